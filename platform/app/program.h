@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/views/group.h"
+
+class TDesktop;
+class TMenuBar;
+class TStatusLine;
+class TDisplay;
+class TEventSource;
+class TDialog;
+
+// Screen modes.
+enum : uint16_t {
+  smBW80 = 0x0002,
+  smCO80 = 0x0003,
+  smMono = 0x0007,
+  smFont8x8 = 0x0100,
+};
+
+// The program: the root of the view tree, owner of the desktop, menu bar and
+// status line, and the event loop that runs Idle whenever nothing is waiting.
+class TProgram : public TGroup {
+ public:
+  TProgram();
+  ~TProgram() override;
+
+  void GetEvent(TEvent& event) override;
+  const TPalette* GetPalette() const override;
+  void HandleEvent(TEvent& event) override;
+  void PutEvent(const TEvent& event) override;
+  void SetState(uint16_t aState, bool enable) override;
+
+  virtual void Idle();
+  virtual void InitScreen();
+  virtual TDesktop* InitDesktop(TRect bounds);
+  virtual TStatusLine* InitStatusLine(TRect bounds);
+  virtual TMenuBar* InitMenuBar(TRect bounds);
+  virtual void OutOfMemory() {}
+
+  // Runs the event loop until cmQuit ends it.
+  virtual void Run();
+  // Inserts `window` into the desktop if ValidView accepts it; returns it, or
+  // none when it was refused and destroyed.
+  TView* InsertWindow(TView* window);
+  // Runs `dialog` modally on the desktop with `data` passed in and out (in on
+  // start, out unless cancelled); destroys it and returns its end command.
+  uint16_t ExecuteDialog(TDialog* dialog, void* data);
+  // Returns `view` if it is valid, else destroys it and returns none.
+  TView* ValidView(TView* view);
+  void SetScreenMode(uint16_t mode);
+  // Draws the whole screen again.
+  void RedrawScreen();
+  // Sends the changed cells to the display.
+  void FlushScreen();
+  uint8_t ShiftState() const;
+
+  TScreenBuffer screenBuffer;
+  std::unique_ptr<TEvent> pending;
+  uint8_t appPalette = 0;  // apColor, apBlackWhite or apMonochrome
+};
+
+// The application: the program with the platform's services started around it
+// (history lists, the DOS shell, Tile and Cascade).
+class TApplication : public TProgram {
+ public:
+  TApplication();
+  ~TApplication() override;
+
+  void HandleEvent(TEvent& event) override;
+  void DosShell();
+  void Tile();
+  void Cascade();
+  virtual void GetTileRect(TRect& rect);
+};
+
+// The platform's globals.
+extern TProgram* Application;
+extern TDesktop* Desktop;
+extern TMenuBar* MenuBar;
+extern TStatusLine* StatusLine;
+extern uint16_t ScreenMode;
+
+// The display and event source the next program starts on: the terminal
+// unless a test installs its own (not owned).
+void InstallDriver(TDisplay* display, TEventSource* events);
+TDisplay& ActiveDisplay();
+TEventSource& ActiveEventSource();
+
+// The Shift state the platform saw with the latest key or mouse event.
+uint8_t GetShiftState();

@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The Unicode glyph of each code-page-437 byte, the codes 0 to 31 and 127
+// included (0x01 is U+263A, 0x7F is U+2302); 0 is shown as a space.
+char32_t Cp437ToUnicode(uint8_t code);
+
+// The code-page-437 byte of a Unicode character, or -1 when it has none.
+// Printable ASCII maps to itself.
+int UnicodeToCp437(char32_t ch);
+
+// Appends the UTF-8 form of `ch` to `out`.
+void AppendUtf8(std::string& out, char32_t ch);

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/screen/screen_buffer.h"
+
+// What the program shows its screen on: the terminal, or memory in tests.
+class TDisplay {
+ public:
+  virtual ~TDisplay() = default;
+
+  // Takes the screen: for the terminal, raw mode and the alternate screen.
+  virtual void Start() = 0;
+  // Gives the screen back exactly as it was found.
+  virtual void Stop() = 0;
+  // The current size in cells (the terminal's, after a resize).
+  virtual TPoint Size() = 0;
+  // 16, 8, or 0 when only monochrome can be shown.
+  virtual int ColorCount() = 0;
+  // Sends the cells that changed since the last flush, then the cursor.
+  virtual void Flush(const TScreenBuffer& screen) = 0;
+  // Forgets what was sent, so the next flush sends every cell.
+  virtual void Invalidate() = 0;
+  // Asks the display for a number of rows (the xterm window-size request);
+  // the display may ignore it.
+  virtual void RequestRows(int rows) = 0;
+  // Bytes sent to the terminal so far (cells changed, for the memory display).
+  virtual uint64_t BytesSent() const = 0;
+};

@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+
+#include "platform/screen/display.h"
+
+// A display in memory for tests: it keeps what was last flushed and reads it
+// back as text rows (UTF-8 glyphs), attributes and the cursor.
+class TMemoryDisplay : public TDisplay {
+ public:
+  explicit TMemoryDisplay(int width = 80, int height = 25, int colors = 16);
+
+  void Start() override { started_ = true; }
+  void Stop() override { started_ = false; }
+  TPoint Size() override { return size_; }
+  int ColorCount() override { return colors_; }
+  void Flush(const TScreenBuffer& screen) override;
+  void Invalidate() override { valid_ = false; }
+  // A memory display honours the request, as a terminal that can resize would.
+  void RequestRows(int rows) override;
+  uint64_t BytesSent() const override { return cellsSent_; }
+
+  // Changes the size, as a terminal resize would.
+  void SetSize(int width, int height) { size_ = {static_cast<int16_t>(width), static_cast<int16_t>(height)}; }
+  void SetHonourRowRequests(bool honour) { honourRowRequests_ = honour; }
+
+  std::string Row(int y) const;                    // glyphs as UTF-8
+  std::string Text(int x, int y, int width) const; // part of a row
+  uint8_t CharAt(int x, int y) const { return shown_.At(x, y).ch; }
+  uint8_t AttrAt(int x, int y) const { return shown_.At(x, y).attr; }
+  const TCursorState& Cursor() const { return shown_.cursor; }
+  const TScreenBuffer& Shown() const { return shown_; }
+  bool Started() const { return started_; }
+  int FlushCount() const { return flushes_; }
+  int LastFlushCellCount() const { return lastFlushCells_; }
+  int RowRequests() const { return rowRequests_; }
+
+ private:
+  TPoint size_;
+  int colors_;
+  bool started_ = false;
+  bool valid_ = false;
+  bool honourRowRequests_ = true;
+  TScreenBuffer shown_;
+  uint64_t cellsSent_ = 0;
+  int flushes_ = 0;
+  int lastFlushCells_ = 0;
+  int rowRequests_ = 0;
+};

@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// How a file is opened through the file service.
+enum class TFileMode : uint8_t {
+  readOnly,    // an existing file, for reading
+  readWrite,   // an existing file, for reading and writing
+  writeOnly,   // an existing file, for writing
+  create,      // create the file, or empty an existing one
+};
+
+// One entry of a directory listing.
+struct TDirEntry {
+  std::string name;
+  bool isDirectory = false;
+  uint64_t size = 0;
+  int64_t modified = 0;  // seconds since the epoch
+};
+
+// Every file operation of the platform goes through this service, so that tests
+// can point it at a temporary directory or make it fail on purpose.
+// Handles are small non-negative integers; -1 means failure.
+class TFileService {
+ public:
+  virtual ~TFileService() = default;
+  virtual int Open(const std::string& path, TFileMode mode) = 0;
+  // Bytes read (0 at the end of the file), or -1 on an error.
+  virtual int64_t Read(int handle, void* buffer, uint64_t count) = 0;
+  // Bytes written, or -1 on an error (a short count means the disk is full).
+  virtual int64_t Write(int handle, const void* buffer, uint64_t count) = 0;
+  virtual bool Seek(int handle, uint64_t position) = 0;
+  virtual int64_t Size(int handle) = 0;
+  virtual bool Truncate(int handle, uint64_t size) = 0;
+  // Forces written data to the disk.
+  virtual bool Sync(int handle) = 0;
+  virtual bool Close(int handle) = 0;
+  virtual bool Delete(const std::string& path) = 0;
+  // Moves `from` to the name `to`, replacing a file of that name.
+  virtual bool Rename(const std::string& from, const std::string& to) = 0;
+  virtual bool Exists(const std::string& path) = 0;
+  virtual bool IsDirectory(const std::string& path) = 0;
+  virtual std::string CurrentDirectory() = 0;
+  virtual bool ChangeDirectory(const std::string& path) = 0;
+  // The entries of a directory, "." and ".." left out; false when unreadable.
+  virtual bool ListDirectory(const std::string& path, std::vector<TDirEntry>& entries) = 0;
+  virtual bool GetInfo(const std::string& path, TDirEntry& info) = 0;
+};
+
+// The file service over the POSIX calls.
+class TPosixFileService : public TFileService {
+ public:
+  int Open(const std::string& path, TFileMode mode) override;
+  int64_t Read(int handle, void* buffer, uint64_t count) override;
+  int64_t Write(int handle, const void* buffer, uint64_t count) override;
+  bool Seek(int handle, uint64_t position) override;
+  int64_t Size(int handle) override;
+  bool Truncate(int handle, uint64_t size) override;
+  bool Sync(int handle) override;
+  bool Close(int handle) override;
+  bool Delete(const std::string& path) override;
+  bool Rename(const std::string& from, const std::string& to) override;
+  bool Exists(const std::string& path) override;
+  bool IsDirectory(const std::string& path) override;
+  std::string CurrentDirectory() override;
+  bool ChangeDirectory(const std::string& path) override;
+  bool ListDirectory(const std::string& path, std::vector<TDirEntry>& entries) override;
+  bool GetInfo(const std::string& path, TDirEntry& info) override;
+};

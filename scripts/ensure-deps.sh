@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Quillmar builds and tests with, when they are
+# missing: as root it runs apt-get, otherwise it prints the line to run.
+set -euo pipefail
+packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux ncurses-term)
+[ "${QUILLMAR_WITH_CLANG:-0}" = 1 ] && packages+=(clang libclang-rt-14-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" -eq 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+  echo "Quillmar needs these packages; install them with:"
+  echo "  sudo apt-get install -y ${missing[*]}"
+  exit 1
+fi
