@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/views/view.h"
 
+class TWindow;
+
 // The border of a window: its title, number, close and zoom icons, and the
 // mouse handles that move, resize, close and zoom it.
 class TFrame : public TView {
@@ -15,6 +17,17 @@ class TFrame : public TView {
 
   // Frame palette entries (mapped onto the window's palette).
   enum : uint8_t { cPassiveFrame = 1, cActiveFrame = 2, cIconsAndDragging = 3 };
+
+ private:
+  // The icons, the window number and the title on the top row.
+  void DrawTopRowContents(TDrawBuffer& b, TWindow& window, bool active, uint8_t color,
+                          uint8_t iconColor);
+  // Follows the mouse until the button is released; true when that happens
+  // over the icon starting at `iconFirst`.
+  bool ReleasedOver(TEvent& event, int iconFirst);
+  // Asks the window, through the event queue, to close or zoom.
+  void PutWindowCommand(uint16_t command);
+  void DragWindow(TEvent& event, TWindow& window, uint8_t mode);
 };
 
 // Frame glyphs of code page 437.

@@ -37,7 +37,7 @@ class TScrollBar : public TView {
   void HandleEvent(TEvent& event) override;
   void Store(TStream& stream) const override;
 
-  // Called when the value changed: redraws and tells the owner.
+  // Called when the value changed: tells the owner.
   virtual void ScrollDraw();
   // How far a click on `part` moves the value.
   virtual int16_t ScrollStep(int16_t part);

@@ -43,4 +43,9 @@ class TScroller : public TView {
 
  private:
   void ShowScrollBars();
+  // The delta the scroll bars give, or (x, y) held inside the limit on an
+  // axis without a bar.
+  TPoint DeltaFor(int16_t x, int16_t y) const;
+  // Makes `d` the delta, keeping the cursor on the same cell of the area.
+  void MoveDelta(TPoint d);
 };

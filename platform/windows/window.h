@@ -54,7 +54,7 @@ class TWindow : public TGroup {
   // Asks Valid(cmClose) and, if it agrees, takes the window out of its owner
   // and destroys it: nothing may touch the window after Close returns.
   virtual void Close();
-  // The text the frame shows, at most `maxSize` characters wide.
+  // The text the frame shows; the frame cuts it to the `maxSize` cells it has.
   virtual std::string GetTitle(int maxSize);
   // Switches between the owner's full size and the size before zooming.
   virtual void Zoom();

@@ -1,0 +1,141 @@
+#include "platform/windows/desktop.h"
+
+#include <vector>
+
+#include "platform/streams/stream.h"
+#include "platform/windows/background.h"
+#include "platform/windows/sub_view_ref.h"
+
+bool IsTileableWindow(const TView* view) {
+  return (view->options & ofTileable) && (view->state & sfVisible);
+}
+
+namespace {
+
+bool CanTakeFocus(const TView* view) {
+  return (view->state & (sfVisible | sfDisabled)) == sfVisible && (view->options & ofSelectable);
+}
+
+// The smallest number of strips whose square holds `count` windows.
+int StripCount(int count) {
+  int strips = 1;
+  while (strips * strips < count) ++strips;
+  return strips;
+}
+
+// The part `index` of `parts` equal parts of [from, from + length).
+int16_t Split(int from, int length, int index, int parts) {
+  return static_cast<int16_t>(from + length * index / parts);
+}
+
+}  // namespace
+
+TDesktop::TDesktop(const TRect& bounds) : TDesktop(bounds, &TDesktop::InitBackground) {}
+
+TDesktop::TDesktop(const TRect& bounds, BackgroundFactory factory) : TGroup(bounds) {
+  growMode = gfGrowHiX | gfGrowHiY;
+  if (factory) background = factory(GetExtent());
+  if (background) Insert(background);
+}
+
+TDesktop::TDesktop(TStream& stream) : TGroup(stream) {
+  background = GetSubViewPtr<TBackground>(stream, *this);
+  tileColumnsFirst = stream.ReadBool();
+}
+
+TBackground* TDesktop::InitBackground(TRect bounds) { return new TBackground(bounds, kDesktopPattern); }
+
+void TDesktop::Store(TStream& stream) const {
+  TGroup::Store(stream);
+  PutSubViewPtr(stream, *this, background);
+  stream.WriteBool(tileColumnsFirst);
+}
+
+void TDesktop::HandleEvent(TEvent& event) {
+  TGroup::HandleEvent(event);
+  if (event.what != evCommand) return;
+  switch (event.message.command) {
+    case cmNext:
+      if (Valid(cmReleasedFocus)) SelectNextWindow();
+      break;
+    case cmPrev:
+      if (Valid(cmReleasedFocus)) SendCurrentToBack();
+      break;
+    default:
+      return;
+  }
+  ClearEvent(event);
+}
+
+void TDesktop::SelectNextWindow() {
+  const int count = static_cast<int>(Count());
+  if (count == 0) return;
+  const int start = current ? IndexOf(current) : 0;
+  for (int step = current ? 1 : 0; step < count; ++step) {
+    TView* candidate = At((start - step + count) % count);
+    if (CanTakeFocus(candidate)) {
+      candidate->Select();
+      return;
+    }
+  }
+}
+
+void TDesktop::SendCurrentToBack() {
+  if (current) current->PutInFrontOf(background);
+}
+
+void TDesktop::Tile(const TRect& area) {
+  std::vector<TView*> windows;  // back first
+  for (auto it = subViews.rbegin(); it != subViews.rend(); ++it) {
+    if (IsTileableWindow(it->get())) windows.push_back(it->get());
+  }
+  const int count = static_cast<int>(windows.size());
+  if (count == 0) return;
+  const int strips = StripCount(count);
+  const int shortStrip = count / strips;  // the first strips; the last count % strips have one more
+  const int longStrips = count % strips;
+  const int across = tileColumnsFirst ? area.Height() : area.Width();
+  const int along = tileColumnsFirst ? area.Width() : area.Height();
+  if (across / strips == 0 || along / (shortStrip + (longStrips ? 1 : 0)) == 0) {
+    TileError();
+    return;
+  }
+  int next = 0;
+  for (int strip = 0; strip < strips; ++strip) {
+    const int cells = shortStrip + (strip >= strips - longStrips ? 1 : 0);
+    for (int cell = 0; cell < cells; ++cell) {
+      TRect r;
+      if (tileColumnsFirst) {
+        r = TRect(Split(area.a.x, along, cell, cells), Split(area.a.y, across, strip, strips),
+                  Split(area.a.x, along, cell + 1, cells), Split(area.a.y, across, strip + 1, strips));
+      } else {
+        r = TRect(Split(area.a.x, across, strip, strips), Split(area.a.y, along, cell, cells),
+                  Split(area.a.x, across, strip + 1, strips), Split(area.a.y, along, cell + 1, cells));
+      }
+      windows[next++]->Locate(r);
+    }
+  }
+}
+
+void TDesktop::Cascade(const TRect& area) {
+  std::vector<TView*> windows;  // front first
+  for (auto& view : subViews) {
+    if (IsTileableWindow(view.get())) windows.push_back(view.get());
+  }
+  const int count = static_cast<int>(windows.size());
+  if (count == 0) return;
+  // The frontmost window is offset furthest; every window must still fit.
+  for (int i = 0; i < count; ++i) {
+    const int offset = count - 1 - i;
+    TPoint minSize, maxSize;
+    windows[i]->SizeLimits(minSize, maxSize);
+    if (area.Width() - offset < minSize.x || area.Height() - offset < minSize.y) {
+      TileError();
+      return;
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    const int offset = count - 1 - i;
+    windows[i]->Locate(TRect(area.a.x + offset, area.a.y + offset, area.b.x, area.b.y));
+  }
+}
