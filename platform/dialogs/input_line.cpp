@@ -1,0 +1,347 @@
+#include "platform/dialogs/input_line.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/input/key_codes.h"
+#include "platform/streams/stream.h"
+
+namespace {
+
+int PrevWord(const std::string& s, int pos) {
+  while (pos > 0 && s[static_cast<size_t>(pos) - 1] == ' ') --pos;
+  while (pos > 0 && s[static_cast<size_t>(pos) - 1] != ' ') --pos;
+  return pos;
+}
+
+int NextWord(const std::string& s, int pos) {
+  int len = static_cast<int>(s.size());
+  while (pos < len && s[static_cast<size_t>(pos)] != ' ') ++pos;
+  while (pos < len && s[static_cast<size_t>(pos)] == ' ') ++pos;
+  return pos;
+}
+
+}  // namespace
+
+TInputLine::TInputLine(const TRect& bounds, int aMaxLen, TValidator* aValidator)
+    : TView(bounds), maxLen(std::clamp(aMaxLen, 0, kMaxLength)), validator(aValidator) {
+  state |= sfCursorVis;
+  options |= ofSelectable | ofFirstClick;
+}
+
+TInputLine::TInputLine(TStream& stream) : TView(stream) {
+  uint16_t storedMax = stream.ReadU16();
+  if (storedMax > kMaxLength) {
+    stream.Reject();
+    storedMax = 0;
+  }
+  maxLen = storedMax;
+  data = stream.ReadString(static_cast<size_t>(maxLen));
+  int len = static_cast<int>(data.size());
+  int* fields[] = {&curPos, &firstPos, &selStart, &selEnd};
+  for (int* field : fields) {
+    uint16_t v = stream.ReadU16();
+    if (v > len) {
+      stream.Reject();
+      v = 0;
+    }
+    *field = v;
+  }
+  if (selStart > selEnd) selStart = selEnd;
+  validator = stream.GetAs<TValidator>();
+}
+
+TInputLine::~TInputLine() = default;
+
+void TInputLine::Store(TStream& stream) const {
+  TView::Store(stream);
+  stream.WriteU16(static_cast<uint16_t>(maxLen));
+  stream.WriteString(data);
+  stream.WriteU16(static_cast<uint16_t>(curPos));
+  stream.WriteU16(static_cast<uint16_t>(firstPos));
+  stream.WriteU16(static_cast<uint16_t>(selStart));
+  stream.WriteU16(static_cast<uint16_t>(selEnd));
+  stream.Put(validator.get());
+}
+
+const TPalette* TInputLine::GetPalette() const {
+  static const TPalette palette{19, 19, 20, 21};
+  return &palette;
+}
+
+void TInputLine::SetValidator(TValidator* aValidator) { validator.reset(aValidator); }
+
+uint16_t TInputLine::DataSize() {
+  if (validator && (validator->options & voTransfer)) {
+    uint16_t recordSize = validator->Transfer(data, nullptr, TVTransfer::dataSize);
+    if (recordSize != 0) return recordSize;
+  }
+  return static_cast<uint16_t>(maxLen + 1);
+}
+
+void TInputLine::GetData(void* record) {
+  if (validator && (validator->options & voTransfer) && validator->Transfer(data, record, TVTransfer::getData) != 0) {
+    return;
+  }
+  auto* bytes = static_cast<uint8_t*>(record);
+  std::memset(bytes, 0, static_cast<size_t>(maxLen) + 1);
+  bytes[0] = static_cast<uint8_t>(data.size());
+  std::memcpy(bytes + 1, data.data(), data.size());
+}
+
+void TInputLine::SetData(const void* record) {
+  if (!(validator && (validator->options & voTransfer) &&
+        validator->Transfer(data, const_cast<void*>(record), TVTransfer::setData) != 0)) {
+    const auto* bytes = static_cast<const uint8_t*>(record);
+    size_t len = std::min<size_t>(bytes[0], static_cast<size_t>(maxLen));
+    data.assign(reinterpret_cast<const char*>(bytes + 1), len);
+  }
+  if (static_cast<int>(data.size()) > maxLen) data.resize(static_cast<size_t>(maxLen));
+  SelectAll(true);
+}
+
+void TInputLine::SetText(std::string_view s) {
+  data.assign(s.substr(0, static_cast<size_t>(maxLen)));
+  curPos = static_cast<int>(data.size());
+  selStart = selEnd = 0;
+  firstPos = 0;
+  ScrollToCursor();
+  DrawView();
+}
+
+bool TInputLine::CanScroll(int delta) const {
+  if (delta < 0) return firstPos > 0;
+  if (delta > 0) return static_cast<int>(data.size()) - firstPos + 2 > size.x;
+  return false;
+}
+
+void TInputLine::Draw() {
+  uint8_t color = static_cast<uint8_t>(GetColor(GetState(sfFocused) ? cActive : cPassive));
+  TDrawBuffer b;
+  b.MoveChar(0, ' ', color, size.x);
+  int visible = std::max(0, size.x - 2);
+  if (firstPos < static_cast<int>(data.size())) {
+    b.MoveStr(1, std::string_view(data).substr(static_cast<size_t>(firstPos), static_cast<size_t>(visible)), color);
+  }
+  uint8_t arrows = static_cast<uint8_t>(GetColor(cArrows));
+  if (CanScroll(1)) b.MoveChar(size.x - 1, input_line_glyphs::kRightArrow, arrows, 1);
+  if (GetState(sfFocused)) {
+    if (CanScroll(-1)) b.MoveChar(0, input_line_glyphs::kLeftArrow, arrows, 1);
+    int l = std::max(0, selStart - firstPos);
+    int r = std::min(visible, selEnd - firstPos);
+    if (l < r) b.MoveChar(l + 1, 0, static_cast<uint8_t>(GetColor(cSelected)), r - l);
+  }
+  WriteLine(0, 0, size.x, size.y, b);
+  SetCursor(curPos - firstPos + 1, 0);
+}
+
+void TInputLine::SelectAll(bool enable) {
+  selStart = 0;
+  selEnd = enable ? static_cast<int>(data.size()) : 0;
+  curPos = selEnd;
+  firstPos = std::max(0, curPos - size.x + 2);
+  DrawView();
+}
+
+void TInputLine::ScrollToCursor() {
+  if (firstPos > curPos) firstPos = curPos;
+  int least = curPos - size.x + 2;
+  if (firstPos < least) firstPos = least;
+  if (firstPos < 0) firstPos = 0;
+}
+
+void TInputLine::AdjustSelectBlock(int anchor) {
+  selStart = std::min(anchor, curPos);
+  selEnd = std::max(anchor, curPos);
+}
+
+void TInputLine::DeleteSelect() {
+  if (!HasSelection()) return;
+  data.erase(static_cast<size_t>(selStart), static_cast<size_t>(selEnd - selStart));
+  curPos = selStart;
+  selStart = selEnd = 0;
+}
+
+void TInputLine::SaveState() {
+  oldData = data;
+  oldCurPos = curPos;
+  oldFirstPos = firstPos;
+  oldSelStart = selStart;
+  oldSelEnd = selEnd;
+}
+
+void TInputLine::RestoreState() {
+  data = oldData;
+  curPos = oldCurPos;
+  firstPos = oldFirstPos;
+  selStart = oldSelStart;
+  selEnd = oldSelEnd;
+}
+
+bool TInputLine::CheckValid(bool noAutoFill) {
+  if (!validator) return true;
+  if ((validator->options & voOnAppend) && curPos != static_cast<int>(data.size())) return true;
+  std::string candidate = data;
+  bool wasAtEnd = curPos == static_cast<int>(data.size());
+  if (!validator->IsValidInput(candidate, noAutoFill)) {
+    RestoreState();
+    return false;
+  }
+  if (static_cast<int>(candidate.size()) > maxLen) candidate.resize(static_cast<size_t>(maxLen));
+  data = candidate;
+  if (wasAtEnd || curPos > static_cast<int>(data.size())) curPos = static_cast<int>(data.size());
+  return true;
+}
+
+bool TInputLine::InsertChar(uint8_t c) {
+  SaveState();
+  DeleteSelect();
+  if (GetState(sfCursorIns) && curPos < static_cast<int>(data.size())) data.erase(static_cast<size_t>(curPos), 1);
+  if (static_cast<int>(data.size()) >= maxLen) {
+    RestoreState();
+    return false;
+  }
+  data.insert(data.begin() + curPos, static_cast<char>(c));
+  ++curPos;
+  return CheckValid(false);
+}
+
+bool TInputLine::HandleKey(TEvent& event) {
+  const uint16_t key = event.keyDown.keyCode;
+  const bool extend = (event.keyDown.shiftState & kbShift) != 0;
+  const int len = static_cast<int>(data.size());
+  const int anchor = HasSelection() ? (curPos == selStart ? selEnd : selStart) : curPos;
+  int target = -1;
+  switch (key) {
+    case kbLeft: case kbCtrlS: target = std::max(0, curPos - 1); break;
+    case kbRight: case kbCtrlD: target = std::min(len, curPos + 1); break;
+    case kbHome: target = 0; break;
+    case kbEnd: target = len; break;
+    case kbCtrlLeft: target = PrevWord(data, curPos); break;
+    case kbCtrlRight: target = NextWord(data, curPos); break;
+    default: break;
+  }
+  if (target >= 0) {
+    curPos = target;
+    if (extend) {
+      AdjustSelectBlock(anchor);
+    } else {
+      selStart = selEnd = 0;
+    }
+    return true;
+  }
+  switch (key) {
+    case kbBack:
+      SaveState();
+      if (HasSelection()) {
+        DeleteSelect();
+      } else if (curPos > 0) {
+        data.erase(static_cast<size_t>(curPos) - 1, 1);
+        --curPos;
+      }
+      CheckValid(true);
+      return true;
+    case kbDel: case kbCtrlG:
+      SaveState();
+      if (HasSelection()) {
+        DeleteSelect();
+      } else if (curPos < len) {
+        data.erase(static_cast<size_t>(curPos), 1);
+      }
+      CheckValid(true);
+      return true;
+    case kbIns: case kbCtrlV:
+      SetState(sfCursorIns, !GetState(sfCursorIns));
+      return true;
+    case kbCtrlY:
+      SaveState();
+      data.clear();
+      curPos = 0;
+      selStart = selEnd = 0;
+      CheckValid(true);
+      return true;
+    default:
+      break;
+  }
+  uint8_t c = event.keyDown.CharCode();
+  if (c >= ' ' && c != 127 && (event.keyDown.shiftState & (kbAltShift | kbCtrlShift)) == 0) {
+    InsertChar(c);
+    return true;
+  }
+  return false;
+}
+
+int TInputLine::MousePos(const TEvent& event) const {
+  TPoint mouse = MakeLocal(event.mouse.where);
+  int pos = std::max(mouse.x, int16_t{1}) + firstPos - 1;
+  return std::clamp(pos, 0, static_cast<int>(data.size()));
+}
+
+int TInputLine::MouseDelta(const TEvent& event) const {
+  TPoint mouse = MakeLocal(event.mouse.where);
+  if (mouse.x <= 0) return -1;
+  if (mouse.x >= size.x - 1) return 1;
+  return 0;
+}
+
+void TInputLine::HandleMouse(TEvent& event) {
+  int delta = MouseDelta(event);
+  if (delta != 0 && CanScroll(delta)) {
+    // A click on an arrow scrolls while the button is held.
+    do {
+      if (CanScroll(delta)) {
+        firstPos += delta;
+        DrawView();
+      }
+    } while (MouseEvent(event, evMouseAuto));
+    return;
+  }
+  if (event.mouse.doubleClick) {
+    SelectAll(true);
+    return;
+  }
+  int anchor = MousePos(event);
+  do {
+    if (event.what == evMouseAuto) {
+      int d = MouseDelta(event);
+      if (CanScroll(d)) firstPos += d;
+    }
+    curPos = MousePos(event);
+    AdjustSelectBlock(anchor);
+    DrawView();
+  } while (MouseEvent(event, evMouseMove | evMouseAuto));
+}
+
+void TInputLine::HandleEvent(TEvent& event) {
+  TView::HandleEvent(event);
+  if (!GetState(sfSelected)) return;
+  if (event.what == evMouseDown) {
+    HandleMouse(event);
+    ClearEvent(event);
+  } else if (event.what == evKeyDown) {
+    if (HandleKey(event)) {
+      ScrollToCursor();
+      DrawView();
+      ClearEvent(event);
+    }
+  }
+}
+
+void TInputLine::SetState(uint16_t aState, bool enable) {
+  TView::SetState(aState, enable);
+  if (aState == sfSelected || (aState == sfActive && GetState(sfSelected))) {
+    SelectAll(enable);
+  } else if (aState == sfFocused) {
+    DrawView();
+  }
+}
+
+bool TInputLine::Valid(uint16_t command) {
+  if (!validator) return TView::Valid(command);
+  if (command == cmValid) return validator->status == vsOk;
+  if (command != cmCancel && !validator->Validate(data)) {
+    Select();
+    return false;
+  }
+  return true;
+}
