@@ -36,7 +36,7 @@ class TStream {
   int16_t status = stOk;
   int16_t errorInfo = 0;
 
-  // Raw bytes. A short read sets stReadError and zero-fills the rest.
+  // Raw bytes. A short read sets stReadError and yields only zeros.
   virtual void ReadBytes(void* buffer, uint32_t count) = 0;
   virtual void WriteBytes(const void* buffer, uint32_t count) = 0;
   virtual int32_t GetPos() = 0;
@@ -45,10 +45,11 @@ class TStream {
   virtual void Flush() {}
   virtual void Truncate() {}
 
-  // Records an error: sets the status and info, then calls StreamError.
+  // Records an error: sets the status and info, then calls StreamError. Only
+  // the first error of a stream is recorded; later operations do nothing.
   void Error(int16_t code, int16_t info);
-  // Clears the status.
-  void Reset() { status = stOk; errorInfo = 0; }
+  // Clears the status and a rejection.
+  void Reset() { status = stOk; errorInfo = 0; rejected_ = false; }
   bool Ok() const { return status == stOk && !rejected_; }
 
   uint8_t ReadU8();
@@ -79,8 +80,8 @@ class TStream {
     TStreamable* object = Get();
     if (!object) return nullptr;
     if (T* typed = dynamic_cast<T*>(object)) return std::unique_ptr<T>(typed);
-    delete object;
     Reject();
+    delete object;
     return nullptr;
   }
   // Writes one object record (ObjType 0 for nullptr); an unregistered class
@@ -90,8 +91,9 @@ class TStream {
   // Marks the object being read as inconsistent: the loader gives up on it.
   void Reject() { rejected_ = true; }
   bool Rejected() const { return rejected_; }
-  // True when `count` items of at least `minBytes` each can still be read;
-  // rejects the object otherwise (a count no file of this size can hold).
+  // True when `count` items of at least `minBytes` each can still be read.
+  // Otherwise the items would run past the end of the stream: stReadError, as
+  // for any other read beyond the end, and false.
   bool CheckCount(uint32_t count, uint32_t minBytes);
 
   // Sub-view and peer references. While a group is written or read, its
@@ -105,7 +107,12 @@ class TStream {
   // Adds a member read so far, in order (nullptr for a member that failed).
   void AddGroupMember(TStreamable* member);
   // Resolves the group's pending references; rejects on a bad index or a
-  // reference of the wrong class.
+  // reference of the wrong class (every reference of the group is then left
+  // none). After an error or a rejection the references are dropped unresolved,
+  // since the objects that asked for them may be gone.
+  //
+  // An object read inside a group must therefore not be destroyed before its
+  // group ends unless the stream has failed or been rejected first.
   void EndGroupRead();
   // The index of `member` in the group being written (0 for nullptr or when
   // it is not a member).
@@ -113,7 +120,9 @@ class TStream {
   TStreamable* MemberAt(uint16_t index) const;  // 1-based, while reading
 
   void PutPeerViewPtr(const TStreamable* peer) { WriteU16(IndexOfMember(peer)); }
-  // Reads a peer reference into `field` once the owning group is complete.
+  // Reads a peer reference into `field` once the owning group is complete;
+  // `field` must live in the object being read. A reference outside any group
+  // rejects the object.
   template <class T>
   void GetPeerViewPtr(T*& field) {
     field = nullptr;
@@ -125,11 +134,21 @@ class TStream {
     });
   }
 
+  // How deep object records are nested at this moment of reading.
+  int Nesting() const { return depth_; }
+
   // Nesting of object records being read, bounded so that no file can recurse
   // the reader deeper than a real desktop is.
   static constexpr int kMaxNesting = 32;
 
+ protected:
+  // Called by Error before the hook, so that a stream can tidy up (a safe
+  // file stream drops its unfinished file) even when the hook never returns.
+  virtual void OnError() {}
+
  private:
+  // Queues a reference of the current group; `resolve` sets the field to the
+  // member (or to none when given nullptr) and tells whether its class fits.
   void AddFixup(uint16_t index, std::function<bool(TStreamable*)> resolve);
 
   struct GroupWrite {
@@ -158,11 +177,16 @@ enum : uint16_t {
 };
 
 // A stream over a file of the platform's file service with a buffer of a
-// given size; destroying it flushes the buffer and closes the file.
+// given size; destroying it flushes the buffer and closes the file. A file that
+// cannot be opened (missing, a directory, a path over 255 bytes) is
+// stInitError; a short write (disk full) is stWriteError; an error the system
+// reports on a read or a write is stError.
 class TBufStream : public TStream {
  public:
   TBufStream(const std::string& fileName, uint16_t mode, uint16_t bufferSize);
   ~TBufStream() override;
+  TBufStream(const TBufStream&) = delete;
+  TBufStream& operator=(const TBufStream&) = delete;
 
   void ReadBytes(void* buffer, uint32_t count) override;
   void WriteBytes(const void* buffer, uint32_t count) override;
@@ -172,8 +196,19 @@ class TBufStream : public TStream {
   void Flush() override;
   void Truncate() override;
 
+  bool IsOpen() const;
+
+ protected:
+  // Writes out the buffer, forces the file to the disk when `syncToDisk`, and
+  // closes it. False (with the error recorded) when any step fails.
+  bool FinishFile(bool syncToDisk);
+  // Closes the file without writing out the buffer.
+  void AbandonFile();
+
  private:
-  // (implementation state: file handle, buffer, positions)
+  void FlushBuffer();
+  void FillBuffer();
+
   struct State;
   std::unique_ptr<State> state_;
 };

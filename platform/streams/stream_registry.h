@@ -22,11 +22,14 @@ TStreamRec MakeStreamRec(uint16_t objType) {
                     [](TStream& s) -> TStreamable* { return new T(s); }};
 }
 
-// Registers a stream type. A zero or duplicate ObjType is a fatal start-up
-// error: the program reports it on standard error and aborts.
+// Registers a stream type. A zero or duplicate ObjType, or a class registered
+// under a second ObjType, is a fatal start-up error: the program reports it on
+// standard error and aborts.
 void RegisterType(const TStreamRec& rec);
-// Registers T unless its ObjType is already registered for T itself, so that a
-// family's registration procedure can be called once per test.
+// As RegisterType, but a record already registered for the same ObjType and
+// the same class is left alone, so that a family's registration procedure can
+// be called once per test. Any other clash is still fatal.
+void RegisterTypeOnce(const TStreamRec& rec);
 bool IsRegistered(uint16_t objType);
 const TStreamRec* FindStreamRec(uint16_t objType);
 const TStreamRec* FindStreamRec(const std::type_info& cls);

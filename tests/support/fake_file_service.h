@@ -1,0 +1,128 @@
+#pragma once
+// A file service for tests: real files, in a temporary directory of its own
+// that it removes again, with switches that make operations fail on purpose.
+// Header-only, so that every layer's tests can use it whatever they link.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/system/file_service.h"
+
+class TFakeFileService : public TFileService {
+ public:
+  TFakeFileService() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quillmar-XXXXXX").string();
+    if (mkdtemp(pattern.data())) root_ = pattern;
+    currentDirectory_ = root_;
+  }
+  ~TFakeFileService() override {
+    for (int handle : handles_) real_.Close(handle);
+    std::error_code ignored;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+  }
+  TFakeFileService(const TFakeFileService&) = delete;
+  TFakeFileService& operator=(const TFakeFileService&) = delete;
+
+  // Failure switches.
+  bool refuseOpen = false;    // opening an existing file fails (no permission)
+  bool refuseCreate = false;  // creating a file fails
+  bool failRead = false;      // reads fail as a system error
+  bool failWrite = false;     // writes fail as a system error
+  bool failSync = false;
+  bool failClose = false;
+  bool failRename = false;
+  bool failDelete = false;
+  // Bytes the disk still takes; a write beyond it is short. -1: no limit.
+  int64_t diskSpace = -1;
+
+  // The temporary directory, which is also the starting current directory.
+  const std::string& Root() const { return root_; }
+  // The full path of `name` in the temporary directory.
+  std::string PathOf(const std::string& name) const { return root_ + "/" + name; }
+  // Files opened and not yet closed.
+  size_t OpenHandles() const { return handles_.size(); }
+
+  // Direct access to the temporary directory, past the failure switches.
+  void WriteFile(const std::string& name, const std::string& content) const {
+    std::ofstream out(Map(name), std::ios::binary | std::ios::trunc);
+    out << content;
+  }
+  std::string ReadFile(const std::string& name) const {
+    std::ifstream in(Map(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  bool FileExists(const std::string& name) const { return std::filesystem::exists(Map(name)); }
+  std::vector<std::string> FileNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(root_))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  int Open(const std::string& path, TFileMode mode) override {
+    if (mode == TFileMode::create ? refuseCreate : refuseOpen) return -1;
+    const int handle = real_.Open(Map(path), mode);
+    if (handle >= 0) handles_.insert(handle);
+    return handle;
+  }
+  int64_t Read(int handle, void* buffer, uint64_t count) override {
+    if (failRead) return -1;
+    return real_.Read(handle, buffer, count);
+  }
+  int64_t Write(int handle, const void* buffer, uint64_t count) override {
+    if (failWrite) return -1;
+    if (diskSpace >= 0 && count > static_cast<uint64_t>(diskSpace)) count = static_cast<uint64_t>(diskSpace);
+    const int64_t written = real_.Write(handle, buffer, count);
+    if (diskSpace >= 0 && written > 0) diskSpace -= written;
+    return written;
+  }
+  bool Seek(int handle, uint64_t position) override { return real_.Seek(handle, position); }
+  int64_t Size(int handle) override { return real_.Size(handle); }
+  bool Truncate(int handle, uint64_t size) override { return real_.Truncate(handle, size); }
+  bool Sync(int handle) override { return !failSync && real_.Sync(handle); }
+  bool Close(int handle) override {
+    handles_.erase(handle);
+    const bool closed = real_.Close(handle);
+    return closed && !failClose;
+  }
+  bool Delete(const std::string& path) override { return !failDelete && real_.Delete(Map(path)); }
+  bool Rename(const std::string& from, const std::string& to) override {
+    return !failRename && real_.Rename(Map(from), Map(to));
+  }
+  bool Exists(const std::string& path) override { return real_.Exists(Map(path)); }
+  bool IsDirectory(const std::string& path) override { return real_.IsDirectory(Map(path)); }
+  std::string CurrentDirectory() override { return currentDirectory_; }
+  bool ChangeDirectory(const std::string& path) override {
+    const std::string target = Map(path);
+    if (!real_.IsDirectory(target)) return false;
+    currentDirectory_ = target;
+    return true;
+  }
+  bool ListDirectory(const std::string& path, std::vector<TDirEntry>& entries) override {
+    return real_.ListDirectory(Map(path), entries);
+  }
+  bool GetInfo(const std::string& path, TDirEntry& info) override {
+    return real_.GetInfo(Map(path), info);
+  }
+
+ private:
+  // A relative path is taken from the fake's current directory; the result is
+  // checked again by the real service, so an over-long path is still refused.
+  std::string Map(const std::string& path) const {
+    if (!path.empty() && path.front() == '/') return path;
+    if (path.empty()) return path;
+    return currentDirectory_ + "/" + path;
+  }
+
+  TPosixFileService real_;
+  std::string root_;
+  std::string currentDirectory_;
+  std::set<int> handles_;
+};
