@@ -1,0 +1,82 @@
+#include "platform/dialogs/message_box.h"
+
+#include <memory>
+#include <vector>
+
+#include "platform/dialogs/button.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/static_text.h"
+#include "platform/views/group.h"
+
+namespace {
+
+TMessageBoxOwner messageBoxOwner = nullptr;
+
+std::string_view TitleOf(uint16_t options) {
+  switch (options & 0x0003) {
+    case mfError: return "Error";
+    case mfInformation: return "Information";
+    case mfConfirmation: return "Confirm";
+    default: return "Warning";
+  }
+}
+
+struct TButtonSpec {
+  uint16_t flag;
+  std::string_view title;
+  uint16_t command;
+};
+
+constexpr TButtonSpec kButtons[] = {
+    {mfYesButton, "~Y~es", cmYes},
+    {mfNoButton, "~N~o", cmNo},
+    {mfOKButton, "O~K~", cmOK},
+    {mfCancelButton, "Cancel", cmCancel},
+};
+
+constexpr int kButtonWidth = 10;
+constexpr int kButtonGap = 2;
+
+// Puts the buttons asked for side by side, centred, on the two rows above the
+// bottom frame row; the first is the default and takes the focus.
+void InsertButtons(TDialog& dialog, uint16_t options) {
+  std::vector<const TButtonSpec*> chosen;
+  for (const TButtonSpec& spec : kButtons) {
+    if (options & spec.flag) chosen.push_back(&spec);
+  }
+  if (chosen.empty()) return;
+  int total = static_cast<int>(chosen.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
+  int x = (dialog.size.x - total) / 2;
+  int y = dialog.size.y - 3;
+  TButton* first = nullptr;
+  for (const TButtonSpec* spec : chosen) {
+    auto* button = new TButton(TRect(x, y, x + kButtonWidth, y + 2), spec->title, spec->command,
+                               first ? bfNormal : bfDefault);
+    dialog.Insert(button);
+    if (!first) first = button;
+    x += kButtonWidth + kButtonGap;
+  }
+  first->Select();
+}
+
+}  // namespace
+
+void SetMessageBoxOwner(TMessageBoxOwner owner) { messageBoxOwner = owner; }
+
+uint16_t MessageBoxRect(const TRect& bounds, std::string_view text, std::initializer_list<TFormatArg> params,
+                        uint16_t options) {
+  TGroup* desktop = messageBoxOwner ? messageBoxOwner() : nullptr;
+  if (!desktop) return cmCancel;
+  auto dialog = std::make_unique<TDialog>(bounds, TitleOf(options));
+  dialog->Insert(new TStaticText(TRect(3, 2, dialog->size.x - 2, dialog->size.y - 3), FormatStr(text, params)));
+  InsertButtons(*dialog, options);
+  return desktop->ExecView(dialog.get());
+}
+
+uint16_t MessageBox(std::string_view text, std::initializer_list<TFormatArg> params, uint16_t options) {
+  TGroup* desktop = messageBoxOwner ? messageBoxOwner() : nullptr;
+  if (!desktop) return cmCancel;
+  TRect bounds(0, 0, kMessageBoxWidth, kMessageBoxHeight);
+  bounds.Move((desktop->size.x - kMessageBoxWidth) / 2, (desktop->size.y - kMessageBoxHeight) / 2);
+  return MessageBoxRect(bounds, text, params, options);
+}

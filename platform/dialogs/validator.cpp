@@ -1,0 +1,455 @@
+#include "platform/dialogs/validator.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+
+#include "platform/dialogs/message_box.h"
+#include "platform/streams/stream.h"
+
+// ---- TValidator ----
+
+TValidator::TValidator(TStream& stream) { options = stream.ReadU16(); }
+
+void TValidator::Store(TStream& stream) const { stream.WriteU16(options); }
+
+void TValidator::Error() {}
+
+bool TValidator::IsValidInput(std::string&, bool) { return true; }
+
+bool TValidator::IsValid(const std::string&) { return true; }
+
+uint16_t TValidator::Transfer(std::string&, void*, TVTransfer) { return 0; }
+
+bool TValidator::Validate(const std::string& s) {
+  if (IsValid(s)) return true;
+  Error();
+  return false;
+}
+
+// ---- TFilterValidator ----
+
+TFilterValidator::TFilterValidator(std::string_view chars) {
+  for (char c : chars) validChars.set(static_cast<uint8_t>(c));
+}
+
+TFilterValidator::TFilterValidator(TStream& stream) : TValidator(stream) {
+  uint8_t bytes[32];
+  stream.ReadBytes(bytes, sizeof bytes);
+  for (int i = 0; i < 256; ++i) {
+    if (bytes[i / 8] & (1 << (i % 8))) validChars.set(static_cast<size_t>(i));
+  }
+}
+
+void TFilterValidator::Store(TStream& stream) const {
+  TValidator::Store(stream);
+  uint8_t bytes[32] = {};
+  for (int i = 0; i < 256; ++i) {
+    if (validChars[static_cast<size_t>(i)]) bytes[i / 8] = static_cast<uint8_t>(bytes[i / 8] | (1 << (i % 8)));
+  }
+  stream.WriteBytes(bytes, sizeof bytes);
+}
+
+void TFilterValidator::Error() { MessageBox("Invalid character in input", {}, mfError | mfOKButton); }
+
+bool TFilterValidator::IsValidInput(std::string& s, bool) {
+  return std::all_of(s.begin(), s.end(), [this](char c) { return Allows(static_cast<uint8_t>(c)); });
+}
+
+bool TFilterValidator::IsValid(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [this](char c) { return Allows(static_cast<uint8_t>(c)); });
+}
+
+// ---- TRangeValidator ----
+
+namespace {
+
+// Reads a whole number with an optional sign; false when `s` is not one or
+// lies outside the 32-bit range.
+bool ParseWholeNumber(const std::string& s, int32_t& result) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    negative = s[i] == '-';
+    ++i;
+  }
+  if (i == s.size()) return false;
+  int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    v = v * 10 + (s[i] - '0');
+    if (v > int64_t{1} << 32) return false;
+  }
+  if (negative) v = -v;
+  if (v < INT32_MIN || v > INT32_MAX) return false;
+  result = static_cast<int32_t>(v);
+  return true;
+}
+
+}  // namespace
+
+TRangeValidator::TRangeValidator(int32_t aMin, int32_t aMax)
+    : TFilterValidator(aMin >= 0 ? "+0123456789" : "+-0123456789"), min(aMin), max(aMax) {}
+
+TRangeValidator::TRangeValidator(TStream& stream) : TFilterValidator(stream) {
+  min = stream.ReadI32();
+  max = stream.ReadI32();
+  if (min > max) stream.Reject();
+}
+
+void TRangeValidator::Store(TStream& stream) const {
+  TFilterValidator::Store(stream);
+  stream.WriteI32(min);
+  stream.WriteI32(max);
+}
+
+void TRangeValidator::Error() {
+  MessageBox("Value not in the range %d to %d", {TFormatArg::Num(min), TFormatArg::Num(max)}, mfError | mfOKButton);
+}
+
+bool TRangeValidator::IsValid(const std::string& s) {
+  if (!TFilterValidator::IsValid(s)) return false;
+  int32_t v = 0;
+  return ParseWholeNumber(s, v) && v >= min && v <= max;
+}
+
+uint16_t TRangeValidator::Transfer(std::string& s, void* buffer, TVTransfer what) {
+  if (!(options & voTransfer)) return 0;
+  int32_t v = 0;
+  switch (what) {
+    case TVTransfer::dataSize:
+      break;
+    case TVTransfer::getData:
+      if (!ParseWholeNumber(s, v)) v = 0;
+      std::memcpy(buffer, &v, sizeof v);
+      break;
+    case TVTransfer::setData:
+      std::memcpy(&v, buffer, sizeof v);
+      s = std::to_string(v);
+      break;
+  }
+  return sizeof(int32_t);
+}
+
+// ---- TPXPictureValidator ----
+
+namespace {
+
+// A parsed picture.
+struct TPicNode {
+  enum Kind : uint8_t { literal, anyDigit, anyLetter, upperLetter, anyChar, upperChar, sequence, choice, optional, repeat };
+  Kind kind = sequence;
+  char ch = 0;
+  int count = -1;  // repeat: -1 for any number of times
+  std::vector<TPicNode> kids;
+};
+
+class TPicParser {
+ public:
+  explicit TPicParser(std::string_view pic) : pic_(pic) {}
+
+  bool Parse(TPicNode& root) {
+    root = ParseChoice(0);
+    return ok_ && pos_ == pic_.size();
+  }
+
+ private:
+  TPicNode ParseChoice(char stop) {
+    TPicNode node;
+    node.kind = TPicNode::choice;
+    node.kids.push_back(ParseSequence(stop));
+    while (ok_ && pos_ < pic_.size() && pic_[pos_] == ',') {
+      ++pos_;
+      node.kids.push_back(ParseSequence(stop));
+    }
+    return node;
+  }
+
+  TPicNode ParseSequence(char stop) {
+    TPicNode node;
+    node.kind = TPicNode::sequence;
+    while (ok_ && pos_ < pic_.size() && pic_[pos_] != ',' && pic_[pos_] != stop) {
+      node.kids.push_back(ParseItem());
+    }
+    return node;
+  }
+
+  TPicNode ParseEnclosed(char close, TPicNode::Kind kind) {
+    TPicNode node;
+    node.kind = kind;
+    node.kids.push_back(ParseChoice(close));
+    if (pos_ < pic_.size() && pic_[pos_] == close) {
+      ++pos_;
+    } else {
+      ok_ = false;
+    }
+    return node;
+  }
+
+  TPicNode ParseItem() {
+    TPicNode node;
+    char c = pic_[pos_++];
+    switch (c) {
+      case '*': {
+        node.kind = TPicNode::repeat;
+        if (pos_ < pic_.size() && std::isdigit(static_cast<unsigned char>(pic_[pos_]))) {
+          int n = 0;
+          while (pos_ < pic_.size() && std::isdigit(static_cast<unsigned char>(pic_[pos_])) && n < 1000) {
+            n = n * 10 + (pic_[pos_++] - '0');
+          }
+          node.count = n;
+        }
+        if (pos_ >= pic_.size() || pic_[pos_] == ',' || pic_[pos_] == ']' || pic_[pos_] == '}') {
+          ok_ = false;
+          return node;
+        }
+        node.kids.push_back(ParseItem());
+        return node;
+      }
+      case '[': {
+        ++depth_;
+        if (depth_ > kMaxDepth) ok_ = false;
+        TPicNode inner = ParseEnclosed(']', TPicNode::optional);
+        --depth_;
+        return inner;
+      }
+      case '{': {
+        ++depth_;
+        if (depth_ > kMaxDepth) ok_ = false;
+        TPicNode inner = ParseEnclosed('}', TPicNode::sequence);
+        --depth_;
+        return inner;
+      }
+      case ']':
+      case '}':
+        ok_ = false;
+        return node;
+      case ';':
+        if (pos_ >= pic_.size()) {
+          ok_ = false;
+          return node;
+        }
+        node.kind = TPicNode::literal;
+        node.ch = pic_[pos_++];
+        return node;
+      case '#': node.kind = TPicNode::anyDigit; return node;
+      case '?': node.kind = TPicNode::anyLetter; return node;
+      case '&': node.kind = TPicNode::upperLetter; return node;
+      case '@': node.kind = TPicNode::anyChar; return node;
+      case '!': node.kind = TPicNode::upperChar; return node;
+      default:
+        node.kind = TPicNode::literal;
+        node.ch = c;
+        return node;
+    }
+  }
+
+  static constexpr int kMaxDepth = 32;
+  std::string_view pic_;
+  size_t pos_ = 0;
+  int depth_ = 0;
+  bool ok_ = true;
+};
+
+// Matches an input against a parsed picture, following every way through it
+// at once: a state is how far the input has been matched and the text that
+// part becomes.
+class TPicMatcher {
+ public:
+  struct State {
+    size_t pos;
+    std::string out;
+  };
+  using States = std::vector<State>;
+
+  explicit TPicMatcher(const std::string& input) : input_(input) {}
+
+  States Match(const TPicNode& node, const States& in) {
+    switch (node.kind) {
+      case TPicNode::sequence: {
+        States cur = in;
+        for (const TPicNode& kid : node.kids) {
+          if (cur.empty()) break;
+          cur = Match(kid, cur);
+        }
+        return cur;
+      }
+      case TPicNode::choice: {
+        States result;
+        for (const TPicNode& kid : node.kids) AddAll(result, Match(kid, in));
+        return result;
+      }
+      case TPicNode::optional: {
+        States result = in;
+        AddAll(result, Match(node.kids[0], in));
+        return result;
+      }
+      case TPicNode::repeat: {
+        if (node.count >= 0) {
+          States cur = in;
+          for (int i = 0; i < node.count && !cur.empty(); ++i) cur = Match(node.kids[0], cur);
+          return cur;
+        }
+        States result = in;
+        States frontier = in;
+        while (!frontier.empty()) {
+          States next = Match(node.kids[0], frontier);
+          frontier.clear();
+          for (State& s : next) {
+            if (!Has(result, s.pos)) {
+              result.push_back(s);
+              frontier.push_back(std::move(s));
+            }
+          }
+        }
+        return result;
+      }
+      default:
+        return MatchChar(node, in);
+    }
+  }
+
+  bool incomplete = false;
+  std::string prefixOut;        // what the whole input becomes on a way that wants more
+  bool oneLiteralWanted = true; // every way that wants more wants the same literal
+  char wantedLiteral = 0;
+
+ private:
+  States MatchChar(const TPicNode& node, const States& in) {
+    States result;
+    for (const State& s : in) {
+      if (s.pos == input_.size()) {
+        Want(node, s.out);
+        continue;
+      }
+      unsigned char c = static_cast<unsigned char>(input_[s.pos]);
+      char out = 0;
+      if (Accepts(node, c, out) && !Has(result, s.pos + 1)) result.push_back({s.pos + 1, s.out + out});
+    }
+    return result;
+  }
+
+  static bool Accepts(const TPicNode& node, unsigned char c, char& out) {
+    switch (node.kind) {
+      case TPicNode::anyDigit: out = static_cast<char>(c); return std::isdigit(c) != 0;
+      case TPicNode::anyLetter: out = static_cast<char>(c); return std::isalpha(c) != 0;
+      case TPicNode::upperLetter: out = static_cast<char>(std::toupper(c)); return std::isalpha(c) != 0;
+      case TPicNode::anyChar: out = static_cast<char>(c); return true;
+      case TPicNode::upperChar: out = static_cast<char>(std::toupper(c)); return true;
+      case TPicNode::literal:
+        out = node.ch;
+        return std::toupper(c) == std::toupper(static_cast<unsigned char>(node.ch));
+      default: return false;
+    }
+  }
+
+  void Want(const TPicNode& node, const std::string& out) {
+    if (!incomplete) {
+      incomplete = true;
+      prefixOut = out;
+      wantedLiteral = node.kind == TPicNode::literal ? node.ch : 0;
+      oneLiteralWanted = node.kind == TPicNode::literal;
+    } else if (node.kind != TPicNode::literal || node.ch != wantedLiteral) {
+      oneLiteralWanted = false;
+    }
+  }
+
+  static bool Has(const States& states, size_t pos) {
+    return std::any_of(states.begin(), states.end(), [pos](const State& s) { return s.pos == pos; });
+  }
+  static void AddAll(States& into, States from) {
+    for (State& s : from) {
+      if (!Has(into, s.pos)) into.push_back(std::move(s));
+    }
+  }
+
+  const std::string& input_;
+};
+
+bool ParsePicture(std::string_view pic, TPicNode& root) { return TPicParser(pic).Parse(root); }
+
+}  // namespace
+
+TPXPictureValidator::TPXPictureValidator(std::string_view aPic, bool autoFill) : pic(aPic) {
+  if (autoFill) options |= voFill;
+  if (!SyntaxCheck()) status = vsSyntax;
+}
+
+TPXPictureValidator::TPXPictureValidator(TStream& stream) : TValidator(stream) {
+  pic = stream.ReadString(255);
+  if (!SyntaxCheck()) status = vsSyntax;
+}
+
+void TPXPictureValidator::Store(TStream& stream) const {
+  TValidator::Store(stream);
+  stream.WriteString(pic);
+}
+
+bool TPXPictureValidator::SyntaxCheck() const {
+  TPicNode root;
+  return ParsePicture(pic, root);
+}
+
+TPicResult TPXPictureValidator::Picture(std::string& input, bool autoFill) const {
+  TPicNode root;
+  if (!ParsePicture(pic, root)) return TPicResult::syntax;
+  // Each pass either ends or appends one literal: bounded by the picture.
+  for (int pass = 0; pass <= 256; ++pass) {
+    TPicMatcher matcher(input);
+    TPicMatcher::States finals = matcher.Match(root, {{0, std::string()}});
+    for (const TPicMatcher::State& s : finals) {
+      if (s.pos == input.size()) {
+        input = s.out;
+        return TPicResult::complete;
+      }
+    }
+    if (!matcher.incomplete) return input.empty() ? TPicResult::empty : TPicResult::error;
+    input = matcher.prefixOut;
+    if (!(autoFill && matcher.oneLiteralWanted) || input.size() >= 255) {
+      return input.empty() ? TPicResult::empty : TPicResult::incomplete;
+    }
+    input += matcher.wantedLiteral;
+  }
+  return TPicResult::incomplete;
+}
+
+void TPXPictureValidator::Error() {
+  MessageBox("Input does not conform to picture:\r%s", {TFormatArg::Str(pic)}, mfError | mfOKButton);
+}
+
+bool TPXPictureValidator::IsValidInput(std::string& s, bool suppressFill) {
+  if (pic.empty()) return true;
+  TPicResult r = Picture(s, (options & voFill) && !suppressFill);
+  return r != TPicResult::error && r != TPicResult::syntax;
+}
+
+bool TPXPictureValidator::IsValid(const std::string& s) {
+  if (pic.empty()) return true;
+  std::string copy = s;
+  return Picture(copy, false) == TPicResult::complete;
+}
+
+// ---- TStringLookupValidator ----
+
+TStringLookupValidator::TStringLookupValidator(std::vector<std::string> aStrings) : strings(std::move(aStrings)) {}
+
+TStringLookupValidator::TStringLookupValidator(TStream& stream) : TValidator(stream) {
+  uint16_t count = stream.ReadU16();
+  if (!stream.CheckCount(count, 1)) return;
+  for (uint16_t i = 0; i < count && stream.Ok(); ++i) strings.push_back(stream.ReadString(255));
+}
+
+void TStringLookupValidator::Store(TStream& stream) const {
+  TValidator::Store(stream);
+  stream.WriteU16(static_cast<uint16_t>(std::min<size_t>(strings.size(), 0xFFFF)));
+  for (size_t i = 0; i < strings.size() && i < 0xFFFF; ++i) stream.WriteString(strings[i]);
+}
+
+void TStringLookupValidator::Error() { MessageBox("Input is not in list of valid strings", {}, mfError | mfOKButton); }
+
+bool TStringLookupValidator::Lookup(const std::string& s) const {
+  return std::find(strings.begin(), strings.end(), s) != strings.end();
+}
+
+bool TStringLookupValidator::IsValid(const std::string& s) { return Lookup(s); }
