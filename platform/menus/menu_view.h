@@ -67,31 +67,33 @@ class TMenuView : public TView {
   uint16_t ItemColors(const TMenuItem& item, bool highlighted) const;
   // The outermost menu of the chain this view belongs to.
   TMenuView* TopMenu();
+  // Opens this menu from an event that asked for it, then issues the chosen
+  // command.
+  void OpenAndIssue(TEvent& event);
 
  private:
   std::unique_ptr<TMenu> ownedMenu_;
+  // The status line linked while the menu runs.
+  TStatusLine* activeStatusLine_ = nullptr;
 
-  enum class Action { none, select, leave };
   struct LoopState;
   void RunOnMouse(TEvent& event, LoopState& loop);
   void RunOnKey(TEvent& event, LoopState& loop);
   void RunOnCommand(TEvent& event, LoopState& loop);
   // Highlights the item under the mouse (none when there is none).
-  void TrackMouse(const TEvent& event, LoopState& loop);
+  void TrackMouse(const TEvent& event);
+  bool IsBar() const { return size.y == 1; }
   // Moves the highlight to the next (or previous) item, passing separators.
   void TrackKey(bool forwards);
   void HighlightFirst();
   void HighlightLast();
   bool MouseInOwner(const TEvent& event) const;
   bool MouseInMenus(const TEvent& event) const;
-  // Opens the sub-menu of the current item and runs it; its answer.
-  uint16_t RunSubMenu(TEvent& event);
+  // Opens the sub-menu of the current item as a box and runs it; its answer.
+  uint16_t RunSubMenu();
   void SetCurrent(TMenuItem* item);
   void UpdateStatusLine();
   TStatusLine* FindStatusLine();
-  // Opens this menu from an event that asked for it, then issues the chosen
-  // command.
-  void OpenAndIssue(TEvent& event);
 };
 
 // The top row: the titles of the tree's sub-menus. F10 (cmMenu), a click or

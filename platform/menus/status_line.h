@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/key_codes.h"
 #include "platform/views/view.h"
 
 class TStream;
@@ -76,7 +77,7 @@ class TStatusLine : public TView {
   void DrawSelect(const TStatusItem* selected);
   void TrackClick(TEvent& event);
 
-  const TStatusDef* currentDef_ = nullptr;
+  int currentDef_ = -1;  // index into defs, -1 when no range holds the context
   TView* helpSource_ = nullptr;
 };
 
