@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/windows/window.h"
+
+// The calendar window: a fixed-size cyan window on the desktop framing one
+// month view.
+class TMonthWindow : public TWindow {
+ public:
+  // 22 by 10 at column 1, row 1 of the desktop, titled "Calendar"; movable
+  // and closable, neither resizable nor zoomable.
+  TMonthWindow();
+  explicit TMonthWindow(TStream& stream) : TWindow(stream) {}
+};
