@@ -105,12 +105,12 @@ void TWindow::HandleEvent(TEvent& event) {
         case cmResize:
           if (flags & (wfMove | wfGrow)) {
             DragByKeyboard(event);
-            ::ClearEvent(event);
+            ClearEvent(event);
           }
           break;
         case cmClose:
           if ((flags & wfClose) && IsAddressedTo(event)) {
-            ::ClearEvent(event);
+            ClearEvent(event);
             if (GetState(sfModal)) {
               // A modal window closes by ending its modal loop.
               PutEvent(TEvent::Command(cmCancel));
@@ -122,7 +122,7 @@ void TWindow::HandleEvent(TEvent& event) {
         case cmZoom:
           if ((flags & wfZoom) && IsAddressedTo(event)) {
             Zoom();
-            ::ClearEvent(event);
+            ClearEvent(event);
           }
           break;
         default:
@@ -132,17 +132,17 @@ void TWindow::HandleEvent(TEvent& event) {
     case evKeyDown:
       if (event.keyDown.keyCode == kbTab) {
         FocusNext(false);
-        ::ClearEvent(event);
+        ClearEvent(event);
       } else if (event.keyDown.keyCode == kbShiftTab) {
         FocusNext(true);
-        ::ClearEvent(event);
+        ClearEvent(event);
       }
       break;
     case evBroadcast:
       if (event.message.command == cmSelectWindowNum && number != wnNoNumber &&
           reinterpret_cast<intptr_t>(event.message.infoPtr) == number && (options & ofSelectable)) {
         Select();
-        ::ClearEvent(event);
+        ClearEvent(event);
       }
       break;
     default:

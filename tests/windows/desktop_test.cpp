@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/windows/background.h"
+#include "tests/windows/windows_fixture.h"
+
+namespace {
+
+using DesktopTest = WindowsTest;
+
+TEST_F(DesktopTest, DesktopIsFilledWithTheBackgroundPattern) {
+  ASSERT_NE(Desktop->background, nullptr);
+  EXPECT_EQ(Desktop->background->pattern, 176);
+  EXPECT_EQ(Desktop->growMode, gfGrowHiX | gfGrowHiY);
+  EXPECT_EQ(Desktop->background->growMode, gfGrowHiX | gfGrowHiY);
+  EXPECT_EQ(Desktop->GetBounds(), TRect(0, 1, 80, 24));
+  Flush();
+  for (int y : {1, 12, 23}) {
+    EXPECT_EQ(platform.display.CharAt(0, y), 176);
+    EXPECT_EQ(platform.display.CharAt(79, y), 176);
+    EXPECT_EQ(platform.AttrAt(40, y), AppColor(1));
+  }
+}
+
+TEST_F(DesktopTest, BackgroundFollowsTheDesktopSize) {
+  Desktop->Locate(TRect(0, 1, 100, 40));
+  EXPECT_EQ(Desktop->background->GetBounds(), TRect(0, 0, 100, 39));
+}
+
+class ArrangeTest : public WindowsTest {
+ protected:
+  // Makes `count` tileable windows A, B, C, ... inserted in that order (so
+  // the last is in front) and returns them in that order.
+  std::vector<TWindow*> MakeWindows(int count) {
+    std::vector<TWindow*> windows;
+    for (int i = 0; i < count; ++i) {
+      windows.push_back(AddTileable(TRect(30, 5, 60, 15), std::string(1, static_cast<char>('A' + i))));
+    }
+    return windows;
+  }
+};
+
+TEST_F(ArrangeTest, TileFillsAGridBackmostFirst) {
+  struct Case {
+    int count;
+    bool columnsFirst;
+    std::vector<TRect> expected;  // for A (backmost), B, ...
+  };
+  const Case cases[] = {
+      {1, false, {TRect(0, 0, 80, 23)}},
+      {2, false, {TRect(0, 0, 40, 23), TRect(40, 0, 80, 23)}},
+      {3, false, {TRect(0, 0, 40, 23), TRect(40, 0, 80, 11), TRect(40, 11, 80, 23)}},
+      {4, false, {TRect(0, 0, 40, 11), TRect(0, 11, 40, 23), TRect(40, 0, 80, 11), TRect(40, 11, 80, 23)}},
+      {5, false,
+       {TRect(0, 0, 26, 23), TRect(26, 0, 53, 11), TRect(26, 11, 53, 23), TRect(53, 0, 80, 11),
+        TRect(53, 11, 80, 23)}},
+      {2, true, {TRect(0, 0, 80, 11), TRect(0, 11, 80, 23)}},
+      {3, true, {TRect(0, 0, 80, 11), TRect(0, 11, 40, 23), TRect(40, 11, 80, 23)}},
+  };
+  for (const Case& c : cases) {
+    Desktop->tileColumnsFirst = c.columnsFirst;
+    std::vector<TWindow*> windows = MakeWindows(c.count);
+    Desktop->Tile(Desktop->GetExtent());
+    for (int i = 0; i < c.count; ++i) {
+      EXPECT_EQ(windows[i]->GetBounds(), c.expected[i]) << c.count << (c.columnsFirst ? " rows" : " columns")
+                                                        << " window " << i;
+    }
+    for (TWindow* w : windows) w->Close();
+  }
+}
+
+TEST_F(ArrangeTest, TileAndCascadeSkipHiddenAndUntileableWindows) {
+  std::vector<TWindow*> windows = MakeWindows(2);
+  TWindow* plain = AddWindow(TRect(1, 1, 21, 9), "Plain");
+  TWindow* hidden = AddTileable(TRect(2, 2, 22, 10), "Hidden");
+  hidden->Hide();
+  Desktop->Tile(Desktop->GetExtent());
+  EXPECT_EQ(windows[0]->GetBounds(), TRect(0, 0, 40, 23));
+  EXPECT_EQ(windows[1]->GetBounds(), TRect(40, 0, 80, 23));
+  EXPECT_EQ(plain->GetBounds(), TRect(1, 1, 21, 9));
+  EXPECT_EQ(hidden->GetBounds(), TRect(2, 2, 22, 10));
+
+  Desktop->Cascade(Desktop->GetExtent());
+  EXPECT_EQ(windows[0]->GetBounds(), TRect(0, 0, 80, 23));
+  EXPECT_EQ(windows[1]->GetBounds(), TRect(1, 1, 80, 23));
+  EXPECT_EQ(plain->GetBounds(), TRect(1, 1, 21, 9));
+  EXPECT_EQ(hidden->GetBounds(), TRect(2, 2, 22, 10));
+}
+
+TEST_F(ArrangeTest, CascadeStepsEachWindowFromTheOneBehindIt) {
+  std::vector<TWindow*> windows = MakeWindows(3);
+  Desktop->Cascade(TRect(2, 1, 70, 20));
+  EXPECT_EQ(windows[0]->GetBounds(), TRect(2, 1, 70, 20));
+  EXPECT_EQ(windows[1]->GetBounds(), TRect(3, 2, 70, 20));
+  EXPECT_EQ(windows[2]->GetBounds(), TRect(4, 3, 70, 20));
+  EXPECT_EQ(ZOrder(), (std::vector<std::string>{"C", "B", "A"}));
+}
+
+// A desktop that counts its tiling errors.
+class TCountingDesktop : public TDesktop {
+ public:
+  explicit TCountingDesktop(const TRect& r) : TDesktop(r) {}
+  void TileError() override { ++errors; }
+  int errors = 0;
+};
+
+TEST(DesktopArrangeTest, AreasTooSmallAreRefusedAndNothingMoves) {
+  TCountingDesktop desktop(TRect(0, 0, 80, 23));
+  std::vector<TWindow*> windows;
+  for (int i = 0; i < 4; ++i) {
+    auto* w = new TWindow(TRect(30, 5, 60, 15), "W", wnNoNumber);
+    w->options |= ofTileable;
+    desktop.Insert(w);
+    windows.push_back(w);
+  }
+  desktop.Cascade(TRect(0, 0, 19, 8));  // the front window would be 16 by 5
+  EXPECT_EQ(desktop.errors, 1);
+  desktop.Cascade(TRect(0, 0, 19, 9));  // exactly 16 by 6: fits
+  EXPECT_EQ(desktop.errors, 1);
+  EXPECT_EQ(windows[3]->GetBounds(), TRect(3, 3, 19, 9));
+
+  for (TWindow* w : windows) w->Locate(TRect(30, 5, 60, 15));
+  desktop.Tile(TRect(0, 0, 1, 23));  // two columns of no width
+  EXPECT_EQ(desktop.errors, 2);
+  for (TWindow* w : windows) EXPECT_EQ(w->GetBounds(), TRect(30, 5, 60, 15));
+}
+
+TEST_F(ArrangeTest, TileAndCascadeCommandsArrangeTheDesktop) {
+  std::vector<TWindow*> windows = MakeWindows(2);
+  platform.Command(cmTile);
+  Run();
+  EXPECT_EQ(windows[0]->GetBounds(), TRect(0, 0, 40, 23));
+  platform.Command(cmCascade);
+  Run();
+  EXPECT_EQ(windows[1]->GetBounds(), TRect(1, 1, 80, 23));
+}
+
+TEST_F(DesktopTest, NextBringsTheWindowsToTheFrontInTurnAndPrevSendsTheCurrentBack) {
+  AddWindow(TRect(0, 0, 30, 10), "A");
+  AddWindow(TRect(5, 3, 35, 13), "B");
+  AddWindow(TRect(10, 6, 40, 16), "C");
+  ASSERT_EQ(ZOrder(), (std::vector<std::string>{"C", "B", "A"}));
+
+  struct Step {
+    uint16_t command;
+    std::vector<std::string> order;
+  };
+  const Step steps[] = {
+      {cmNext, {"A", "C", "B"}},
+      {cmNext, {"B", "A", "C"}},
+      {cmNext, {"C", "B", "A"}},
+      {cmPrev, {"B", "A", "C"}},
+      {cmPrev, {"A", "C", "B"}},
+      {cmNext, {"B", "A", "C"}},
+  };
+  for (const Step& s : steps) {
+    platform.Command(s.command);
+    Run();
+    EXPECT_EQ(ZOrder(), s.order) << (s.command == cmNext ? "next" : "prev");
+    EXPECT_EQ(CurrentTitle(), s.order.front());
+  }
+  // The background stays at the back throughout.
+  EXPECT_EQ(Desktop->Last(), Desktop->background);
+}
+
+TEST_F(DesktopTest, NextSkipsHiddenWindowsAndOneWindowStaysCurrent) {
+  AddWindow(TRect(0, 0, 30, 10), "A");
+  TWindow* hidden = AddWindow(TRect(5, 3, 35, 13), "Hidden");
+  AddWindow(TRect(10, 6, 40, 16), "C");
+  hidden->Hide();
+  platform.Command(cmNext);
+  Run();
+  EXPECT_EQ(CurrentTitle(), "A");
+  platform.Command(cmNext);
+  Run();
+  EXPECT_EQ(CurrentTitle(), "C");
+  EXPECT_FALSE(hidden->GetState(sfVisible));
+
+  Desktop->Delete(Desktop->current).reset();
+  Desktop->Delete(hidden).reset();
+  ASSERT_EQ(CurrentTitle(), "A");
+  platform.Command(cmNext).Command(cmPrev);
+  Run();
+  EXPECT_EQ(CurrentTitle(), "A");
+  EXPECT_EQ(ZOrder(), (std::vector<std::string>{"A"}));
+}
+
+}  // namespace
