@@ -261,6 +261,25 @@ TEST_F(BufStreamTest, FailedSafeSaveLeavesTheOldFileAndNoTemporaryFile) {
   }
 }
 
+// The application's hook ends the program on the first error; the old file
+// must still be whole and the unfinished one gone when it does.
+TEST_F(BufStreamTest, SafeSaveEndedByTheHookLeavesTheOldFile) {
+  // Forked, so that the child works in this test's directory.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  files.WriteFile("QLM.DSK", "old desktop");
+  const std::string big = Counting(5000);
+  EXPECT_EXIT(
+      {
+        StreamError = [](TStream&) { std::exit(1); };
+        files.diskSpace = 1500;
+        TSafeFileStream s("QLM.DSK", 1024);
+        s.WriteBytes(big.data(), static_cast<uint32_t>(big.size()));
+      },
+      ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(files.ReadFile("QLM.DSK"), "old desktop");
+  EXPECT_EQ(files.FileNames(), std::vector<std::string>{"QLM.DSK"});
+}
+
 TEST_F(BufStreamTest, SafeFileStreamCreatesAFileThatWasNotThere) {
   {
     TSafeFileStream s("fresh.dsk", 16);

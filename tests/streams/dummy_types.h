@@ -11,6 +11,9 @@
 #include "platform/streams/stream_registry.h"
 
 inline int liveDummies = 0;
+// Peers destroyed while still naming a leaf: after a rejected read there must
+// be none, since the leaf may already be gone.
+inline int peersDestroyedWhileNaming = 0;
 
 class TDummyBase : public TStreamable {
  public:
@@ -45,6 +48,9 @@ class TDummyPeer : public TDummyBase {
  public:
   explicit TDummyPeer(TDummyLeaf* p) : peer(p) {}
   explicit TDummyPeer(TStream& s) { s.GetPeerViewPtr(peer); }
+  ~TDummyPeer() override {
+    if (peer) ++peersDestroyedWhileNaming;
+  }
   void Store(TStream& s) const override { s.PutPeerViewPtr(peer); }
   TDummyLeaf* peer = nullptr;
 };

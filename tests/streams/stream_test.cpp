@@ -283,8 +283,10 @@ TEST_F(StreamTest, InconsistentObjectsAreRejectedAndEverythingReadIsDestroyed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    peersDestroyedWhileNaming = 0;
     TMemoryStream in(c.bytes);
     EXPECT_EQ(in.Get(), nullptr);
+    EXPECT_EQ(peersDestroyedWhileNaming, 0) << "a reference survived the rejection";
     EXPECT_TRUE(in.Rejected());
     EXPECT_FALSE(in.Ok());
     EXPECT_EQ(in.status, stOk);
