@@ -424,7 +424,9 @@ uint16_t TMenuView::RunSubMenu() {
   r.a.x = static_cast<int16_t>(r.a.x + origin.x);
   r.a.y = static_cast<int16_t>(r.b.y + origin.y);
   r.b = owner->size;
-  // Under a title the box starts one column left, so its frame frames the title.
+  // Under a title the box starts one column left, so that its frame line
+  // stands under the title's leading blank (the box's margin may leave the
+  // screen on the left).
   if (IsBar()) --r.a.x;
   TMenuView* box = TopMenu()->NewSubView(r, current->subMenu.get(), this).release();
   if (!box) return 0;
@@ -528,12 +530,12 @@ void TMenuView::HandleEvent(TEvent& event) {
 namespace {
 
 // The first column and width of each title, as the bar lays them out from
-// column 1: a blank, the title, a blank. A title that does not fit is not shown
+// column 0: a blank, the title, a blank. A title that does not fit is not shown
 // (width 0).
 template <class Visit>
 void ForEachTitle(const TMenu* menu, int width, Visit visit) {
   if (!menu) return;
-  int x = 1;
+  int x = 0;
   for (const TMenuItem& item : menu->items) {
     if (item.IsSeparator()) continue;
     int cells = CStrLen(item.name) + 2;
