@@ -1,0 +1,69 @@
+#include "platform/screen/draw_buffer.h"
+
+#include <algorithm>
+
+namespace {
+
+// The part of [indent, indent + count) that lies inside the buffer.
+bool ClipRun(int& indent, int& count) {
+  if (indent < 0) {
+    count += indent;
+    indent = 0;
+  }
+  count = std::min(count, kMaxViewWidth - indent);
+  return count > 0;
+}
+
+}  // namespace
+
+void TDrawBuffer::MoveChar(int indent, uint8_t c, uint8_t attr, int count) {
+  if (!ClipRun(indent, count)) return;
+  for (int i = indent; i < indent + count; ++i) {
+    if (c) cells_[i].ch = c;
+    if (attr) cells_[i].attr = attr;
+  }
+}
+
+void TDrawBuffer::MoveStr(int indent, std::string_view str, uint8_t attr) {
+  MoveBuf(indent, reinterpret_cast<const uint8_t*>(str.data()), attr, static_cast<int>(str.size()));
+}
+
+void TDrawBuffer::MoveBuf(int indent, const uint8_t* source, uint8_t attr, int count) {
+  int skipped = indent < 0 ? -indent : 0;
+  if (!ClipRun(indent, count)) return;
+  source += skipped;
+  for (int i = 0; i < count; ++i) {
+    cells_[indent + i].ch = source[i];
+    if (attr) cells_[indent + i].attr = attr;
+  }
+}
+
+void TDrawBuffer::MoveCStr(int indent, std::string_view str, uint16_t attrs) {
+  bool hot = false;
+  int x = indent;
+  for (char c : str) {
+    if (c == '~') {
+      hot = !hot;
+      continue;
+    }
+    if (x >= kMaxViewWidth) break;
+    if (x >= 0) {
+      cells_[x].ch = static_cast<uint8_t>(c);
+      uint8_t attr = static_cast<uint8_t>(hot ? attrs >> 8 : attrs & 0xFF);
+      if (attr) cells_[x].attr = attr;
+    }
+    ++x;
+  }
+}
+
+void TDrawBuffer::PutChar(int indent, uint8_t c) {
+  if (indent >= 0 && indent < kMaxViewWidth) cells_[indent].ch = c;
+}
+
+void TDrawBuffer::PutAttribute(int indent, uint8_t attr) {
+  if (indent >= 0 && indent < kMaxViewWidth) cells_[indent].attr = attr;
+}
+
+int CStrLen(std::string_view str) {
+  return static_cast<int>(str.size() - std::count(str.begin(), str.end(), '~'));
+}
