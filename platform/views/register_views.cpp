@@ -4,6 +4,6 @@
 #include "platform/views/group.h"
 
 void RegisterViewCore() {
-  RegisterType(MakeStreamRec<TView>(1));
-  RegisterType(MakeStreamRec<TGroup>(6));
+  RegisterTypeOnce(MakeStreamRec<TView>(1));
+  RegisterTypeOnce(MakeStreamRec<TGroup>(6));
 }

@@ -28,8 +28,10 @@ void SplitByFront(const TGroup* group, size_t i, size_t stop, Span span) {
     if (!(front->state & sfVisible)) continue;
     TRect r = front->GetBounds();
     if (span.y >= r.a.y && span.y < r.b.y && span.x1 < r.b.x && span.x2 > r.a.x) {
-      if (span.x1 < r.a.x) SplitByFront(group, i + 1, stop, {span.y, span.x1, r.a.x, span.cells, span.cellsX, span.shadowed});
-      if (span.x2 > r.b.x) SplitByFront(group, i + 1, stop, {span.y, r.b.x, span.x2, span.cells, span.cellsX, span.shadowed});
+      // The parts beside the view may still lie in its shadow: check them
+      // against the same view again.
+      if (span.x1 < r.a.x) SplitByFront(group, i, stop, {span.y, span.x1, r.a.x, span.cells, span.cellsX, span.shadowed});
+      if (span.x2 > r.b.x) SplitByFront(group, i, stop, {span.y, r.b.x, span.x2, span.cells, span.cellsX, span.shadowed});
       return;
     }
     if (front->state & sfShadow) {
