@@ -1,0 +1,171 @@
+#include <functional>
+
+#include "platform/dialogs/button.h"
+#include "platform/dialogs/static_text.h"
+#include "tests/dialogs/dialogs_fixture.h"
+
+namespace {
+
+using MessageBoxesTest = DialogsTest;
+
+// What a running message box looks like, noted while it waits for input.
+struct Seen {
+  TRect bounds;
+  std::string title;
+  std::string text;
+  std::vector<std::string> buttons;
+  std::vector<TRect> buttonBounds;
+  std::string focused;
+  std::string defaultButton;
+};
+
+Seen Look() {
+  Seen seen;
+  TDialog* box = TopDialog();
+  if (!box) return seen;
+  seen.bounds = box->GetBounds();
+  seen.title = box->title;
+  for (int i = static_cast<int>(box->Count()) - 1; i >= 0; --i) {
+    TView* v = box->At(i);
+    if (auto* button = dynamic_cast<TButton*>(v)) {
+      seen.buttons.push_back(button->title);
+      seen.buttonBounds.push_back(button->GetBounds());
+      if (button->GetState(sfFocused)) seen.focused = button->title;
+      if (button->amDefault) seen.defaultButton = button->title;
+    } else if (auto* text = dynamic_cast<TStaticText*>(v)) {
+      seen.text = text->GetText();
+      EXPECT_EQ(text->GetBounds(), TRect(3, 2, box->size.x - 2, box->size.y - 3));
+    }
+  }
+  return seen;
+}
+
+TEST_F(MessageBoxesTest, KindsGiveTheirTitlesAndTheBoxIsCentredOnTheDesktop) {
+  struct Case {
+    uint16_t kind;
+    const char* title;
+  };
+  const Case cases[] = {
+      {mfWarning, "Warning"}, {mfError, "Error"}, {mfInformation, "Information"}, {mfConfirmation, "Confirm"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Seen seen;
+    platform.Then([&] { seen = Look(); }).Key("Esc");
+    EXPECT_EQ(MessageBox("Hello", {}, c.kind | mfOKButton), cmCancel);
+    EXPECT_EQ(seen.title, c.title);
+    // The desktop is 80 by 23: (80 - 40) / 2 = 20, (23 - 9) / 2 = 7.
+    EXPECT_EQ(seen.bounds, TRect(20, 7, 60, 16));
+  }
+}
+
+TEST_F(MessageBoxesTest, ButtonsAreCentredSideBySideOnTheLastRowsInTheirOrder) {
+  struct Case {
+    uint16_t options;
+    std::vector<std::string> titles;
+    std::vector<int> lefts;
+  };
+  const Case cases[] = {
+      {mfOKButton, {"O~K~"}, {15}},
+      {mfOKCancel, {"O~K~", "Cancel"}, {9, 21}},
+      {mfYesNoCancel, {"~Y~es", "~N~o", "Cancel"}, {3, 15, 27}},
+      {mfCancelButton | mfYesButton, {"~Y~es", "Cancel"}, {9, 21}},
+  };
+  for (const Case& c : cases) {
+    Seen seen;
+    platform.Then([&] { seen = Look(); }).Key("Esc");
+    MessageBox("Question?", {}, mfConfirmation | c.options);
+    EXPECT_EQ(seen.buttons, c.titles);
+    ASSERT_EQ(seen.buttonBounds.size(), c.lefts.size());
+    for (size_t i = 0; i < c.lefts.size(); ++i) {
+      EXPECT_EQ(seen.buttonBounds[i], TRect(c.lefts[i], 6, c.lefts[i] + 10, 8));
+    }
+    EXPECT_EQ(seen.focused, c.titles.front());
+    EXPECT_EQ(seen.defaultButton, c.titles.front());
+  }
+}
+
+TEST_F(MessageBoxesTest, TheAnswerIsTheCommandOfTheButtonPressed) {
+  struct Case {
+    const char* name;
+    std::function<void(THeadless&)> keys;
+    uint16_t answer;
+  };
+  // The box lies at screen (20,8); its buttons at dialog columns 3, 15, 27 of row 6.
+  const Case cases[] = {
+      {"Enter presses the first", [](THeadless& p) { p.Key("Enter"); }, cmYes},
+      {"Alt+N", [](THeadless& p) { p.Key("Alt+N"); }, cmNo},
+      {"N alone", [](THeadless& p) { p.Type("n"); }, cmNo},
+      {"Tab then Enter", [](THeadless& p) { p.Key("Tab").Key("Enter"); }, cmNo},
+      {"Esc", [](THeadless& p) { p.Key("Esc"); }, cmCancel},
+      {"click on Cancel", [](THeadless& p) { p.Click(20 + 27 + 3, 8 + 6); }, cmCancel},
+      {"click on Yes", [](THeadless& p) { p.Click(20 + 3 + 3, 8 + 6); }, cmYes},
+      {"the close icon", [](THeadless& p) { p.Click(20 + 3, 8); }, cmCancel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.keys(platform);
+    EXPECT_EQ(MessageBox("%s has been modified. Save?", {TFormatArg::Str("/tmp/a.txt")},
+                         mfInformation | mfYesNoCancel),
+              c.answer);
+    EXPECT_TRUE(platform.events.Empty());
+    EXPECT_EQ(TopDialog(), nullptr) << "the box is gone";
+  }
+}
+
+TEST_F(MessageBoxesTest, TextIsFormattedAndShownCentredWhereMarked) {
+  Seen seen;
+  std::string line0, line1;
+  platform.Then([&] {
+    seen = Look();
+    line0 = Text(20 + 3, 8 + 2, 35);
+    line1 = Text(20 + 3, 8 + 3, 35);
+  }).Key("Esc");
+  MessageBox("\x03Quillmar.\r%s is %d", {TFormatArg::Str("x"), TFormatArg::Num(-42)}, mfInformation | mfOKButton);
+  EXPECT_EQ(seen.text, "\x03Quillmar.\rx is -42");
+  EXPECT_EQ(line0, std::string(13, ' ') + "Quillmar." + std::string(13, ' '));
+  EXPECT_EQ(line1, "x is -42" + std::string(27, ' '));
+}
+
+TEST_F(MessageBoxesTest, MessageBoxRectUsesTheGivenRectangle) {
+  Seen seen;
+  platform.Then([&] { seen = Look(); }).Key("Enter");
+  EXPECT_EQ(MessageBoxRect(TRect(20, 15, 60, 22), "Replace this occurence?", {},
+                           mfInformation | mfYesNoCancel),
+            cmYes);
+  EXPECT_EQ(seen.bounds, TRect(20, 15, 60, 22));
+  EXPECT_EQ(seen.title, "Information");
+  ASSERT_EQ(seen.buttonBounds.size(), 3u);
+  EXPECT_EQ(seen.buttonBounds[0], TRect(3, 4, 13, 6)) << "buttons sit on the last rows of a 7-row box";
+}
+
+TEST_F(MessageBoxesTest, WithoutADesktopNothingIsShownAndTheAnswerIsCancel) {
+  SetMessageBoxOwner(nullptr);
+  EXPECT_EQ(MessageBox("Nobody sees this", {}, mfError | mfOKButton), cmCancel);
+  EXPECT_TRUE(platform.events.Empty());
+}
+
+TEST(FormatStr, SpecifiersTakeTheirParametersInOrder) {
+  struct Case {
+    const char* format;
+    std::vector<TFormatArg> args;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"plain", {}, "plain"},
+      {"Error reading file %s.", {TFormatArg::Str("/a/b")}, "Error reading file /a/b."},
+      {"%d to %d", {TFormatArg::Num(-5), TFormatArg::Num(10)}, "-5 to 10"},
+      {"100%%", {}, "100%"},
+      {"[%5d]", {TFormatArg::Num(42)}, "[   42]"},
+      {"[%-4s]", {TFormatArg::Str("ab")}, "[ab  ]"},
+      {"missing %s here", {}, "missing  here"},
+      {"%s and %s", {TFormatArg::Str("one")}, "one and "},
+      {"odd %q stays", {}, "odd %q stays"},
+      {"trailing %", {}, "trailing %"},
+      {"%s", {TFormatArg::Num(7)}, "7"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatStr(c.format, c.args), c.result) << c.format;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include "platform/dialogs/validator.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* Name(TPicResult r) {
+  switch (r) {
+    case TPicResult::complete: return "complete";
+    case TPicResult::incomplete: return "incomplete";
+    case TPicResult::empty: return "empty";
+    case TPicResult::error: return "error";
+    case TPicResult::syntax: return "syntax";
+    case TPicResult::ambiguous: return "ambiguous";
+  }
+  return "?";
+}
+
+TEST(PictureValidator, MatchesInputAgainstThePicture) {
+  struct Case {
+    const char* pic;
+    const char* input;
+    bool autoFill;
+    TPicResult result;
+    const char* rewritten;
+  };
+  using R = TPicResult;
+  const Case cases[] = {
+      {"###", "123", false, R::complete, "123"},
+      {"###", "12", false, R::incomplete, "12"},
+      {"###", "12a", false, R::error, "12a"},
+      {"###", "1234", false, R::error, "1234"},
+      {"###", "", false, R::empty, ""},
+      {"??", "ab", false, R::complete, "ab"},
+      {"&&", "ab", false, R::complete, "AB"},
+      {"!@", "x%", false, R::complete, "X%"},
+      {"##-##", "12", true, R::incomplete, "12-"},
+      {"##-##", "12", false, R::incomplete, "12"},
+      {"##-##", "12-3", false, R::incomplete, "12-3"},
+      {"##-##", "1234", false, R::error, "1234"},
+      {"AB#", "ab1", false, R::complete, "AB1"},
+      {"*#", "", false, R::complete, ""},
+      {"*#", "98765", false, R::complete, "98765"},
+      {"*3#", "12", false, R::incomplete, "12"},
+      {"*3#", "123", false, R::complete, "123"},
+      {"#[#]", "1", false, R::complete, "1"},
+      {"#[#]", "12", false, R::complete, "12"},
+      {"#[#]", "123", false, R::error, "123"},
+      {"{Yes,No}", "n", false, R::incomplete, "N"},
+      {"{Yes,No}", "no", false, R::complete, "No"},
+      {"{Yes,No}", "nx", false, R::error, "nx"},
+      {"Mr{s,},Dr", "mrs", false, R::complete, "Mrs"},
+      {";#;*#", "#*1", false, R::complete, "#*1"},
+      {"[###-]###", "123", false, R::complete, "123"},
+      {"[###-]###", "123-4", false, R::incomplete, "123-4"},
+      {"{##", "1", false, R::syntax, "1"},
+      {"##]", "1", false, R::syntax, "1"},
+      {"#;", "1", false, R::syntax, "1"},
+      {"*", "1", false, R::syntax, "1"},
+  };
+  for (const Case& c : cases) {
+    TPXPictureValidator v(c.pic, c.autoFill);
+    std::string input = c.input;
+    TPicResult r = v.Picture(input, c.autoFill);
+    EXPECT_STREQ(Name(r), Name(c.result)) << c.pic << " / " << c.input;
+    EXPECT_EQ(input, c.rewritten) << c.pic << " / " << c.input;
+    EXPECT_EQ(v.status, r == R::syntax ? vsSyntax : vsOk) << c.pic;
+  }
+}
+
+TEST(PictureValidator, TypingIsRefusedOnlyWhenItCanNoLongerFit) {
+  TPXPictureValidator v("(###) ###-####", true);
+  std::string s = "(555";
+  EXPECT_TRUE(v.IsValidInput(s, false));
+  EXPECT_EQ(s, "(555) ");
+  std::string bad = "(55x";
+  EXPECT_FALSE(v.IsValidInput(bad, false));
+  EXPECT_FALSE(v.IsValid("(555) 123"));
+  EXPECT_TRUE(v.IsValid("(555) 123-4567"));
+}
+
+TEST(PictureValidator, PathologicalPicturesStayBounded) {
+  TPXPictureValidator v(std::string(120, '[') + "#" + std::string(120, ']'), false);
+  EXPECT_EQ(v.status, vsSyntax) << "nesting beyond any real picture is refused";
+  TPXPictureValidator stars("*{*{*#}}", false);
+  std::string digits(60, '7');
+  EXPECT_EQ(stars.Picture(digits, false), TPicResult::complete);
+}
+
+TEST(FilterAndRangeValidators, AcceptOnlyTheirCharactersAndNumbers) {
+  TFilterValidator hex("0123456789ABCDEF");
+  std::string typed = "1F";
+  EXPECT_TRUE(hex.IsValidInput(typed, false));
+  typed = "1G";
+  EXPECT_FALSE(hex.IsValidInput(typed, false));
+
+  TRangeValidator range(-10, 10);
+  struct Case {
+    const char* text;
+    bool valid;
+  };
+  const Case cases[] = {{"0", true},  {"10", true},  {"-10", true}, {"+7", true},   {"11", false},
+                        {"-11", false}, {"", false}, {"-", false},  {"1-", false},  {"99999999999999", false}};
+  for (const Case& c : cases) EXPECT_EQ(range.IsValid(c.text), c.valid) << c.text;
+  TRangeValidator positive(0, 5);
+  typed = "-1";
+  EXPECT_FALSE(positive.IsValidInput(typed, false)) << "no minus sign where no number is negative";
+}
+
+TEST(RangeValidator, TransfersANumberWhenAsked) {
+  TRangeValidator range(0, 1000);
+  std::string s = "42";
+  int32_t n = 0;
+  EXPECT_EQ(range.Transfer(s, &n, TVTransfer::getData), 0) << "only with voTransfer";
+  range.options |= voTransfer;
+  EXPECT_EQ(range.Transfer(s, nullptr, TVTransfer::dataSize), 4);
+  EXPECT_EQ(range.Transfer(s, &n, TVTransfer::getData), 4);
+  EXPECT_EQ(n, 42);
+  n = -3;
+  EXPECT_EQ(range.Transfer(s, &n, TVTransfer::setData), 4);
+  EXPECT_EQ(s, "-3");
+}
+
+TEST(StringLookupValidator, AcceptsOnlyListedStrings) {
+  TStringLookupValidator v({"red", "green"});
+  EXPECT_TRUE(v.IsValid("red"));
+  EXPECT_FALSE(v.IsValid("Red"));
+  EXPECT_FALSE(v.IsValid(""));
+}
+
+}  // namespace
