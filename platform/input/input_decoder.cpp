@@ -33,8 +33,8 @@ bool IsCsiParameterByte(uint8_t b) { return b >= 0x30 && b <= 0x3F; }
 bool IsCsiIntermediateByte(uint8_t b) { return b >= 0x20 && b <= 0x2F; }
 bool IsFinalByte(uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 
-// The numbers of a parameter string such as "1;5" or "<0;10;4"; a missing
-// number is 0, anything but digits and separators is skipped.
+// The numbers of a parameter string such as "1;5" or "0;10;4", at most four;
+// a missing number is 0, anything but digits and separators is skipped.
 std::array<int, 4> ParseParameters(std::string_view params, int& count) {
   std::array<int, 4> values{};
   count = 0;
@@ -51,6 +51,8 @@ std::array<int, 4> ParseParameters(std::string_view params, int& count) {
     }
   }
   if (any) ++count;
+  // Numbers past the last one kept are counted no further either.
+  count = std::min(count, static_cast<int>(values.size()));
   return values;
 }
 

@@ -1,0 +1,224 @@
+#include "platform/input/terminal_input.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/input/key_codes.h"
+#include "platform/system/services.h"
+
+// term.h defines macros named like ordinary words (lines, columns, ...): it
+// comes last.
+#include <curses.h>
+#include <term.h>
+
+namespace {
+
+constexpr const char* kMouseOn = "\x1b[?1002h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1002l";
+constexpr size_t kReadChunk = 4096;
+
+// The write end of the resize pipe, for the signal handler: a signal handler
+// can reach nothing else.
+volatile sig_atomic_t resizeWriteFd = -1;
+struct sigaction previousWinchAction;
+
+void NoteResize(int) {
+  const int savedErrno = errno;
+  const int fd = resizeWriteFd;
+  if (fd >= 0) {
+    const char byte = 'r';
+    // A full pipe already holds a notice; nothing is lost by failing.
+    [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
+  }
+  errno = savedErrno;
+}
+
+struct TTerminfoKey {
+  const char* name;
+  TNamedKey key;
+  uint8_t shift;
+};
+
+// Capabilities that name keys without a modifier, and the Shift forms that
+// terminfo has standard names for.
+constexpr TTerminfoKey kTerminfoKeys[] = {
+    {"kcuu1", TNamedKey::Up, 0},    {"kcud1", TNamedKey::Down, 0},  {"kcub1", TNamedKey::Left, 0},
+    {"kcuf1", TNamedKey::Right, 0}, {"khome", TNamedKey::Home, 0},  {"kend", TNamedKey::End, 0},
+    {"kpp", TNamedKey::PgUp, 0},    {"knp", TNamedKey::PgDn, 0},    {"kich1", TNamedKey::Ins, 0},
+    {"kdch1", TNamedKey::Del, 0},   {"kf1", TNamedKey::F1, 0},      {"kf2", TNamedKey::F2, 0},
+    {"kf3", TNamedKey::F3, 0},      {"kf4", TNamedKey::F4, 0},      {"kf5", TNamedKey::F5, 0},
+    {"kf6", TNamedKey::F6, 0},      {"kf7", TNamedKey::F7, 0},      {"kf8", TNamedKey::F8, 0},
+    {"kf9", TNamedKey::F9, 0},      {"kf10", TNamedKey::F10, 0},    {"kf11", TNamedKey::F11, 0},
+    {"kf12", TNamedKey::F12, 0},
+    {"kLFT", TNamedKey::Left, kbLeftShift},  {"kRIT", TNamedKey::Right, kbLeftShift},
+    {"kUP", TNamedKey::Up, kbLeftShift},     {"kDN", TNamedKey::Down, kbLeftShift},
+    {"kHOM", TNamedKey::Home, kbLeftShift},  {"kEND", TNamedKey::End, kbLeftShift},
+    {"kPRV", TNamedKey::PgUp, kbLeftShift},  {"kNXT", TNamedKey::PgDn, kbLeftShift},
+    {"kIC", TNamedKey::Ins, kbLeftShift},    {"kDC", TNamedKey::Del, kbLeftShift},
+};
+
+// Extended names for modified keys: the name and an xterm modifier digit, as
+// in kLFT5 for Ctrl+Left.
+struct TModifiedKeyName {
+  const char* stem;
+  TNamedKey key;
+};
+constexpr TModifiedKeyName kModifiedKeyNames[] = {
+    {"kUP", TNamedKey::Up},     {"kDN", TNamedKey::Down},  {"kLFT", TNamedKey::Left},
+    {"kRIT", TNamedKey::Right}, {"kHOM", TNamedKey::Home}, {"kEND", TNamedKey::End},
+    {"kPRV", TNamedKey::PgUp},  {"kNXT", TNamedKey::PgDn}, {"kIC", TNamedKey::Ins},
+    {"kDC", TNamedKey::Del},
+};
+
+// The string capability `name` of the current terminal, or empty.
+std::string TerminfoString(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
+}
+
+void AddSequence(TKeyTable& table, const std::string& bytes, uint16_t keyCode, uint8_t shift) {
+  if (bytes.size() < 2 || bytes[0] != '\x1b') return;
+  for (const TKeySequence& entry : table) {
+    if (entry.bytes == bytes) return;  // the first meaning given stays
+  }
+  table.push_back({bytes, keyCode, shift});
+}
+
+TKeyTable ReadCurrentTerminfoKeys() {
+  TKeyTable table;
+  for (const TTerminfoKey& k : kTerminfoKeys) {
+    AddSequence(table, TerminfoString(k.name), KeyCodeOf(k.key, k.shift), k.shift);
+  }
+  AddSequence(table, TerminfoString("kcbt"), kbShiftTab, kbLeftShift);
+  for (const TModifiedKeyName& k : kModifiedKeyNames) {
+    for (int modifier = 2; modifier <= 8; ++modifier) {
+      const std::string name = std::string(k.stem) + static_cast<char>('0' + modifier);
+      const uint8_t shift = ShiftOfModifier(modifier);
+      AddSequence(table, TerminfoString(name.c_str()), KeyCodeOf(k.key, shift), shift);
+    }
+  }
+  return table;
+}
+
+}  // namespace
+
+TKeyTable TerminfoKeyTable(const char* terminalName) {
+  if (terminalName == nullptr && cur_term != nullptr) return ReadCurrentTerminfoKeys();
+  TERMINAL* const previous = cur_term;
+  use_extended_names(TRUE);
+  int error = 0;
+  if (setupterm(terminalName, STDOUT_FILENO, &error) != OK) {
+    set_curterm(previous);
+    return {};
+  }
+  TERMINAL* const own = cur_term;
+  TKeyTable table = ReadCurrentTerminfoKeys();
+  del_curterm(own);
+  set_curterm(previous);
+  return table;
+}
+
+TTerminalInput::TTerminalInput(int input, int output) : inputFd(input), outputFd(output) {}
+
+TTerminalInput::~TTerminalInput() {
+  Stop();
+}
+
+void TTerminalInput::Start() {
+  if (started) return;
+  decoder = TInputDecoder(TerminfoKeyTable());
+  if (pipe(resizePipe) == 0) {
+    for (int fd : resizePipe) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    resizeWriteFd = resizePipe[1];
+    struct sigaction action {};
+    action.sa_handler = NoteResize;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &action, &previousWinchAction);
+  } else {
+    resizePipe[0] = resizePipe[1] = -1;
+  }
+  WriteToTerminal(kMouseOn);
+  started = true;
+}
+
+void TTerminalInput::Stop() {
+  if (!started) return;
+  WriteToTerminal(kMouseOff);
+  if (resizePipe[0] >= 0) {
+    sigaction(SIGWINCH, &previousWinchAction, nullptr);
+    resizeWriteFd = -1;
+    close(resizePipe[0]);
+    close(resizePipe[1]);
+    resizePipe[0] = resizePipe[1] = -1;
+  }
+  started = false;
+}
+
+bool TTerminalInput::Poll(TEvent& event) {
+  decoder.Expire(SystemClock().MonotonicMs());
+  if (decoder.Pop(event)) return true;
+  ReadAvailableInput();
+  return decoder.Pop(event);
+}
+
+void TTerminalInput::Wait(int timeoutMs) {
+  int wait = timeoutMs < 0 ? -1 : timeoutMs;
+  const int64_t deadline = decoder.NextDeadline();
+  if (deadline >= 0) {
+    const int64_t untilDeadline = std::max<int64_t>(0, deadline - SystemClock().MonotonicMs());
+    if (wait < 0 || untilDeadline < wait) wait = static_cast<int>(untilDeadline);
+  }
+  pollfd fds[2] = {{inputOpen ? inputFd : -1, POLLIN, 0}, {resizePipe[0], POLLIN, 0}};
+  poll(fds, 2, wait);  // an interrupted wait simply returns early
+}
+
+bool TTerminalInput::TakeResize() {
+  DrainResizePipe();
+  const bool wasResized = resized;
+  resized = false;
+  return wasResized;
+}
+
+// Reads what the terminal has sent, once and without blocking, into the decoder.
+void TTerminalInput::ReadAvailableInput() {
+  if (!inputOpen) return;
+  pollfd fd{inputFd, POLLIN, 0};
+  if (poll(&fd, 1, 0) <= 0 || (fd.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return;
+  char buffer[kReadChunk];
+  const ssize_t count = read(inputFd, buffer, sizeof buffer);
+  if (count > 0) {
+    decoder.Feed(std::string_view(buffer, static_cast<size_t>(count)), SystemClock().MonotonicMs());
+  } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+    // The terminal is gone: stop watching it, or every wait would return at once.
+    inputOpen = false;
+  }
+}
+
+void TTerminalInput::DrainResizePipe() {
+  if (resizePipe[0] < 0) return;
+  char buffer[64];
+  while (read(resizePipe[0], buffer, sizeof buffer) > 0) resized = true;
+}
+
+void TTerminalInput::WriteToTerminal(const char* bytes) {
+  size_t left = std::strlen(bytes);
+  while (left > 0) {
+    const ssize_t written = write(outputFd, bytes, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes += written;
+    left -= static_cast<size_t>(written);
+  }
+}
