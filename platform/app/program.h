@@ -26,6 +26,11 @@ class TProgram : public TGroup {
   TProgram();
   ~TProgram() override;
 
+  // The program's start-up: the screen, then the desktop, status line and menu
+  // bar from the Init* operations. The most derived constructor calls it once,
+  // so that the overridden Init* operations take effect.
+  void StartUp();
+
   void GetEvent(TEvent& event) override;
   const TPalette* GetPalette() const override;
   void HandleEvent(TEvent& event) override;
@@ -46,7 +51,7 @@ class TProgram : public TGroup {
   TView* InsertWindow(TView* window);
   // Runs `dialog` modally on the desktop with `data` passed in and out (in on
   // start, out unless cancelled); destroys it and returns its end command.
-  uint16_t ExecuteDialog(TDialog* dialog, void* data);
+  uint16_t ExecuteDialog(TView* dialog, void* data);
   // Returns `view` if it is valid, else destroys it and returns none.
   TView* ValidView(TView* view);
   void SetScreenMode(uint16_t mode);
@@ -59,20 +64,6 @@ class TProgram : public TGroup {
   TScreenBuffer screenBuffer;
   std::unique_ptr<TEvent> pending;
   uint8_t appPalette = 0;  // apColor, apBlackWhite or apMonochrome
-};
-
-// The application: the program with the platform's services started around it
-// (history lists, the DOS shell, Tile and Cascade).
-class TApplication : public TProgram {
- public:
-  TApplication();
-  ~TApplication() override;
-
-  void HandleEvent(TEvent& event) override;
-  void DosShell();
-  void Tile();
-  void Cascade();
-  virtual void GetTileRect(TRect& rect);
 };
 
 // The platform's globals.

@@ -1,0 +1,240 @@
+#include "platform/app/program.h"
+
+#include <memory>
+
+#include "platform/dialogs/message_box.h"
+#include "platform/input/key_codes.h"
+#include "platform/input/terminal_input.h"
+#include "platform/menus/menu.h"
+#include "platform/menus/menu_view.h"
+#include "platform/menus/status_line.h"
+#include "platform/screen/terminal_display.h"
+#include "platform/system/services.h"
+#include "platform/windows/desktop.h"
+
+TProgram* Application = nullptr;
+TDesktop* Desktop = nullptr;
+TMenuBar* MenuBar = nullptr;
+TStatusLine* StatusLine = nullptr;
+uint16_t ScreenMode = smCO80;
+
+namespace {
+
+// The driver the next program starts on; the terminal's is made on first use.
+TDisplay* installedDisplay = nullptr;
+TEventSource* installedEvents = nullptr;
+
+constexpr TPoint kFallbackScreenSize{80, 25};
+
+}  // namespace
+
+void InstallDriver(TDisplay* display, TEventSource* events) {
+  installedDisplay = display;
+  installedEvents = events;
+}
+
+TDisplay& ActiveDisplay() {
+  if (!installedDisplay) {
+    static TTerminalDisplay terminal;
+    installedDisplay = &terminal;
+  }
+  return *installedDisplay;
+}
+
+TEventSource& ActiveEventSource() {
+  if (!installedEvents) {
+    static TTerminalInput terminal;
+    installedEvents = &terminal;
+  }
+  return *installedEvents;
+}
+
+uint8_t GetShiftState() { return ActiveEventSource().ShiftState(); }
+
+// ---- TProgram ----
+
+TProgram::TProgram() : TGroup(TRect(0, 0, kFallbackScreenSize.x, kFallbackScreenSize.y)) {
+  Application = this;
+  state = sfVisible | sfSelected | sfFocused | sfModal | sfExposed;
+  options = 0;
+}
+
+TProgram::~TProgram() {
+  current = nullptr;
+  for (auto& view : subViews) view->owner = nullptr;
+  subViews.clear();
+  Desktop = nullptr;
+  MenuBar = nullptr;
+  StatusLine = nullptr;
+  ActiveEventSource().Stop();
+  ActiveDisplay().Stop();
+  if (Application == this) Application = nullptr;
+}
+
+void TProgram::StartUp() {
+  InitScreen();
+  SetMessageBoxOwner([]() -> TGroup* { return Desktop; });
+  TRect r = GetExtent();
+  Desktop = InitDesktop(r);
+  if (Desktop) Insert(Desktop);
+  StatusLine = InitStatusLine(r);
+  if (StatusLine) Insert(StatusLine);
+  MenuBar = InitMenuBar(r);
+  if (MenuBar) Insert(MenuBar);
+  RedrawScreen();
+}
+
+void TProgram::InitScreen() {
+  TDisplay& display = ActiveDisplay();
+  display.Start();
+  ActiveEventSource().Start();
+  appPalette = display.ColorCount() >= 8 ? apColor : apMonochrome;
+  if (display.ColorCount() < 8) ScreenMode = smMono;
+  TPoint screenSize = display.Size();
+  if (screenSize.x <= 0 || screenSize.y <= 0) screenSize = kFallbackScreenSize;
+  SetBounds(TRect(TPoint{0, 0}, screenSize));
+  clip = GetExtent();
+  screenBuffer.Resize(screenSize.x, screenSize.y);
+  AttachScreen(&screenBuffer);
+}
+
+TDesktop* TProgram::InitDesktop(TRect r) {
+  r.a.y += 1;
+  r.b.y -= 1;
+  return new TDesktop(r);
+}
+
+TStatusLine* TProgram::InitStatusLine(TRect r) {
+  r.a.y = static_cast<int16_t>(r.b.y - 1);
+  return new TStatusLine(r, new TStatusDef(0, 0xFFFF, StdStatusKeys()));
+}
+
+TMenuBar* TProgram::InitMenuBar(TRect r) {
+  r.b.y = static_cast<int16_t>(r.a.y + 1);
+  return new TMenuBar(r, new TMenu());
+}
+
+const TPalette* TProgram::GetPalette() const { return &ApplicationPalette(appPalette); }
+
+void TProgram::SetState(uint16_t aState, bool enable) {
+  TGroup::SetState(aState, enable);
+}
+
+void TProgram::PutEvent(const TEvent& event) { pending = std::make_unique<TEvent>(event); }
+
+// Relays the program out to the display's size (after a terminal resize or a
+// change of screen mode).
+static void FitToDisplay(TProgram& program) {
+  TPoint screenSize = ActiveDisplay().Size();
+  if (screenSize.x <= 0 || screenSize.y <= 0) return;
+  if (screenSize == program.size) return;
+  program.screenBuffer.Resize(screenSize.x, screenSize.y);
+  program.ChangeBounds(TRect(TPoint{0, 0}, screenSize));
+  program.RedrawScreen();
+}
+
+void TProgram::GetEvent(TEvent& event) {
+  TEventSource& source = ActiveEventSource();
+  if (pending) {
+    event = *pending;
+    pending.reset();
+  } else if (!source.Poll(event)) {
+    if (source.TakeResize()) FitToDisplay(*this);
+    Idle();
+    FlushScreen();
+    source.Wait(MsUntilNextSecond(SystemClock().Now()));
+    if (source.TakeResize()) FitToDisplay(*this);
+    if (!source.Poll(event)) event.what = evNothing;
+  }
+  if (StatusLine) {
+    bool onStatusLine = (event.what & evMouseDown) &&
+                        FirstThat([&event](TView* v) { return v->ContainsMouse(event); }) ==
+                            StatusLine;
+    if ((event.what & evKeyDown) || onStatusLine) {
+      StatusLine->HandleEvent(event);
+    }
+  }
+}
+
+void TProgram::HandleEvent(TEvent& event) {
+  if (event.what == evKeyDown) {
+    uint16_t key = event.keyDown.keyCode;
+    if (key >= kbAlt1 && key <= kbAlt9) {
+      auto number = static_cast<intptr_t>((key - kbAlt1) / 0x100 + 1);
+      if (Message(Desktop, evBroadcast, cmSelectWindowNum,
+                  reinterpret_cast<void*>(number))) {
+        ClearEvent(event);
+      }
+    }
+  }
+  TGroup::HandleEvent(event);
+  if (event.what == evCommand && event.message.command == cmQuit) {
+    EndModal(cmQuit);
+    ClearEvent(event);
+  }
+}
+
+void TProgram::Idle() {
+  if (StatusLine) StatusLine->Update();
+  if (commandSetChanged) {
+    Message(this, evBroadcast, cmCommandSetChanged, nullptr);
+    commandSetChanged = false;
+  }
+}
+
+void TProgram::Run() { Execute(); }
+
+TView* TProgram::ValidView(TView* view) {
+  if (!view) return nullptr;
+  if (!view->Valid(cmValid)) {
+    delete view;
+    return nullptr;
+  }
+  return view;
+}
+
+TView* TProgram::InsertWindow(TView* window) {
+  if (!ValidView(window)) return nullptr;
+  if (!Desktop || !Desktop->Valid(cmReleasedFocus)) {
+    delete window;
+    return nullptr;
+  }
+  Desktop->Insert(window);
+  return window;
+}
+
+uint16_t TProgram::ExecuteDialog(TView* dialog, void* data) {
+  if (!ValidView(dialog) || !Desktop) {
+    if (dialog && !Desktop) delete dialog;
+    return cmCancel;
+  }
+  std::unique_ptr<TView> owned(dialog);
+  if (data) dialog->SetData(data);
+  uint16_t result = Desktop->ExecView(dialog);
+  if (result != cmCancel && data) dialog->GetData(data);
+  return result;
+}
+
+void TProgram::SetScreenMode(uint16_t mode) {
+  ScreenMode = mode;
+  ActiveDisplay().RequestRows((mode & smFont8x8) ? 50 : 25);
+  FitToDisplay(*this);
+}
+
+void TProgram::RedrawScreen() {
+  ActiveDisplay().Invalidate();
+  Redraw();
+}
+
+void TProgram::FlushScreen() {
+  TView* focused = this;
+  while (auto* group = dynamic_cast<TGroup*>(focused)) {
+    if (!group->current) break;
+    focused = group->current;
+  }
+  screenBuffer.cursor.visible = false;
+  if (focused != this) focused->ResetCursor();
+  ActiveDisplay().Flush(screenBuffer);
+}
+
+uint8_t TProgram::ShiftState() const { return ActiveEventSource().ShiftState(); }

@@ -1,0 +1,259 @@
+#include "tests/support/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <map>
+
+#include "platform/system/services.h"
+
+// ---- TFakeClock ----
+
+TFakeClock::TFakeClock() {
+  SetDate(2024, 9, 15);
+  SetTime(12, 0, 0);
+}
+
+void TFakeClock::SetDate(int year, int month, int day) {
+  now_.year = static_cast<int16_t>(year);
+  now_.month = static_cast<uint8_t>(month);
+  now_.day = static_cast<uint8_t>(day);
+  tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = 12;
+  timegm(&t);
+  now_.dayOfWeek = static_cast<uint8_t>(t.tm_wday);
+}
+
+void TFakeClock::SetTime(int hour, int minute, int second, int millisecond) {
+  now_.hour = static_cast<uint8_t>(hour);
+  now_.minute = static_cast<uint8_t>(minute);
+  now_.second = static_cast<uint8_t>(second);
+  now_.millisecond = static_cast<uint16_t>(millisecond);
+}
+
+void TFakeClock::AdvanceMs(int64_t ms) {
+  monotonicMs_ += ms;
+  tm t{};
+  t.tm_year = now_.year - 1900;
+  t.tm_mon = now_.month - 1;
+  t.tm_mday = now_.day;
+  t.tm_hour = now_.hour;
+  t.tm_min = now_.minute;
+  t.tm_sec = now_.second;
+  int64_t total = static_cast<int64_t>(timegm(&t)) * 1000 + now_.millisecond + ms;
+  time_t seconds = static_cast<time_t>(total / 1000);
+  tm after{};
+  gmtime_r(&seconds, &after);
+  now_.year = static_cast<int16_t>(after.tm_year + 1900);
+  now_.month = static_cast<uint8_t>(after.tm_mon + 1);
+  now_.day = static_cast<uint8_t>(after.tm_mday);
+  now_.dayOfWeek = static_cast<uint8_t>(after.tm_wday);
+  now_.hour = static_cast<uint8_t>(after.tm_hour);
+  now_.minute = static_cast<uint8_t>(after.tm_min);
+  now_.second = static_cast<uint8_t>(after.tm_sec);
+  now_.millisecond = static_cast<uint16_t>(total % 1000);
+}
+
+// ---- TScriptedEvents ----
+
+bool TScriptedEvents::Poll(TEvent& event) {
+  if (script_.empty() || script_.front().action) return false;
+  event = script_.front().event;
+  script_.pop_front();
+  if (event.what & evMouse) shift_ = event.mouse.shiftState;
+  if (event.what & evKeyDown) shift_ = event.keyDown.shiftState;
+  return true;
+}
+
+void TScriptedEvents::Wait(int timeoutMs) {
+  ++waits_;
+  if (!script_.empty() && script_.front().action) {
+    auto action = std::move(script_.front().action);
+    script_.pop_front();
+    action();
+    return;
+  }
+  if (!script_.empty()) return;
+  // Nothing left to play: time passes as the program sleeps.
+  if (clock_ && timeoutMs > 0) clock_->AdvanceMs(timeoutMs);
+  ranDry_ = true;
+  if (rescueWhenDry && ++dryRounds_ > 2) {
+    Push(TEvent::Key(kbEsc));
+    Push(TEvent::Command(cmQuit));
+  }
+}
+
+bool TScriptedEvents::TakeResize() {
+  bool was = resize_;
+  resize_ = false;
+  return was;
+}
+
+// ---- THeadless ----
+
+THeadless::THeadless(int width, int height) : display(width, height) {
+  InstallDriver(&display, &events);
+  SetSystemClock(&clock);
+}
+
+THeadless::~THeadless() {
+  InstallDriver(nullptr, nullptr);
+  SetSystemClock(nullptr);
+}
+
+THeadless& THeadless::Key(uint16_t keyCode, uint8_t shiftState) {
+  events.Push(TEvent::Key(keyCode, shiftState));
+  return *this;
+}
+
+THeadless& THeadless::Key(std::string_view name) {
+  uint16_t code = 0;
+  uint8_t shift = 0;
+  if (!KeyByName(name, code, shift)) ADD_FAILURE() << "unknown key name " << name;
+  return Key(code, shift);
+}
+
+THeadless& THeadless::Type(std::string_view text) {
+  for (char c : text) Key(static_cast<uint8_t>(c));
+  return *this;
+}
+
+THeadless& THeadless::Command(uint16_t command, void* infoPtr) {
+  events.Push(TEvent::Command(command, infoPtr));
+  return *this;
+}
+
+namespace {
+
+TEvent MouseEvent(uint16_t what, int x, int y, uint8_t buttons, bool doubleClick = false,
+                  uint8_t shift = 0) {
+  TEvent e;
+  e.what = what;
+  e.mouse.where = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+  e.mouse.buttons = buttons;
+  e.mouse.doubleClick = doubleClick;
+  e.mouse.shiftState = shift;
+  return e;
+}
+
+}  // namespace
+
+THeadless& THeadless::Press(int x, int y) {
+  events.Push(MouseEvent(evMouseDown, x, y, mbLeftButton));
+  return *this;
+}
+
+THeadless& THeadless::MoveTo(int x, int y) {
+  events.Push(MouseEvent(evMouseMove, x, y, mbLeftButton));
+  return *this;
+}
+
+THeadless& THeadless::Release(int x, int y) {
+  events.Push(MouseEvent(evMouseUp, x, y, 0));
+  return *this;
+}
+
+THeadless& THeadless::Click(int x, int y, uint8_t shiftState) {
+  events.Push(MouseEvent(evMouseDown, x, y, mbLeftButton, false, shiftState));
+  events.Push(MouseEvent(evMouseUp, x, y, 0, false, shiftState));
+  return *this;
+}
+
+THeadless& THeadless::DoubleClick(int x, int y) {
+  Click(x, y);
+  events.Push(MouseEvent(evMouseDown, x, y, mbLeftButton, true));
+  events.Push(MouseEvent(evMouseUp, x, y, 0));
+  return *this;
+}
+
+THeadless& THeadless::Drag(int x1, int y1, int x2, int y2) {
+  Press(x1, y1);
+  int steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+  for (int i = 1; i <= steps; ++i) {
+    MoveTo(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
+  }
+  return Release(x2, y2);
+}
+
+THeadless& THeadless::Hold(int x, int y, int autoRepeats) {
+  Press(x, y);
+  for (int i = 0; i < autoRepeats; ++i) events.Push(MouseEvent(evMouseAuto, x, y, mbLeftButton));
+  return Release(x, y);
+}
+
+THeadless& THeadless::Then(std::function<void()> step) {
+  events.Then(std::move(step));
+  return *this;
+}
+
+THeadless& THeadless::Resize(int width, int height) {
+  events.Then([this, width, height] {
+    display.SetSize(width, height);
+    events.RequestResize();
+  });
+  return *this;
+}
+
+// ---- Key names ----
+
+bool KeyByName(std::string_view name, uint16_t& keyCode, uint8_t& shiftState) {
+  static const std::map<std::string, uint16_t, std::less<>> keys = {
+      {"Esc", kbEsc}, {"Enter", kbEnter}, {"Tab", kbTab}, {"Shift+Tab", kbShiftTab},
+      {"Backspace", kbBack}, {"Space", kbSpace}, {"Left", kbLeft}, {"Right", kbRight},
+      {"Up", kbUp}, {"Down", kbDown}, {"Home", kbHome}, {"End", kbEnd}, {"PgUp", kbPgUp},
+      {"PgDn", kbPgDn}, {"Ins", kbIns}, {"Del", kbDel}, {"Ctrl+Left", kbCtrlLeft},
+      {"Ctrl+Right", kbCtrlRight}, {"Ctrl+Home", kbCtrlHome}, {"Ctrl+End", kbCtrlEnd},
+      {"Ctrl+PgUp", kbCtrlPgUp}, {"Ctrl+PgDn", kbCtrlPgDn}, {"Alt+Backspace", kbAltBack},
+      {"Shift+Del", kbShiftDel}, {"Ctrl+Ins", kbCtrlIns}, {"Shift+Ins", kbShiftIns},
+      {"Ctrl+Del", kbCtrlDel}, {"F1", kbF1}, {"F2", kbF2}, {"F3", kbF3}, {"F4", kbF4},
+      {"F5", kbF5}, {"F6", kbF6}, {"F7", kbF7}, {"F8", kbF8}, {"F9", kbF9}, {"F10", kbF10},
+      {"Shift+F6", kbShiftF6}, {"Ctrl+F5", kbCtrlF5}, {"Alt+F3", kbAltF3},
+  };
+  shiftState = 0;
+  if (auto it = keys.find(name); it != keys.end()) {
+    keyCode = it->second;
+    return true;
+  }
+  if (name.starts_with("Shift+")) {
+    std::string_view base = name.substr(6);
+    if (auto it = keys.find(base); it != keys.end()) {
+      keyCode = it->second;
+      shiftState = kbLeftShift;
+      return true;
+    }
+  }
+  if (name.size() == 5 && name.starts_with("Alt+")) {
+    keyCode = AltKeyOf(name[4]);
+    return keyCode != 0;
+  }
+  if (name.size() == 6 && name.starts_with("Ctrl+")) {
+    char c = name[5];
+    if (c >= 'A' && c <= 'Z') {
+      static const uint16_t ctrl[] = {kbCtrlA, kbCtrlB, kbCtrlC, kbCtrlD, kbCtrlE, kbCtrlF, kbCtrlG,
+                                      kbCtrlH, kbCtrlI, kbCtrlJ, kbCtrlK, kbCtrlL, kbCtrlM, kbCtrlN,
+                                      kbCtrlO, kbCtrlP, kbCtrlQ, kbCtrlR, kbCtrlS, kbCtrlT, kbCtrlU,
+                                      kbCtrlV, kbCtrlW, kbCtrlX, kbCtrlY, kbCtrlZ};
+      keyCode = ctrl[c - 'A'];
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- Driving a program ----
+
+void Deliver(TProgram& program, TEvent event) {
+  program.HandleEvent(event);
+  program.Idle();
+  program.FlushScreen();
+}
+
+void RunScript(TProgram& program, THeadless& platform) {
+  platform.Command(cmQuit);
+  program.Run();
+  program.FlushScreen();
+}
