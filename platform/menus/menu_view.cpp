@@ -325,7 +325,9 @@ void TMenuView::RunOnMouse(TEvent& event, LoopState& loop) {
         if (menu) SetCurrent(menu->Default());
       } else if (current) {
         loop.action = Action::select;
-      } else if (!inView) {
+      } else if (!inView || IsBar()) {
+        // Released outside every item: a box stays open for the frame and its
+        // separators, anything else closes.
         loop.action = Action::leave;
       }
       break;
@@ -491,6 +493,7 @@ uint16_t TMenuView::Execute() {
 }
 
 void TMenuView::OpenAndIssue(TEvent& event) {
+  if (!menu || !menu->Default()) return;  // nothing to highlight: nothing opens
   if (event.what & (evMouse | evKeyDown)) PutEvent(event);
   uint16_t command = Execute();
   ClearEvent(event);

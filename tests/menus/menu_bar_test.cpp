@@ -226,6 +226,8 @@ TEST_F(MenuTest, MouseOpensTracksAndChooses) {
        [](THeadless& p) { p.Click(2, 0).Click(4, 6).Click(5, 9); }, {cmTestRecentB}},
       {"a click on a separator keeps the box open",
        [](THeadless& p) { p.Click(2, 0).Click(5, 5).Click(4, 2); }, {cmNew}},
+      {"a click on the bar beside the titles closes the menu",
+       [](THeadless& p) { p.Click(2, 0).Click(50, 0).Type("f").Key(kbEnter); }, {}},
       {"a click outside closes the menu",
        [](THeadless& p) { p.Click(2, 0).Click(40, 12).Key(kbEnter); }, {}},
       {"releasing outside after a drag closes the menu",
@@ -240,6 +242,16 @@ TEST_F(MenuTest, MouseOpensTracksAndChooses) {
     EXPECT_EQ(app.issued, c.issued);
     EXPECT_EQ(MenuBar->current, nullptr);
   }
+}
+
+TEST_F(MenuTest, AnEmptyMenuDoesNotOpen) {
+  THeadless platform;
+  TMenuApp app{TMenu()};
+  platform.Key("F10").Click(3, 0).Then([&] {
+    EXPECT_EQ(StatusLine->HelpSource(), nullptr);  // no menu loop is running
+    EXPECT_EQ(platform.Row(0), Padded(""));
+  });
+  RunScript(app, platform);
 }
 
 TEST_F(MenuTest, ClickedBoxStaysOpenUntilChosen) {
