@@ -1,0 +1,44 @@
+#pragma once
+#include <termios.h>
+
+#include <string_view>
+
+// Gives the terminal back on every way out of the program, signals included.
+// While armed, handlers for SIGTERM, SIGHUP, SIGINT and the crash signals
+// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT) write the restore bytes,
+// put back the saved terminal modes and then re-raise the signal with its
+// default action, so the exit status still tells what happened. A stop from
+// outside (SIGTSTP) gives the terminal back, stops, and takes it again on
+// continue. Everything the handlers use is prepared here beforehand: they
+// call write() and tcsetattr() only.
+
+// Installs the handlers. The restore bytes go to `outFd`; `ttyFd` is the
+// terminal whose modes `saved` holds as found (-1 or null to leave the
+// modes alone).
+void ArmTerminalRestore(int outFd, int ttyFd, const termios* saved);
+
+// The display's own restore bytes (normal attributes, cursor shown, leaving
+// the alternate screen) and the bytes that take the screen again after a
+// stop. False when they do not fit.
+bool SetTerminalRestoreBytes(std::string_view restore, std::string_view retake);
+
+// The modes the program runs in, put back after a stop.
+void SetTerminalProgramModes(const termios* modes);
+
+// Adds bytes that other layers need sent on the way out (the input layer's
+// mouse-reporting off). Bytes already present are not added twice. Kept
+// across Disarm and the next Arm. False when they do not fit.
+bool AddTerminalRestoreBytes(std::string_view bytes);
+
+// The bytes other layers added, for a normal Stop to send as well.
+std::string_view AddedTerminalRestoreBytes();
+
+// Takes the handlers away again (where no one has replaced them since).
+void DisarmTerminalRestore();
+
+// True when a stop and continue happened since the last call: the screen
+// must then be sent again in full.
+bool TakeTerminalRetakenFlag();
+
+// Restores the terminal now. Safe to call from a signal handler.
+void RestoreTerminalNow();
