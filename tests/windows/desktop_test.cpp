@@ -24,9 +24,12 @@ TEST_F(DesktopTest, DesktopIsFilledWithTheBackgroundPattern) {
   }
 }
 
-TEST_F(DesktopTest, BackgroundFollowsTheDesktopSize) {
-  Desktop->Locate(TRect(0, 1, 100, 40));
-  EXPECT_EQ(Desktop->background->GetBounds(), TRect(0, 0, 100, 39));
+TEST_F(DesktopTest, BackgroundFollowsTheScreenSize) {
+  platform.Resize(100, 40);
+  Run();
+  EXPECT_EQ(Desktop->GetBounds(), TRect(0, 1, 100, 39));
+  EXPECT_EQ(Desktop->background->GetBounds(), TRect(0, 0, 100, 38));
+  EXPECT_EQ(platform.display.CharAt(99, 38), 176);
 }
 
 class ArrangeTest : public WindowsTest {
