@@ -101,6 +101,13 @@ class TStream {
   // reference is that 16-bit number (0 = none). A peer reference names a
   // sub-view of the group that owns the object being written or read; a
   // reference read from the stream is resolved when that group ends.
+  //
+  // A group's Store calls BeginGroupWrite with all its members before it Puts
+  // them and EndGroupWrite after; its load constructor calls BeginGroupRead,
+  // then Get and AddGroupMember for each member, then EndGroupRead. A
+  // member's own peer references, read or written in between, belong to that
+  // group; a group's references to its own sub-views after EndGroupRead are
+  // its own business (the members are all there by then).
   void BeginGroupWrite(std::vector<const TStreamable*> members);
   void EndGroupWrite();
   void BeginGroupRead();
