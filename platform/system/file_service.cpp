@@ -96,7 +96,7 @@ int64_t TPosixFileService::Read(int handle, void* buffer, uint64_t count) {
 }
 
 // Writes everything it can. Running out of space gives a short count (the disk
-// is full); any other failure before the first byte is -1.
+// is full); any other failure is -1, even after some bytes went out.
 int64_t TPosixFileService::Write(int handle, const void* buffer, uint64_t count) {
   const auto* in = static_cast<const char*>(buffer);
   uint64_t done = 0;
@@ -105,7 +105,7 @@ int64_t TPosixFileService::Write(int handle, const void* buffer, uint64_t count)
     const ssize_t n = ::write(handle, in + done, chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
-      if (done > 0 || IsOutOfSpace(errno)) break;
+      if (IsOutOfSpace(errno)) break;
       return -1;
     }
     if (n == 0) break;
