@@ -1,0 +1,395 @@
+#include "platform/dialogs/file_dialog.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "platform/dialogs/button.h"
+#include "platform/dialogs/history.h"
+#include "platform/dialogs/label.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/screen/cp437.h"
+#include "platform/system/path_names.h"
+#include "platform/system/services.h"
+#include "platform/views/group.h"
+#include "platform/windows/scroll_bar.h"
+
+namespace {
+
+bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+
+// A directory path without its trailing "/" (the root stays "/").
+std::string WithoutTrailingSlash(std::string s) {
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+// Alphabetical order regardless of case, then by the bytes themselves.
+bool NameBefore(const std::string& a, const std::string& b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    int ca = std::tolower(static_cast<unsigned char>(a[i]));
+    int cb = std::tolower(static_cast<unsigned char>(b[i]));
+    if (ca != cb) return ca < cb;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
+// A file name as the screen can show it: UTF-8 sequences become their
+// code-page-437 character ("?" when it has none); other bytes stay.
+std::string ShownName(std::string_view name) {
+  std::string shown;
+  size_t i = 0;
+  while (i < name.size()) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    int length = c >= 0xF0 && c < 0xF8 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 1;
+    if (c < 0x80 || length == 1 || i + static_cast<size_t>(length) > name.size()) {
+      shown += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    char32_t code = c & (0x7F >> length);
+    bool valid = true;
+    for (int k = 1; k < length; ++k) {
+      unsigned char next = static_cast<unsigned char>(name[i + static_cast<size_t>(k)]);
+      if ((next & 0xC0) != 0x80) valid = false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (!valid) {
+      shown += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    int cp = UnicodeToCp437(code);
+    shown += cp >= 0 ? static_cast<char>(cp) : '?';
+    i += static_cast<size_t>(length);
+  }
+  return shown;
+}
+
+// "Sep 15, 2024  12:05" in local time.
+std::string FormatDate(int64_t seconds) {
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  time_t t = static_cast<time_t>(seconds);
+  tm local{};
+  if (!localtime_r(&t, &local)) return std::string();
+  char text[32];
+  std::snprintf(text, sizeof text, "%s %2d, %4d  %02d:%02d", kMonths[local.tm_mon % 12], local.tm_mday,
+                local.tm_year + 1900, local.tm_hour, local.tm_min);
+  return text;
+}
+
+TFileDialog* FileDialogOf(TView* view) { return dynamic_cast<TFileDialog*>(view->owner); }
+
+}  // namespace
+
+std::string JoinPath(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+// ---- TFileInputLine ----
+
+TFileInputLine::TFileInputLine(const TRect& bounds, int aMaxLen) : TInputLine(bounds, aMaxLen) {
+  eventMask |= evBroadcast;
+}
+
+void TFileInputLine::HandleEvent(TEvent& event) {
+  TInputLine::HandleEvent(event);
+  if (event.what == evBroadcast && event.message.command == cmFileFocused && !GetState(sfSelected) &&
+      event.message.infoPtr) {
+    const auto* entry = static_cast<const TDirEntry*>(event.message.infoPtr);
+    TFileDialog* dialog = FileDialogOf(this);
+    std::string text = entry->name;
+    if (entry->isDirectory) text = JoinPath(entry->name, dialog ? dialog->wildCard : std::string("*.*"));
+    if (static_cast<int>(text.size()) <= maxLen) SetText(text);
+  }
+}
+
+// ---- TFileList ----
+
+TFileList::TFileList(const TRect& bounds, TScrollBar* aScrollBar) : TListViewer(bounds, 2, nullptr, aScrollBar) {}
+
+bool TFileList::ReadDirectory(const std::string& directory, std::string_view wildcard) {
+  std::vector<TDirEntry> raw;
+  if (!FileSystem().ListDirectory(directory, raw)) return false;
+  std::vector<TDirEntry> dirs;
+  std::vector<TDirEntry> files;
+  for (TDirEntry& e : raw) {
+    if (e.name.empty() || e.name.size() > kMaxPathLength) continue;
+    if (e.isDirectory) {
+      dirs.push_back(std::move(e));
+    } else if (MatchesWildcard(e.name, wildcard)) {
+      files.push_back(std::move(e));
+    }
+  }
+  auto byName = [](const TDirEntry& a, const TDirEntry& b) { return NameBefore(a.name, b.name); };
+  std::sort(dirs.begin(), dirs.end(), byName);
+  std::sort(files.begin(), files.end(), byName);
+  entries.clear();
+  if (WithoutTrailingSlash(directory) != "/") {
+    TDirEntry parent;
+    parent.name = "..";
+    parent.isDirectory = true;
+    entries.push_back(parent);
+  }
+  entries.insert(entries.end(), dirs.begin(), dirs.end());
+  entries.insert(entries.end(), files.begin(), files.end());
+  if (entries.size() > 0x7FFF) entries.resize(0x7FFF);
+  focused = 0;
+  topItem = 0;
+  SetRange(static_cast<int16_t>(entries.size()));
+  if (range > 0) {
+    FocusItem(0);
+  } else {
+    Message(owner, evBroadcast, cmFileFocused, nullptr);
+  }
+  DrawView();
+  return true;
+}
+
+const TDirEntry* TFileList::FocusedEntry() const {
+  if (focused < 0 || focused >= static_cast<int>(entries.size())) return nullptr;
+  return &entries[static_cast<size_t>(focused)];
+}
+
+std::string TFileList::GetText(int16_t item, int maxLen) {
+  if (item < 0 || item >= static_cast<int>(entries.size())) return std::string();
+  const TDirEntry& e = entries[static_cast<size_t>(item)];
+  std::string text = ShownName(e.name);
+  if (e.isDirectory) text += '/';
+  if (static_cast<int>(text.size()) > maxLen) text.resize(static_cast<size_t>(std::max(0, maxLen)));
+  return text;
+}
+
+void TFileList::FocusItem(int16_t item) {
+  TListViewer::FocusItem(item);
+  Message(owner, evBroadcast, cmFileFocused, const_cast<TDirEntry*>(FocusedEntry()));
+}
+
+void TFileList::SelectItem(int16_t) {
+  if (const TDirEntry* entry = FocusedEntry()) Message(owner, evBroadcast, cmFileDoubleClicked, const_cast<TDirEntry*>(entry));
+}
+
+// ---- TFileInfoPane ----
+
+TFileInfoPane::TFileInfoPane(const TRect& bounds) : TView(bounds) { eventMask |= evBroadcast; }
+
+const TPalette* TFileInfoPane::GetPalette() const {
+  static const TPalette palette{30};
+  return &palette;
+}
+
+void TFileInfoPane::HandleEvent(TEvent& event) {
+  TView::HandleEvent(event);
+  if (event.what == evBroadcast && event.message.command == cmFileFocused) {
+    hasEntry = event.message.infoPtr != nullptr;
+    if (hasEntry) entry = *static_cast<const TDirEntry*>(event.message.infoPtr);
+    DrawView();
+  }
+}
+
+void TFileInfoPane::Draw() {
+  uint8_t color = static_cast<uint8_t>(GetColor(1));
+  TDrawBuffer b;
+  const int width = size.x;
+  // Row 0: where the listing comes from; the end of a long path is what matters.
+  b.MoveChar(0, ' ', color, width);
+  if (TFileDialog* dialog = FileDialogOf(this)) {
+    std::string where = ShownName(JoinPath(dialog->directory, dialog->wildCard));
+    int room = std::max(0, width - 2);
+    if (static_cast<int>(where.size()) > room) where = where.substr(where.size() - static_cast<size_t>(room));
+    b.MoveStr(1, where, color);
+  }
+  WriteLine(0, 0, width, 1, b);
+  // Row 1: the focused entry.
+  b.MoveChar(0, ' ', color, width);
+  if (hasEntry) {
+    const int details = std::max(0, width - 32);
+    std::string name = ShownName(entry.name) + (entry.isDirectory ? "/" : "");
+    if (static_cast<int>(name.size()) > details - 2) name.resize(static_cast<size_t>(std::max(0, details - 2)));
+    b.MoveStr(1, name, color);
+    std::string sizeText = entry.isDirectory ? std::string("Directory") : std::to_string(entry.size);
+    int sizeX = details + 10 - static_cast<int>(sizeText.size());
+    b.MoveStr(std::max(sizeX, details), sizeText, color);
+    if (entry.name != "..") b.MoveStr(details + 12, FormatDate(entry.modified), color);
+  }
+  WriteLine(0, 1, width, 1, b);
+  for (int y = 2; y < size.y; ++y) {
+    b.MoveChar(0, ' ', color, width);
+    WriteLine(0, y, width, 1, b);
+  }
+}
+
+// ---- TFileDialog ----
+
+TFileDialog::TFileDialog(std::string_view aWildCard, std::string_view aTitle, std::string_view inputName,
+                         uint16_t aOptions, uint16_t historyId)
+    : TDialog(TRect(0, 0, 49, 19), aTitle), wildCard(aWildCard) {
+  options |= ofCentered;
+  if (wildCard.empty()) wildCard = "*.*";
+  directory = ExpandPath("", FileSystem().CurrentDirectory());
+  if (directory.empty()) directory = "/";
+
+  fileName = new TFileInputLine(TRect(3, 3, 31, 4), static_cast<int>(kMaxPathLength));
+  fileName->SetText(wildCard);
+  Insert(fileName);
+  Insert(new TLabel(TRect(2, 2, 3 + CStrLen(inputName), 3), inputName, fileName));
+  Insert(new THistory(TRect(31, 3, 34, 4), fileName, historyId));
+  auto* bar = new TScrollBar(TRect(3, 14, 34, 15));
+  Insert(bar);
+  fileList = new TFileList(TRect(3, 6, 34, 14), bar);
+  Insert(fileList);
+  Insert(new TLabel(TRect(2, 5, 8, 6), "F~i~les", fileList));
+  InsertButtons(aOptions);
+  infoPane = new TFileInfoPane(TRect(1, 16, 48, 18));
+  Insert(infoPane);
+  SelectNext(false);
+  if (!(aOptions & fdNoLoadDir)) fileList->ReadDirectory(directory, wildCard);
+}
+
+void TFileDialog::InsertButtons(uint16_t aOptions) {
+  struct Spec {
+    uint16_t flag;
+    std::string_view title;
+    uint16_t command;
+  };
+  const Spec specs[] = {
+      {fdOpenButton, "~O~pen", cmFileOpen},     {fdOKButton, "O~K~", cmFileOpen},
+      {fdReplaceButton, "~R~eplace", cmFileReplace}, {fdClearButton, "~C~lear", cmFileClear},
+      {0xFFFF, "Cancel", cmCancel},             {fdHelpButton, "Help", cmHelp},
+  };
+  std::vector<const Spec*> chosen;
+  for (const Spec& s : specs) {
+    if (s.flag == 0xFFFF || (aOptions & s.flag)) chosen.push_back(&s);
+  }
+  const int step = chosen.size() > 4 ? 2 : 3;
+  int y = 3;
+  bool first = true;
+  for (const Spec* s : chosen) {
+    Insert(new TButton(TRect(35, y, 46, y + 2), s->title, s->command, first ? bfDefault : bfNormal));
+    first = false;
+    y += step;
+  }
+}
+
+bool TFileDialog::ChangeListing(const std::string& dir, std::string_view wildcard) {
+  std::string target = WithoutTrailingSlash(dir);
+  if (!fileList->ReadDirectory(target, wildcard)) return false;
+  directory = target;
+  wildCard = wildcard;
+  infoPane->DrawView();
+  return true;
+}
+
+std::string TFileDialog::FileName() const { return ExpandPath(fileName->data, directory); }
+
+uint16_t TFileDialog::DataSize() { return static_cast<uint16_t>(kMaxPathLength + 1); }
+
+void TFileDialog::GetData(void* record) {
+  std::string full = FileName();
+  auto* bytes = static_cast<uint8_t*>(record);
+  std::memset(bytes, 0, kMaxPathLength + 1);
+  bytes[0] = static_cast<uint8_t>(full.size());
+  std::memcpy(bytes + 1, full.data(), full.size());
+}
+
+void TFileDialog::SetData(const void* record) {
+  const auto* bytes = static_cast<const uint8_t*>(record);
+  std::string name(reinterpret_cast<const char*>(bytes + 1), bytes[0]);
+  fileName->SetText(name);
+  std::string full = ExpandPath(name, directory);
+  if (!full.empty()) {
+    TPathParts parts = SplitPath(full);
+    std::string last = parts.name + parts.extension;
+    std::string dir = WithoutTrailingSlash(parts.directory);
+    if (HasWildcard(last)) {
+      if (!HasWildcard(dir) && ChangeListing(dir, last)) fileName->SetText(last);
+    } else if (FileSystem().IsDirectory(full)) {
+      if (ChangeListing(full, wildCard)) fileName->SetText(wildCard);
+    } else if (dir != directory && FileSystem().IsDirectory(dir)) {
+      ChangeListing(dir, wildCard);
+    }
+  }
+  fileName->SelectAll(true);
+}
+
+void TFileDialog::HandleEvent(TEvent& event) {
+  TDialog::HandleEvent(event);
+  if (event.what == evCommand) {
+    switch (event.message.command) {
+      case cmFileOpen:
+      case cmFileReplace:
+      case cmFileClear:
+        if (GetState(sfModal)) {
+          EndModal(event.message.command);
+          ClearEvent(event);
+        }
+        break;
+      default:
+        break;
+    }
+  } else if (event.what == evBroadcast && event.message.command == cmFileDoubleClicked) {
+    ClearEvent(event);
+    PutEvent(TEvent::Command(cmOK));
+  }
+}
+
+bool TFileDialog::Valid(uint16_t command) {
+  if (command == cmValid || command == cmCancel || command == cmFileClear || command == cmReleasedFocus) {
+    return TDialog::Valid(command);
+  }
+  if (!TDialog::Valid(command)) return false;
+  return AcceptName(command);
+}
+
+// Decides what accepting the input line's text means: a wildcard or a
+// directory changes the listing and keeps the dialog open; a file name in an
+// existing directory ends it.
+bool TFileDialog::AcceptName(uint16_t) {
+  const std::string& name = fileName->data;
+  if (name.empty()) return false;
+  const bool fromList = fileList->GetState(sfSelected);
+  std::string full = ExpandPath(name, directory);
+  if (full.empty()) {
+    MessageBox("Invalid file name.", {}, mfError | mfOKButton);
+    fileName->Select();
+    return false;
+  }
+  TPathParts parts = SplitPath(full);
+  std::string last = parts.name + parts.extension;
+  std::string dir = WithoutTrailingSlash(parts.directory);
+  if (HasWildcard(last)) {
+    if (HasWildcard(dir) || !ChangeListing(dir, last)) {
+      MessageBox("Invalid drive or directory", {}, mfError | mfOKButton);
+      fileName->Select();
+      return false;
+    }
+    if (!fromList) fileName->SetText(last);
+    fileName->SelectAll(fileName->GetState(sfSelected));
+    return false;
+  }
+  if (FileSystem().IsDirectory(full)) {
+    if (!ChangeListing(full, wildCard)) {
+      MessageBox("Cannot read directory %s.", {TFormatArg::Str(full)}, mfError | mfOKButton);
+      return false;
+    }
+    if (!fromList) {
+      fileName->SetText(wildCard);
+      fileName->SelectAll(true);
+    }
+    return false;
+  }
+  if (HasWildcard(dir) || !FileSystem().IsDirectory(dir)) {
+    MessageBox("Invalid drive or directory", {}, mfError | mfOKButton);
+    fileName->Select();
+    return false;
+  }
+  return true;
+}

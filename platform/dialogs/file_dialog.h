@@ -1,0 +1,105 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/input_line.h"
+#include "platform/dialogs/list_viewer.h"
+#include "platform/system/file_service.h"
+
+// File dialog options.
+enum : uint16_t {
+  fdOKButton = 0x0001,       // an "O~K~" button
+  fdOpenButton = 0x0002,     // an "~O~pen" button
+  fdReplaceButton = 0x0004,  // a "~R~eplace" button (cmFileReplace)
+  fdClearButton = 0x0008,    // a "~C~lear" button (cmFileClear)
+  fdHelpButton = 0x0010,     // a "Help" button (cmHelp)
+  fdNoLoadDir = 0x0100,      // the listing is read only when data is set
+};
+
+// The file name line of a file dialog: it follows the entry focused in the
+// list while it does not have the focus itself.
+class TFileInputLine : public TInputLine {
+ public:
+  TFileInputLine(const TRect& bounds, int aMaxLen);
+  void HandleEvent(TEvent& event) override;
+};
+
+// The listing of a file dialog: the directory's sub-directories (each with a
+// trailing "/", ".." first when there is a parent) and then the files that
+// match the wildcard, each group in alphabetical order. Focusing an entry
+// broadcasts cmFileFocused with the entry as infoPtr; choosing one (Enter, a
+// double click) broadcasts cmFileDoubleClicked.
+class TFileList : public TListViewer {
+ public:
+  TFileList(const TRect& bounds, TScrollBar* aScrollBar);
+
+  std::string GetText(int16_t item, int maxLen) override;
+  void FocusItem(int16_t item) override;
+  void SelectItem(int16_t item) override;
+
+  // Reads `directory` and keeps the entries the listing rules admit; false
+  // (and the list unchanged) when the directory cannot be read.
+  bool ReadDirectory(const std::string& directory, std::string_view wildcard);
+  const std::vector<TDirEntry>& Entries() const { return entries; }
+  // The focused entry, or none when the list is empty.
+  const TDirEntry* FocusedEntry() const;
+
+ private:
+  std::vector<TDirEntry> entries;
+};
+
+// The two lines under the listing: the directory and wildcard being listed,
+// then the focused entry's name, size (or "Directory") and date.
+class TFileInfoPane : public TView {
+ public:
+  explicit TFileInfoPane(const TRect& bounds);
+
+  void Draw() override;
+  const TPalette* GetPalette() const override;
+  void HandleEvent(TEvent& event) override;
+
+  TDirEntry entry;
+  bool hasEntry = false;
+};
+
+// Chooses a file: an input line with its history, the listing of the current
+// directory, the information lines and the buttons the options ask for.
+// Accepting a directory (typed, or focused in the list) enters it; accepting a
+// wildcard lists the files that match it; accepting a file name ends the
+// dialog. Its data record is one length-prefixed string of kMaxPathLength
+// characters (DataSize kMaxPathLength + 1): SetData takes the starting name
+// or wildcard, GetData gives the chosen name as a full path.
+class TFileDialog : public TDialog {
+ public:
+  TFileDialog(std::string_view aWildCard, std::string_view aTitle, std::string_view inputName, uint16_t aOptions,
+              uint16_t historyId);
+
+  uint16_t DataSize() override;
+  void GetData(void* record) override;
+  void HandleEvent(TEvent& event) override;
+  void SetData(const void* record) override;
+  bool Valid(uint16_t command) override;
+
+  // The name in the input line made into a full path from the listed
+  // directory; empty when it would be too long.
+  std::string FileName() const;
+  // Lists `dir` with `wildcard`; false (listing unchanged) when unreadable.
+  bool ChangeListing(const std::string& dir, std::string_view wildcard);
+
+  // The full path of the directory being listed.
+  std::string directory;
+  std::string wildCard;
+  TFileInputLine* fileName = nullptr;
+  TFileList* fileList = nullptr;
+  TFileInfoPane* infoPane = nullptr;
+
+ private:
+  void InsertButtons(uint16_t aOptions);
+  bool AcceptName(uint16_t command);
+};
+
+// The path of `name` inside `directory` (a full path), as text.
+std::string JoinPath(std::string_view directory, std::string_view name);

@@ -1,0 +1,265 @@
+#include <filesystem>
+#include <functional>
+
+#include "platform/dialogs/button.h"
+#include "platform/dialogs/file_dialog.h"
+#include "platform/dialogs/history.h"
+#include "platform/system/services.h"
+#include "tests/dialogs/dialogs_fixture.h"
+#include "tests/support/fake_file_service.h"
+
+namespace {
+
+// The fake file service, with directories whose listing fails as an
+// unreadable directory's would.
+class TListingFiles : public TFakeFileService {
+ public:
+  bool ListDirectory(const std::string& path, std::vector<TDirEntry>& entries) override {
+    if (path.find("locked") != std::string::npos) return false;
+    return TFakeFileService::ListDirectory(path, entries);
+  }
+};
+
+class FileDialogTest : public DialogsTest {
+ protected:
+  void SetUp() override {
+    DialogsTest::SetUp();
+    ClearHistory();
+    SetFileSystem(&files);
+    root = files.Root();
+    files.WriteFile("a.txt", "hello");
+    files.WriteFile("b.md", "");
+    files.WriteFile("notes", "x");
+    files.WriteFile(".hidden", "");
+    std::filesystem::create_directory(root + "/sub");
+    std::filesystem::create_directory(root + "/Zeta");
+    std::filesystem::create_directory(root + "/locked");
+    files.WriteFile("sub/inner.txt", "12345678");
+  }
+  void TearDown() override {
+    SetFileSystem(nullptr);
+    ClearHistory();
+    DialogsTest::TearDown();
+  }
+
+  TFileDialog* OpenDialog() {
+    return new TFileDialog("*.*", "Open file", "~F~ile name", fdOKButton | fdOpenButton, 1);
+  }
+  static std::vector<std::string> Listing(TFileDialog* d) {
+    std::vector<std::string> names;
+    for (int16_t i = 0; i < d->fileList->range; ++i) names.push_back(d->fileList->GetText(i, 255));
+    return names;
+  }
+  static TFileDialog* Running() { return dynamic_cast<TFileDialog*>(TopDialog()); }
+
+  TListingFiles files;
+  std::string root;
+};
+
+// The dialog, 49 by 19, is centred on the 80 by 23 desktop: screen (15,3).
+constexpr int kOx = 15, kOy = 3;
+// The list's first cell, screen (18,9); two columns of 16 cells.
+constexpr int kListX = kOx + 3, kListY = kOy + 6;
+
+TEST_F(FileDialogTest, ItListsDirectoriesFirstThenTheMatchingFiles) {
+  std::vector<uint8_t> name = StringRecord("*.*", 255);
+  std::vector<std::string> listing, onlyMd;
+  std::string firstRow, secondRow;
+  platform.Then([&] {
+    listing = Listing(Running());
+    firstRow = Text(kListX, kListY, 31);
+    secondRow = Text(kListX, kListY + 1, 31);
+  });
+  platform.Type("*.md").Key("Enter").Then([&] { onlyMd = Listing(Running()); });
+  platform.Key("Esc");
+  EXPECT_EQ(Run(OpenDialog(), name.data()), cmCancel);
+  EXPECT_EQ(listing, (std::vector<std::string>{"../", "locked/", "sub/", "Zeta/", ".hidden", "a.txt", "b.md", "notes"}));
+  EXPECT_EQ(onlyMd, (std::vector<std::string>{"../", "locked/", "sub/", "Zeta/", "b.md"}));
+  EXPECT_EQ(firstRow, " ../           " + Glyphs("\xB3") + std::string(15, ' '));
+  EXPECT_EQ(secondRow, " locked/       " + Glyphs("\xB3") + std::string(15, ' '));
+  EXPECT_EQ(RecordString(name.data()), "*.*") << "a cancelled dialog writes nothing back";
+}
+
+TEST_F(FileDialogTest, AcceptingAFileNameGivesItsFullPath) {
+  struct Case {
+    const char* name;
+    std::function<void(THeadless&)> keys;
+    uint16_t answer;
+    std::string path;
+  };
+  const std::string r = files.Root();
+  const Case cases[] = {
+      {"typed existing file", [](THeadless& p) { p.Type("a.txt").Key("Enter"); }, cmFileOpen, r + "/a.txt"},
+      {"typed new file", [](THeadless& p) { p.Type("new file.txt").Key("Enter"); }, cmFileOpen, r + "/new file.txt"},
+      {"typed relative path", [](THeadless& p) { p.Type("sub/../sub/inner.txt").Key("Enter"); }, cmFileOpen,
+       r + "/sub/inner.txt"},
+      {"typed full path", [r](THeadless& p) { p.Type(r + "/sub/inner.txt").Key("Enter"); }, cmFileOpen,
+       r + "/sub/inner.txt"},
+      {"the Open button by its letter", [](THeadless& p) { p.Type("notes").Key("Alt+O"); }, cmFileOpen, r + "/notes"},
+      {"Enter on a file in the list", [](THeadless& p) { p.Key("Alt+I").Key("End").Key("Enter"); }, cmOK, r + "/notes"},
+      {"a double click on a file", [](THeadless& p) { p.DoubleClick(kListX + 3, kListY + 5); },
+       cmOK, r + "/a.txt"},
+      {"entering a directory, then a file there",
+       [](THeadless& p) { p.Type("sub").Key("Enter").Type("inner.txt").Key("Enter"); }, cmFileOpen,
+       r + "/sub/inner.txt"},
+      {"into a directory from the list and back up",
+       [](THeadless& p) {
+         p.Key("Alt+I").Key("Down").Key("Down").Key("Enter");  // sub/
+         p.Key("Enter");                                       // ../
+         p.Key("Alt+F").Type("b.md").Key("Enter");
+       },
+       cmFileOpen, r + "/b.md"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> name = StringRecord("*.*", 255);
+    c.keys(platform);
+    EXPECT_EQ(Run(OpenDialog(), name.data()), c.answer);
+    EXPECT_TRUE(platform.events.Empty());
+    if (c.answer != cmCancel) {
+      EXPECT_EQ(RecordString(name.data()), c.path);
+    }
+  }
+}
+
+TEST_F(FileDialogTest, TypingADirectoryListsItAndKeepsTheDialogOpen) {
+  std::vector<uint8_t> name = StringRecord("*.*", 255);
+  std::string dir, input, info;
+  std::vector<std::string> listing;
+  platform.Type("sub").Key("Enter").Then([&] {
+    TFileDialog* d = Running();
+    dir = d->directory;
+    input = d->fileName->data;
+    listing = Listing(d);
+    info = Text(kOx + 2, kOy + 16, 40);
+  });
+  platform.Key("Esc");
+  Run(OpenDialog(), name.data());
+  EXPECT_EQ(dir, root + "/sub");
+  EXPECT_EQ(input, "*.*");
+  EXPECT_EQ(listing, (std::vector<std::string>{"../", "inner.txt"}));
+  EXPECT_EQ(info.substr(0, root.size() + 8), root + "/sub/*.*");
+}
+
+TEST_F(FileDialogTest, TheInformationLinesFollowTheFocusedEntry) {
+  std::vector<uint8_t> name = StringRecord("*.*", 255);
+  std::string input, line;
+  platform.Key("Alt+I");
+  for (int i = 0; i < 5; ++i) platform.Key("Down");  // a.txt
+  platform.Then([&] {
+    input = Running()->fileName->data;
+    line = Text(kOx + 1, kOy + 17, 47);
+  });
+  platform.Key("Esc");
+  Run(OpenDialog(), name.data());
+  EXPECT_EQ(input, "a.txt");
+  EXPECT_EQ(line.substr(0, 7), " a.txt ");
+  EXPECT_EQ(line.substr(15, 10), "         5") << line;
+}
+
+TEST_F(FileDialogTest, FocusingADirectoryPutsItWithTheWildcardIntoTheLine) {
+  std::vector<uint8_t> name = StringRecord("*.md", 255);
+  std::string input, line;
+  platform.Key("Alt+I").Key("Down").Key("Down").Then([&] {
+    input = Running()->fileName->data;
+    line = Text(kOx + 1, kOy + 17, 47);
+  });
+  platform.Key("Esc");
+  Run(OpenDialog(), name.data());
+  EXPECT_EQ(input, "sub/*.md");
+  EXPECT_NE(line.find("Directory"), std::string::npos) << line;
+}
+
+TEST_F(FileDialogTest, TheSaveDialogStartsInTheDirectoryOfTheGivenName) {
+  std::vector<uint8_t> name = StringRecord(root + "/sub/inner.txt", 255);
+  std::string dir, input;
+  platform.Then([&] {
+    dir = Running()->directory;
+    input = Running()->fileName->data;
+  });
+  platform.Key("Enter");
+  auto* dialog = new TFileDialog("*.*", "Save file as", "~N~ame", fdOKButton, 101);
+  EXPECT_EQ(Run(dialog, name.data()), cmFileOpen);
+  EXPECT_EQ(dir, root + "/sub");
+  EXPECT_EQ(input, root + "/sub/inner.txt");
+  EXPECT_EQ(RecordString(name.data()), root + "/sub/inner.txt");
+  EXPECT_EQ(HistoryStr(101, 0), root + "/sub/inner.txt");
+}
+
+TEST_F(FileDialogTest, UnreadableAndMissingDirectoriesAreRefusedWithAMessage) {
+  struct Case {
+    const char* typed;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"locked", "Cannot read directory"},
+      {"nowhere/file.txt", "Invalid drive or directory"},
+      {"nowhere/*.txt", "Invalid drive or directory"},
+      {"a.txt/x", "Invalid drive or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::vector<uint8_t> name = StringRecord("*.*", 255);
+    std::string title, text, dirAfter;
+    platform.Type(c.typed).Key("Enter").Then([&] {
+      if (TDialog* box = TopDialog(); box && !dynamic_cast<TFileDialog*>(box)) title = box->title;
+    });
+    platform.Key("Enter").Then([&] { dirAfter = Running() ? Running()->directory : std::string(); });
+    platform.Key("Esc");
+    EXPECT_EQ(Run(OpenDialog(), name.data()), cmCancel);
+    EXPECT_EQ(title, "Error");
+    EXPECT_EQ(dirAfter, root);
+  }
+}
+
+TEST_F(FileDialogTest, OddNamesAreListedAndChosenWhole) {
+  files.WriteFile("with space.txt", "");
+  files.WriteFile("caf\xC3\xA9.txt", "");  // é in UTF-8
+  const std::string longName = std::string(200, 'n') + ".txt";
+  files.WriteFile(longName, "");
+  std::vector<uint8_t> name = StringRecord("*.txt", 255);
+  std::vector<std::string> listing;
+  platform.Then([&] { listing = Listing(Running()); });
+  platform.Type("with space.txt").Key("Enter");
+  EXPECT_EQ(Run(OpenDialog(), name.data()), cmFileOpen);
+  EXPECT_EQ(RecordString(name.data()), root + "/with space.txt");
+  EXPECT_NE(std::find(listing.begin(), listing.end(), "caf\x82.txt"), listing.end()) << "shown in code page 437";
+  EXPECT_NE(std::find(listing.begin(), listing.end(), longName), listing.end());
+
+  // The chosen name keeps the bytes the file system has.
+  name = StringRecord("caf\xC3\xA9.txt", 255);
+  platform.Key("Enter");
+  EXPECT_EQ(Run(OpenDialog(), name.data()), cmFileOpen);
+  EXPECT_EQ(RecordString(name.data()), root + "/caf\xC3\xA9.txt");
+}
+
+TEST_F(FileDialogTest, APathTooLongIsRefusedNotCut) {
+  std::vector<uint8_t> name = StringRecord("*.*", 255);
+  std::string title;
+  platform.Type(std::string(254, 'q')).Key("Enter").Then([&] {
+    if (TDialog* box = TopDialog(); box && !dynamic_cast<TFileDialog*>(box)) title = box->title;
+  });
+  platform.Key("Enter").Key("Esc");
+  EXPECT_EQ(Run(OpenDialog(), name.data()), cmCancel);
+  EXPECT_EQ(title, "Error");
+}
+
+TEST_F(FileDialogTest, TheButtonsFollowTheOptions) {
+  auto titles = [](TFileDialog& d) {
+    std::vector<std::string> found;
+    for (int i = static_cast<int>(d.Count()) - 1; i >= 0; --i) {
+      if (auto* b = dynamic_cast<TButton*>(d.At(i))) found.push_back(b->title + (b->amDefault ? "*" : ""));
+    }
+    return found;
+  };
+  TFileDialog open("*.*", "Open file", "~F~ile name", fdOKButton | fdOpenButton, 1);
+  EXPECT_EQ(titles(open), (std::vector<std::string>{"~O~pen*", "O~K~", "Cancel"}));
+  TFileDialog save("*.*", "Save file as", "~N~ame", fdOKButton, 101);
+  EXPECT_EQ(titles(save), (std::vector<std::string>{"O~K~*", "Cancel"}));
+  TFileDialog all("*.*", "All", "~N~ame", fdOKButton | fdReplaceButton | fdClearButton | fdHelpButton, 1);
+  EXPECT_EQ(titles(all), (std::vector<std::string>{"O~K~*", "~R~eplace", "~C~lear", "Cancel", "Help"}));
+  EXPECT_EQ(open.DataSize(), 256);
+  EXPECT_EQ(open.title, "Open file");
+}
+
+}  // namespace
