@@ -199,6 +199,25 @@ TEST_F(BufStreamTest, ObjectsRoundTripThroughAFile) {
   EXPECT_EQ(copy->current, copy->members[0].get());
 }
 
+TEST_F(BufStreamTest, FileCutShortAtEveryLengthIsAReadError) {
+  TDummyGroup group;
+  group.Add<TDummyPeer>(group.Add<TDummyLeaf>(3));
+  group.Add<TDummyGroup>()->Add<TDummyLeaf>(4);
+  TMemoryStream whole;
+  whole.Put(&group);
+  const std::vector<uint8_t>& bytes = whole.Bytes();
+  const int originals = liveDummies;
+  for (size_t length = 0; length < bytes.size(); ++length) {
+    SCOPED_TRACE(length);
+    statuses.clear();
+    files.WriteFile("cut.dsk", std::string(bytes.begin(), bytes.begin() + length));
+    TBufStream in("cut.dsk", stOpenRead, 3);
+    EXPECT_EQ(in.Get(), nullptr);
+    EXPECT_EQ(statuses, std::vector<int16_t>{stReadError});
+    EXPECT_EQ(liveDummies, originals) << "every object read was destroyed";
+  }
+}
+
 TEST_F(BufStreamTest, SafeFileStreamReplacesTheFileOnlyWhenAllWentWell) {
   TDummyLeaf leaf(0x4142);
   files.WriteFile("QLM.DSK", "old desktop");
