@@ -1,0 +1,7 @@
+#include "editor/editor_prompt.h"
+
+#include "platform/views/commands.h"
+
+uint16_t NullEditorPrompt(uint16_t, void*) { return cmCancel; }
+
+TEditorPrompt EditorPrompt = NullEditorPrompt;

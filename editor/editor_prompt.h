@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+
+// Requests an editor makes of the user through EditorPrompt.
+enum : uint16_t {
+  dlgOutOfMemory = 0,
+  dlgReadError = 1,
+  dlgWriteError = 2,
+  dlgCreateError = 3,
+  dlgSaveModified = 4,
+  dlgSaveUntitled = 5,
+  dlgSaveAs = 6,
+  dlgFind = 7,
+  dlgSearchFailed = 8,
+  dlgReplace = 9,
+  dlgReplacePrompt = 10,
+};
+
+// The hook through which every editor reports and asks: a request code and
+// one pointer-sized argument in, a command (cmOK, cmCancel, cmYes, cmNo) out.
+using TEditorPrompt = uint16_t (*)(uint16_t request, void* info);
+
+// Answers cmCancel to every request and shows nothing.
+uint16_t NullEditorPrompt(uint16_t request, void* info);
+
+// The hook in force; NullEditorPrompt until the application installs its own.
+extern TEditorPrompt EditorPrompt;

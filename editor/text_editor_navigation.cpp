@@ -1,0 +1,188 @@
+#include <cstring>
+
+#include "editor/text_editor.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr uint8_t kCR = 13;
+constexpr uint8_t kLF = 10;
+constexpr uint8_t kTab = 9;
+
+// The last CR among `length` bytes, or none.
+const uint8_t* FindLastLineBreak(const uint8_t* bytes, size_t length) {
+  if (length == 0) return nullptr;
+#if defined(__GLIBC__) || defined(__FreeBSD__) || defined(__OpenBSD__) || defined(__NetBSD__)
+  return static_cast<const uint8_t*>(memrchr(bytes, kCR, length));
+#else
+  for (size_t i = length; i > 0; --i) {
+    if (bytes[i - 1] == kCR) return bytes + i - 1;
+  }
+  return nullptr;
+#endif
+}
+
+const uint8_t* FindFirstLineBreak(const uint8_t* bytes, size_t length) {
+  if (length == 0) return nullptr;
+  return static_cast<const uint8_t*>(std::memchr(bytes, kCR, length));
+}
+
+}  // namespace
+
+uint16_t CountLineBreaks(const uint8_t* bytes, size_t length) {
+  size_t count = 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes a step; the per-lane counters are emptied before they wrap.
+  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCR));
+  while (length - i >= 16) {
+    size_t blockEnd = i + std::min<size_t>((length - i) & ~size_t{15}, 255 * 16);
+    __m128i lanes = _mm_setzero_si128();
+    for (; i < blockEnd; i += 16) {
+      __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(chunk, cr));
+    }
+    __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  }
+#endif
+  for (; i < length; ++i) count += bytes[i] == kCR;
+  return static_cast<uint16_t>(count);
+}
+
+// The CR bytes among the text from offset `first` to `last`, over both halves.
+uint16_t TTextEditor::LineBreaksBetween(uint16_t first, uint16_t last) const {
+  if (first >= last) return 0;
+  uint16_t count = 0;
+  if (first < cursorOffset) {
+    uint16_t end = last < cursorOffset ? last : cursorOffset;
+    count = CountLineBreaks(bufferPtr + first, static_cast<size_t>(end - first));
+    first = end;
+  }
+  if (first < last) {
+    count = static_cast<uint16_t>(
+        count + CountLineBreaks(bufferPtr + gapLength + first, static_cast<size_t>(last - first)));
+  }
+  return count;
+}
+
+uint16_t TTextEditor::LineEndOf(uint16_t p) const {
+  if (p < cursorOffset) {
+    if (const uint8_t* hit = FindFirstLineBreak(bufferPtr + p, static_cast<size_t>(cursorOffset - p))) {
+      return static_cast<uint16_t>(hit - bufferPtr);
+    }
+    p = cursorOffset;
+  }
+  if (p >= textLength) return textLength;
+  const uint8_t* after = bufferPtr + gapLength;
+  if (const uint8_t* hit = FindFirstLineBreak(after + p, static_cast<size_t>(textLength - p))) {
+    return static_cast<uint16_t>(hit - after);
+  }
+  return textLength;
+}
+
+uint16_t TTextEditor::LineStartOf(uint16_t p) const {
+  // The search runs backwards from p - 1: first through the text after the
+  // gap (when p lies beyond the cursor), then through the text before it.
+  const uint8_t* hit = nullptr;
+  uint16_t breakAt = 0;
+  if (p > cursorOffset) {
+    const uint8_t* after = bufferPtr + gapLength;
+    hit = FindLastLineBreak(after + cursorOffset, static_cast<size_t>(p - cursorOffset));
+    if (hit) breakAt = static_cast<uint16_t>(hit - after);
+  }
+  if (!hit) {
+    uint16_t end = p < cursorOffset ? p : cursorOffset;
+    hit = FindLastLineBreak(bufferPtr, end);
+    if (!hit) return 0;
+    breakAt = static_cast<uint16_t>(hit - bufferPtr);
+  }
+  uint16_t s = static_cast<uint16_t>(breakAt + 1);
+  // The LF of a CR LF pair belongs to the break, unless the cursor splits them.
+  if (s != cursorOffset && s != textLength && CharAt(s) == kLF) ++s;
+  return s;
+}
+
+uint16_t TTextEditor::NextCharOf(uint16_t p) const {
+  if (p >= textLength) return textLength;
+  if (p + 1 == textLength) return textLength;
+  if (CharAt(p) == kCR && CharAt(static_cast<uint16_t>(p + 1)) == kLF && p + 1 != cursorOffset) {
+    return static_cast<uint16_t>(p + 2);
+  }
+  return static_cast<uint16_t>(p + 1);
+}
+
+uint16_t TTextEditor::PrevCharOf(uint16_t p) const {
+  if (p <= 1) return 0;
+  if (CharAt(static_cast<uint16_t>(p - 2)) == kCR && CharAt(static_cast<uint16_t>(p - 1)) == kLF &&
+      p - 1 != cursorOffset) {
+    return static_cast<uint16_t>(p - 2);
+  }
+  return static_cast<uint16_t>(p - 1);
+}
+
+uint16_t TTextEditor::NextLineOf(uint16_t p) const { return NextCharOf(LineEndOf(p)); }
+
+uint16_t TTextEditor::PrevLineOf(uint16_t p) const { return LineStartOf(PrevCharOf(p)); }
+
+uint16_t TTextEditor::NextWordOf(uint16_t p) const {
+  while (p < textLength && WordCharSet.Contains(CharAt(p))) p = NextCharOf(p);
+  while (p < textLength && !WordCharSet.Contains(CharAt(p))) p = NextCharOf(p);
+  return p;
+}
+
+uint16_t TTextEditor::PrevWordOf(uint16_t p) const {
+  while (p > 0 && !WordCharSet.Contains(CharAt(PrevCharOf(p)))) p = PrevCharOf(p);
+  while (p > 0 && WordCharSet.Contains(CharAt(PrevCharOf(p)))) p = PrevCharOf(p);
+  return p;
+}
+
+int16_t TTextEditor::ColumnOf(uint16_t p, uint16_t target) const {
+  int16_t column = 0;
+  while (p < target) {
+    if (CharAt(p) == kTab) column = static_cast<int16_t>(column | 7);
+    ++column;
+    ++p;
+  }
+  return column;
+}
+
+// A column inside a TAB's span gives the TAB's offset. A negative column (a
+// line so long that its columns wrapped) gives the line's start, never a
+// place before it.
+uint16_t TTextEditor::OffsetAtColumn(uint16_t p, int16_t column) const {
+  const uint16_t lineStart = p;
+  int16_t c = 0;
+  while (c < column && p < textLength) {
+    uint8_t ch = CharAt(p);
+    if (ch == kCR) break;
+    if (ch == kTab) c = static_cast<int16_t>(c | 7);
+    ++c;
+    ++p;
+  }
+  if (c > column && p > lineStart) --p;
+  return p;
+}
+
+uint16_t TTextEditor::MoveLines(uint16_t p, int16_t count) const {
+  uint16_t start = LineStartOf(p);
+  int16_t column = ColumnOf(start, p);
+  uint16_t previous = p;
+  uint16_t q = start;
+  while (count != 0) {
+    previous = q;
+    if (count < 0) {
+      q = PrevLineOf(q);
+      ++count;
+    } else {
+      q = NextLineOf(q);
+      --count;
+    }
+  }
+  if (q != previous) q = OffsetAtColumn(q, column);
+  return q;
+}
