@@ -127,10 +127,11 @@ void TStatusLine::Update() {
   TView* source = helpSource_ ? helpSource_ : TopView();
   uint16_t context = hcNoContext;
   if (source && source != this) context = source->GetHelpCtx();
-  if (context == helpCtx) return;
+  int shownDef = currentDef_;
+  uint16_t shownContext = helpCtx;
   helpCtx = context;
   FindItems();
-  DrawView();
+  if (context != shownContext || currentDef_ != shownDef) DrawView();
 }
 
 // Calls `visit` with each shown key and its first column, as Draw lays them

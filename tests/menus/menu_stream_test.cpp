@@ -146,7 +146,7 @@ std::vector<uint8_t> BarRecordWithMenu(const std::vector<uint8_t>& menuBytes) {
   TMemoryStream out;
   out.Put(&bar);
   std::vector<uint8_t> bytes(out.Bytes().begin(), out.Bytes().begin() + 2 + 22);
-  bytes.insert(bytes.end(), menuBytes.begin(), menuBytes.end());
+  for (uint8_t b : menuBytes) bytes.push_back(b);
   return bytes;
 }
 
