@@ -120,9 +120,8 @@ TEST_F(ButtonsTest, AButtonWhoseCommandIsDisabledIsDimmedAndCannotBePressed) {
 TEST_F(ButtonsTest, EnablingTheCommandLetsTheButtonWorkAgain) {
   TView::DisableCommand(cmYes);
   YesNoDialog d;
-  platform.Then([] {
-    TView::EnableCommand(cmYes);
-  });
+  platform.Then([] { TView::EnableCommand(cmYes); });
+  platform.Then([] {});  // one more idle pass, which broadcasts the change
   platform.Key("Alt+Y").Key("Esc");
   EXPECT_EQ(Run(d.dialog), cmYes) << "the command-set broadcast from Idle re-enables the button";
 }

@@ -1,0 +1,157 @@
+#include <functional>
+
+#include "platform/dialogs/button.h"
+#include "platform/dialogs/list_viewer.h"
+#include "platform/windows/scroll_bar.h"
+#include "tests/dialogs/dialogs_fixture.h"
+
+namespace {
+
+using ListBoxTest = DialogsTest;
+
+// Notes the list items chosen through cmListItemSelected.
+class TChoiceNote : public TView {
+ public:
+  TChoiceNote() : TView(TRect(0, 0, 1, 1)) { eventMask |= evBroadcast; }
+  void HandleEvent(TEvent& event) override {
+    if (event.what == evBroadcast && event.message.command == cmListItemSelected) {
+      auto* list = static_cast<TListViewer*>(event.message.infoPtr);
+      chosen.push_back(list->focused);
+    }
+  }
+  std::vector<int> chosen;
+};
+
+// A dialog at desktop (10,5) with a list box of 4 rows at dialog (3,2)
+// (screen (13,8)) and its vertical scroll bar, holding 10 items.
+struct ListDialog {
+  explicit ListDialog(int16_t columns = 1) {
+    dialog = new TDialog(TRect(10, 5, 50, 15), "Pick");
+    note = new TChoiceNote;
+    dialog->Insert(note);
+    bar = new TScrollBar(TRect(23, 2, 24, 6));
+    dialog->Insert(bar);
+    list = new TListBox(TRect(3, 2, 23, 6), columns, bar);
+    std::vector<std::string> items;
+    for (int i = 0; i < 10; ++i) items.push_back("item " + std::to_string(i));
+    list->NewList(items);
+    dialog->Insert(list);
+    dialog->Insert(new TButton(TRect(26, 6, 36, 8), "O~K~", cmOK, bfDefault));
+    dialog->SelectNext(false);
+  }
+  TDialog* dialog;
+  TChoiceNote* note;
+  TScrollBar* bar;
+  TListBox* list;
+};
+
+constexpr int kListX = 13, kListY = 8;
+
+TEST_F(ListBoxTest, KeysMoveTheFocusedItemWithinTheList) {
+  struct Case {
+    const char* name;
+    std::function<void(THeadless&)> keys;
+    int16_t focused;
+    int16_t top;
+  };
+  const Case cases[] = {
+      {"Down", [](THeadless& p) { p.Key("Down").Key("Down"); }, 2, 0},
+      {"Down past the last row scrolls", [](THeadless& p) { for (int i = 0; i < 5; ++i) p.Key("Down"); }, 5, 2},
+      {"Up at the top stays", [](THeadless& p) { p.Key("Up"); }, 0, 0},
+      {"PgDn", [](THeadless& p) { p.Key("PgDn"); }, 4, 1},
+      {"PgDn twice then PgUp", [](THeadless& p) { p.Key("PgDn").Key("PgDn").Key("PgUp"); }, 4, 4},
+      {"End goes to the last shown row", [](THeadless& p) { p.Key("End"); }, 3, 0},
+      {"Ctrl+PgDn goes to the last item", [](THeadless& p) { p.Key("Ctrl+PgDn"); }, 9, 6},
+      {"Ctrl+PgUp back to the first", [](THeadless& p) { p.Key("Ctrl+PgDn").Key("Ctrl+PgUp"); }, 0, 0},
+      {"Down at the end stays", [](THeadless& p) { p.Key("Ctrl+PgDn").Key("Down"); }, 9, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListDialog d;
+    int16_t focused = -1, top = -1, barValue = -1;
+    c.keys(platform);
+    platform.Then([&] {
+      focused = d.list->focused;
+      top = d.list->topItem;
+      barValue = d.bar->value;
+    });
+    platform.Key("Esc");
+    Run(d.dialog);
+    EXPECT_EQ(focused, c.focused);
+    EXPECT_EQ(top, c.top);
+    EXPECT_EQ(barValue, c.focused) << "the scroll bar follows the focus";
+  }
+}
+
+TEST_F(ListBoxTest, EnterSpaceAndADoubleClickChooseTheFocusedItem) {
+  ListDialog d;
+  std::vector<int> chosen;
+  platform.Key("Down").Key("Enter").Key("Down").Key("Space");
+  platform.DoubleClick(kListX + 2, kListY + 3);
+  platform.Then([&] { chosen = d.note->chosen; }).Key("Esc");
+  Run(d.dialog);
+  EXPECT_EQ(chosen, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(ListBoxTest, TheListIsDrawnWithTheFocusedItemHighlighted) {
+  ListDialog d;
+  std::string rows[4];
+  uint8_t focusedAttr = 0, normalAttr = 0, unfocusedListAttr = 0;
+  platform.Key("Down").Then([&] {
+    for (int i = 0; i < 4; ++i) rows[i] = Text(kListX, kListY + i, 20);
+    focusedAttr = Attr(kListX + 2, kListY + 1);
+    normalAttr = Attr(kListX + 2, kListY);
+  });
+  platform.Key("Tab").Then([&] { unfocusedListAttr = Attr(kListX + 2, kListY + 1); }).Key("Esc");
+  Run(d.dialog);
+  EXPECT_EQ(rows[0], " item 0" + std::string(13, ' '));
+  EXPECT_EQ(rows[3], " item 3" + std::string(13, ' '));
+  EXPECT_EQ(focusedAttr, DialogColor(25));
+  EXPECT_EQ(normalAttr, DialogColor(24));
+  EXPECT_EQ(unfocusedListAttr, DialogColor(28)) << "the focused item stays marked as selected";
+}
+
+TEST_F(ListBoxTest, TheScrollBarAndTheMouseMoveTheFocus) {
+  ListDialog d;
+  int16_t afterBar = -1, afterClick = -1, afterDrag = -1;
+  platform.Click(10 + 23, 6 + 5).Then([&] { afterBar = d.list->focused; });  // the down arrow
+  platform.Click(kListX + 4, kListY + 2).Then([&] { afterClick = d.list->focused; });
+  platform.Drag(kListX + 4, kListY, kListX + 4, kListY + 3).Then([&] { afterDrag = d.list->focused; });
+  platform.Key("Esc");
+  Run(d.dialog);
+  EXPECT_EQ(afterBar, 1);
+  EXPECT_EQ(afterClick, 2);
+  EXPECT_EQ(afterDrag, 3);
+}
+
+TEST_F(ListBoxTest, ColumnsFillTopToBottomAndLeftRightJumpAColumn) {
+  ListDialog d(2);
+  std::string row0;
+  int16_t afterRight = -1;
+  platform.Then([&] { row0 = Text(kListX, kListY, 20); });
+  platform.Key("Right").Then([&] { afterRight = d.list->focused; }).Key("Esc");
+  Run(d.dialog);
+  EXPECT_EQ(row0, " item 0   " + Glyphs("\xB3") + " item 4  ");
+  EXPECT_EQ(afterRight, 4);
+}
+
+TEST_F(ListBoxTest, TheDataRecordCarriesTheListAndTheFocusedItem) {
+  std::vector<std::string> items = {"red", "green", "blue"};
+  TListBox box(TRect(0, 0, 10, 3), 1, nullptr);
+  EXPECT_EQ(box.DataSize(), sizeof(TListBoxRec));
+  TListBoxRec in{&items, 2};
+  box.SetData(&in);
+  EXPECT_EQ(box.List(), items);
+  EXPECT_EQ(box.focused, 2);
+  TListBoxRec out;
+  box.GetData(&out);
+  ASSERT_NE(out.items, nullptr);
+  EXPECT_EQ(*out.items, items);
+  EXPECT_EQ(out.selection, 2);
+  TListBoxRec empty{nullptr, 5};
+  box.SetData(&empty);
+  EXPECT_EQ(box.range, 0);
+  EXPECT_EQ(box.focused, 0);
+}
+
+}  // namespace
