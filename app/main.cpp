@@ -1,1 +1,21 @@
-int main() { return 0; }
+#include <clocale>
+#include <new>
+
+#include "app/desk_app.h"
+
+namespace {
+
+// The single application object lives in static storage; its destructor runs
+// at the end of the program without the storage being freed.
+alignas(TDeskApp) unsigned char applicationStorage[sizeof(TDeskApp)];
+
+}  // namespace
+
+int main() {
+  std::setlocale(LC_ALL, "");
+  auto* application = new (applicationStorage) TDeskApp;
+  application->About();
+  application->Run();
+  application->~TDeskApp();
+  return 0;
+}

@@ -28,8 +28,8 @@ TGroup::TGroup(TStream& s) : TView(s) {
     auto* view = dynamic_cast<TView*>(object);
     if (!view) {
       // A nil or non-view member has no place in a group.
-      delete object;
       s.Reject();
+      delete object;
       break;
     }
     view->owner = this;
@@ -43,10 +43,7 @@ TGroup::TGroup(TStream& s) : TView(s) {
     s.Reject();
     return;
   }
-  if (currentIndex > 0) {
-    current = subViews[currentIndex - 1].get();
-    current->state |= sfSelected;
-  }
+  if (currentIndex > 0) SetCurrent(subViews[currentIndex - 1].get(), normalSelect);
 }
 
 TGroup::~TGroup() {

@@ -1,0 +1,197 @@
+#include "app/desk_app.h"
+
+#include <cstring>
+
+#include "app/desktop_file.h"
+#include "app/report_stream_error.h"
+#include "calculator/calc_dialog.h"
+#include "calendar/month_window.h"
+#include "clock/time_view.h"
+#include "platform/dialogs/file_dialog.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/menus/menu.h"
+#include "platform/menus/menu_view.h"
+#include "platform/menus/status_line.h"
+#include "platform/system/path_names.h"
+#include "platform/streams/safe_file_stream.h"
+#include "platform/streams/stream.h"
+#include "platform/windows/desktop.h"
+#include "platform/windows/window.h"
+
+TDeskApp::TDeskApp() {
+  StreamError = ReportStreamError;
+  RegisterDesktopTypes();
+  StartUp();
+  InsertClock();
+  LoadDesktop();
+}
+
+// The clock takes the 9 rightmost columns of the top row, in front of the
+// menu bar.
+void TDeskApp::InsertClock() {
+  TRect r = GetExtent();
+  r.a.x = static_cast<int16_t>(r.b.x - 9);
+  r.b.y = static_cast<int16_t>(r.a.y + 1);
+  ClockView = new TTimeView(r);
+  Insert(ClockView);
+}
+
+TDeskApp::~TDeskApp() { SaveDesktop(); }
+
+// ---- Menus and status line ----
+
+TMenuBar* TDeskApp::InitMenuBar(TRect r) {
+  r.b.y = static_cast<int16_t>(r.a.y + 1);
+  return new TMenuBar(r, TMenu{
+      TSubMenu("~F~ile", {
+          TMenuItem("~N~ew", cmNew, kbF4, hcNoContext, "F4"),
+          TMenuItem("~O~pen...", cmOpen, kbF3, hcNoContext, "F3"),
+          TMenuItem("~S~ave", cmSave, kbF2, hcNoContext, "F2"),
+          TMenuItem("Save ~a~s...", cmSaveAs, kbNoKey, hcNoContext),
+          NewLine(),
+          TMenuItem("~D~OS shell", cmDosShell, kbNoKey, hcNoContext),
+          TMenuItem("~E~xit", cmQuit, kbAltX, hcNoContext, "Alt+X"),
+      }),
+      TSubMenu("~E~dit", {
+          StdEditMenuItems(),
+          NewLine(),
+          TMenuItem("~S~how clipboard", cmShowClipboard, kbNoKey, hcNoContext),
+      }),
+      TSubMenu("~S~earch", {
+          TMenuItem("~F~ind...", 82, kbNoKey, hcNoContext),
+          TMenuItem("~R~eplace...", 83, kbNoKey, hcNoContext),
+          TMenuItem("~S~earch again", 84, kbNoKey, hcNoContext),
+      }),
+      TSubMenu("~T~ools", {
+          TMenuItem("~C~alendar", cmShowCalendar, kbNoKey, hcNoContext),
+          TMenuItem("C~a~lculator", cmShowCalculator, kbNoKey, hcNoContext),
+      }),
+      TSubMenu("~W~indow", {StdWindowMenuItems()}),
+      TSubMenu("~G~eneral", {
+          TMenuItem("~A~bout...", cmAbout, kbNoKey, hcNoContext),
+          NewLine(),
+          TMenuItem("~T~oggle video", cmToggleVideo, kbNoKey, hcNoContext),
+      }),
+  });
+}
+
+TStatusLine* TDeskApp::InitStatusLine(TRect r) {
+  r.a.y = static_cast<int16_t>(r.b.y - 1);
+  return new TStatusLine(r, new TStatusDef(0, 0xEFFF, {
+      TStatusItem("~F4~ New", kbF4, cmNew),
+      TStatusItem("~F3~ Open", kbF3, cmOpen),
+      TStatusItem("~F2~ Save", kbF2, cmSave),
+      TStatusItem("~Alt+F3~ Close", kbAltF3, cmClose),
+      StdStatusKeys(),
+  }));
+}
+
+// ---- Commands ----
+
+void TDeskApp::HandleEvent(TEvent& event) {
+  TApplication::HandleEvent(event);
+  if (event.what != evCommand) return;
+  switch (event.message.command) {
+    case cmNew: NewEditWindow(); break;
+    case cmOpen: OpenFile(); break;
+    case cmShowCalendar: OpenCalendar(); break;
+    case cmShowCalculator: OpenCalculator(); break;
+    case cmShowClipboard: ShowClipboard(); break;
+    case cmAbout: About(); break;
+    case cmToggleVideo: SetScreenMode(ScreenMode ^ smFont8x8); break;
+    default: return;
+  }
+  ClearEvent(event);
+}
+
+void TDeskApp::About() {
+  MessageBox("\x03Quillmar.\r\x03Quillmar developers, 2026\r\x03" "C++20 and ncursesw", {},
+             mfInformation | mfOKButton);
+}
+
+void TDeskApp::NewEditWindow() {}
+
+// Runs the Open dialog on "*.*"; unless it is cancelled, the chosen full path
+// is the file to open.
+void TDeskApp::OpenFile() {
+  uint8_t record[kMaxPathLength + 1] = {};
+  const char* start = "*.*";
+  record[0] = static_cast<uint8_t>(std::strlen(start));
+  std::memcpy(record + 1, start, record[0]);
+  auto* dialog = new TFileDialog("*.*", "Open file", "~F~ile name", fdOKButton | fdOpenButton, 1);
+  if (ExecuteDialog(dialog, record) == cmCancel) return;
+}
+
+void TDeskApp::OpenCalendar() { InsertWindow(new TMonthWindow()); }
+
+void TDeskApp::OpenCalculator() { InsertWindow(new TCalcDialog()); }
+
+void TDeskApp::ShowClipboard() {}
+
+// ---- Idle ----
+
+void TDeskApp::Idle() {
+  TApplication::Idle();
+  if (ClockView) ClockView->Tick();
+  EnableArrangeCommands();
+}
+
+// Tile and Cascade are enabled while the desktop holds a tileable view,
+// visible or not (the hidden clipboard window counts).
+void TDeskApp::EnableArrangeCommands() {
+  if (!Desktop) return;
+  bool tileable = Desktop->FirstThat([](TView* v) { return (v->options & ofTileable) != 0; });
+  if (tileable == CommandEnabled(cmTile) && tileable == CommandEnabled(cmCascade)) return;
+  TCommandSet arrange{cmTile, cmCascade};
+  if (tileable) {
+    EnableCommands(arrange);
+  } else {
+    DisableCommands(arrange);
+  }
+}
+
+// ---- The desktop file ----
+
+// Reads the desktop file; a valid desktop in it replaces the start-up desktop
+// and the clipboard window moves over. A file whose object is not a desktop,
+// or is inconsistent, is rejected and the start-up desktop stays.
+void TDeskApp::LoadDesktop() {
+  std::unique_ptr<TDesktop> loaded;
+  {
+    TBufStream stream(kDesktopFileName, stOpenRead, 1024);
+    if (!stream.Ok()) return;
+    loaded = stream.GetAs<TDesktop>();
+  }
+  auto* desktop = static_cast<TDesktop*>(ValidView(loaded.release()));
+  if (!desktop) return;
+  std::unique_ptr<TView> clipboard;
+  if (ClipboardWindow && Desktop) clipboard = Desktop->Delete(ClipboardWindow);
+  if (Desktop) Delete(Desktop).reset();
+  Desktop = desktop;
+  InsertBefore(Desktop, nullptr);
+  TRect r = GetExtent();
+  r.Grow(0, -1);
+  Desktop->Locate(r);
+  if (clipboard) ReinsertClipboard(std::move(clipboard));
+}
+
+// Writes the desktop without the clipboard window. The file is written beside
+// the old one and moved over it only once complete, so a failed save leaves
+// the previous desktop file intact.
+void TDeskApp::SaveDesktop() {
+  if (!Desktop) return;
+  std::unique_ptr<TView> clipboard;
+  if (ClipboardWindow) clipboard = Desktop->Delete(ClipboardWindow);
+  {
+    TSafeFileStream stream(kDesktopFileName, 1024);
+    stream.Put(Desktop);
+    stream.Commit();
+  }
+  if (clipboard) ReinsertClipboard(std::move(clipboard));
+}
+
+void TDeskApp::ReinsertClipboard(std::unique_ptr<TView> clipboard) {
+  if (!InsertWindow(clipboard.release())) ForgetClipboard();
+}
+
+void TDeskApp::ForgetClipboard() { ClipboardWindow = nullptr; }

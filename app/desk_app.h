@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/app/application.h"
+
+class TTimeView;
+class TWindow;
+
+// The application's own commands.
+enum : uint16_t {
+  cmShowCalendar = 101,
+  cmShowCalculator = 102,
+  cmShowClipboard = 260,
+  cmAbout = 270,
+  cmToggleVideo = 1502,
+};
+
+// Quillmar's application object: the platform's application with the clock in
+// the top-right corner, the shared clipboard window, the menus and status line
+// of the desktop, and the desktop file restored at start-up and saved at the
+// end.
+class TDeskApp : public TApplication {
+ public:
+  TDeskApp();
+  ~TDeskApp() override;
+
+  void HandleEvent(TEvent& event) override;
+  void Idle() override;
+  TMenuBar* InitMenuBar(TRect bounds) override;
+  TStatusLine* InitStatusLine(TRect bounds) override;
+
+  // Shows the About box modally and returns when it is closed.
+  void About();
+  void NewEditWindow();
+  void OpenFile();
+  void OpenCalendar();
+  void OpenCalculator();
+  // Reads the desktop file and makes its desktop the program's.
+  void LoadDesktop();
+  // Writes the desktop, without the clipboard window, to the desktop file.
+  void SaveDesktop();
+
+  // The hidden window whose editor is the clipboard; none until the edit
+  // window exists to make one.
+  TWindow* ClipboardWindow = nullptr;
+  TTimeView* ClockView = nullptr;
+
+ private:
+  void InsertClock();
+  void ReinsertClipboard(std::unique_ptr<TView> clipboard);
+  void ForgetClipboard();
+  void ShowClipboard();
+  void EnableArrangeCommands();
+};
+
+// The desktop file, in the current directory.
+constexpr const char* kDesktopFileName = "QLM.DSK";

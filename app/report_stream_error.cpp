@@ -1,0 +1,30 @@
+#include "app/report_stream_error.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/app/program.h"
+#include "platform/input/event_source.h"
+#include "platform/screen/display.h"
+#include "platform/streams/stream.h"
+
+const char* StreamErrorMessage(int status) {
+  switch (status) {
+    case stError: return "Stream access error";
+    case stInitError: return "Cannot initialize stream";
+    case stReadError: return "Read beyond end of stream";
+    case stWriteError: return "Cannot expand stream";
+    case stGetError: return "Unregistered type read from stream";
+    case stPutError: return "Unregistered type written to stream";
+    default: return "Stream access error";
+  }
+}
+
+void ReportStreamError(TStream& stream) {
+  ActiveEventSource().Stop();
+  ActiveDisplay().Stop();
+  std::fputs("Error: ", stdout);
+  std::fputs(StreamErrorMessage(stream.status), stdout);
+  std::fflush(stdout);
+  std::exit(1);
+}
