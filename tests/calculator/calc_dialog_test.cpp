@@ -148,8 +148,8 @@ TEST_F(CalcDialogTest, ClickingTheButtonsEqualsTypingTheKeys) {
       EXPECT_EQ(ReadoutOf(dialog)->signChar, c.sign) << c.keys;
     }
   }
-  // The screen follows.
-  EXPECT_EQ(Cells(kLeft + 3, kTop + 2, 18), "            Error ");
+  // The screen follows the last case.
+  EXPECT_EQ(Cells(kLeft + 3, kTop + 2, 18), "                1 ");
 }
 
 TEST_F(CalcDialogTest, AClickOnAnInactiveCalculatorActivatesItAndPressesTheButton) {
