@@ -1,0 +1,103 @@
+// An idle program with the clock on screen, over ten seconds of real time:
+// how often the event loop wakes, how often the clock redraws, and the CPU
+// time spent. The screen is a memory display; the waits are real sleeps.
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <time.h>
+
+#include "clock/time_view.h"
+#include "platform/app/application.h"
+#include "platform/input/event_source.h"
+#include "platform/screen/memory_display.h"
+#include "platform/system/services.h"
+
+namespace {
+
+constexpr int64_t kIdleMs = 10000;
+
+// No input ever arrives: Wait sleeps for the whole timeout it is given, and
+// once the idle time is over Poll hands the program cmQuit.
+class TSleepingEvents : public TEventSource {
+ public:
+  void Start() override { startMs_ = SystemClock().MonotonicMs(); }
+  void Stop() override {}
+  bool Poll(TEvent& event) override {
+    if (SystemClock().MonotonicMs() - startMs_ < kIdleMs) return false;
+    event = TEvent::Command(cmQuit);
+    return true;
+  }
+  void Wait(int timeoutMs) override {
+    const int64_t left = kIdleMs - (SystemClock().MonotonicMs() - startMs_);
+    if (left <= 0) return;
+    if (timeoutMs < 0 || timeoutMs > left) timeoutMs = static_cast<int>(left);
+    ++wakeUps;
+    poll(nullptr, 0, timeoutMs);
+  }
+  uint8_t ShiftState() const override { return 0; }
+  bool TakeResize() override { return false; }
+
+  int wakeUps = 0;
+
+ private:
+  int64_t startMs_ = 0;
+};
+
+class TCountingTimeView : public TTimeView {
+ public:
+  using TTimeView::TTimeView;
+  void Draw() override {
+    ++draws;
+    TTimeView::Draw();
+  }
+  int draws = 0;
+};
+
+// The platform's application with the clock where the desktop puts it.
+class TClockApplication : public TApplication {
+ public:
+  TClockApplication() {
+    StartUp();
+    TRect r = GetExtent();
+    r.a.x = static_cast<int16_t>(r.b.x - 9);
+    r.b.y = static_cast<int16_t>(r.a.y + 1);
+    clock = new TCountingTimeView(r);
+    Insert(clock);
+  }
+  void Idle() override {
+    TApplication::Idle();
+    clock->Tick();
+  }
+  TCountingTimeView* clock = nullptr;
+};
+
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void BM_IdleWithClock(benchmark::State& state) {
+  for (auto _ : state) {
+    TMemoryDisplay display;
+    TSleepingEvents events;
+    InstallDriver(&display, &events);
+    const double cpuBefore = ProcessCpuMs();
+    int draws = 0;
+    {
+      TClockApplication app;
+      app.Run();
+      draws = app.clock->draws;
+    }
+    const double cpuMs = ProcessCpuMs() - cpuBefore;
+    InstallDriver(nullptr, nullptr);
+    const double seconds = static_cast<double>(kIdleMs) / 1000.0;
+    state.counters["wake_ups_per_s"] = events.wakeUps / seconds;
+    state.counters["clock_redraws_per_s"] = draws / seconds;
+    state.counters["cpu_ms_total"] = cpuMs;
+    state.counters["flushes"] = display.FlushCount();
+  }
+}
+
+BENCHMARK(BM_IdleWithClock)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
