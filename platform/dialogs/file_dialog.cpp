@@ -10,6 +10,7 @@
 #include "platform/dialogs/history.h"
 #include "platform/dialogs/label.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/input/key_codes.h"
 #include "platform/screen/cp437.h"
 #include "platform/system/path_names.h"
 #include "platform/system/services.h"
@@ -166,6 +167,27 @@ std::string TFileList::GetText(int16_t item, int maxLen) {
   if (e.isDirectory) text += '/';
   if (static_cast<int>(text.size()) > maxLen) text.resize(static_cast<size_t>(std::max(0, maxLen)));
   return text;
+}
+
+void TFileList::HandleEvent(TEvent& event) {
+  if (event.what == evKeyDown && GetState(sfFocused) && range > 0 &&
+      (event.keyDown.shiftState & (kbAltShift | kbCtrlShift)) == 0) {
+    unsigned char c = event.keyDown.CharCode();
+    if (c > ' ' && c != 127) {
+      const int first = std::tolower(c);
+      for (int step = 1; step <= range; ++step) {
+        int item = (focused + step) % range;
+        const std::string& name = entries[static_cast<size_t>(item)].name;
+        if (std::tolower(static_cast<unsigned char>(name[0])) == first) {
+          FocusItemNum(static_cast<int16_t>(item));
+          break;
+        }
+      }
+      ClearEvent(event);
+      return;
+    }
+  }
+  TListViewer::HandleEvent(event);
 }
 
 void TFileList::FocusItem(int16_t item) {

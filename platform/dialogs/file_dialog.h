@@ -31,12 +31,14 @@ class TFileInputLine : public TInputLine {
 // trailing "/", ".." first when there is a parent) and then the files that
 // match the wildcard, each group in alphabetical order. Focusing an entry
 // broadcasts cmFileFocused with the entry as infoPtr; choosing one (Enter, a
-// double click) broadcasts cmFileDoubleClicked.
+// double click) broadcasts cmFileDoubleClicked. Typing a letter or digit
+// jumps to the next entry that begins with it.
 class TFileList : public TListViewer {
  public:
   TFileList(const TRect& bounds, TScrollBar* aScrollBar);
 
   std::string GetText(int16_t item, int maxLen) override;
+  void HandleEvent(TEvent& event) override;
   void FocusItem(int16_t item) override;
   void SelectItem(int16_t item) override;
 

@@ -97,6 +97,8 @@ TEST_F(FileDialogTest, AcceptingAFileNameGivesItsFullPath) {
        r + "/sub/inner.txt"},
       {"the Open button by its letter", [](THeadless& p) { p.Type("notes").Key("Alt+O"); }, cmFileOpen, r + "/notes"},
       {"Enter on a file in the list", [](THeadless& p) { p.Key("Alt+I").Key("End").Key("Enter"); }, cmOK, r + "/notes"},
+      {"a letter in the list jumps to the next entry with it",
+       [](THeadless& p) { p.Key("Alt+I").Type("n").Key("Enter"); }, cmOK, r + "/notes"},
       {"a double click on a file", [](THeadless& p) { p.DoubleClick(kListX + 3, kListY + 5); },
        cmOK, r + "/a.txt"},
       {"entering a directory, then a file there",
