@@ -158,6 +158,7 @@ const TStatusItem* TStatusLine::ItemAt(int x) const {
 }
 
 void TStatusLine::DrawSelect(const TStatusItem* selected) {
+  pressed_ = selected;
   uint16_t cNormal = GetColor(0x0301);
   uint16_t cSelect = GetColor(0x0604);
   uint16_t cNormDisabled = GetColor(0x0202);
@@ -176,7 +177,7 @@ void TStatusLine::DrawSelect(const TStatusItem* selected) {
   WriteLine(0, 0, size.x, 1, b);
 }
 
-void TStatusLine::Draw() { DrawSelect(nullptr); }
+void TStatusLine::Draw() { DrawSelect(pressed_); }
 
 // Follows the mouse while the button is down, highlighting the key under it;
 // a release on an enabled key issues its command.

@@ -79,6 +79,9 @@ class TStatusLine : public TView {
 
   int currentDef_ = -1;  // index into defs, -1 when no range holds the context
   TView* helpSource_ = nullptr;
+  // The key under the mouse while a click is being tracked; it stays
+  // highlighted through any redraw.
+  const TStatusItem* pressed_ = nullptr;
 };
 
 // The platform's standard status keys, none of them shown: Alt+X cmQuit,

@@ -279,4 +279,54 @@ TEST_F(MenuTest, PopupIssuesItsItemsByLetterAndKey) {
   EXPECT_EQ(app.issued, (std::vector<uint16_t>{311, 311, 310}));
 }
 
+// An application that runs a pop-up menu modally on command 400 and keeps
+// its answer.
+class TPopupApp : public TMenuApp {
+ public:
+  void HandleEvent(TEvent& event) override {
+    if (event.what == evCommand && event.message.command == 400) {
+      TMenuPopup popup(TRect(10, 5, 60, 20), TMenu{
+          TMenuItem("~C~opy here", 310, kbNoKey),
+          NewLine(),
+          TMenuItem("~M~ove here", 311, kbF9, hcNoContext, "F9"),
+      });
+      answers.push_back(Desktop->ExecView(&popup));
+      ClearEvent(event);
+      return;
+    }
+    TMenuApp::HandleEvent(event);
+  }
+
+  std::vector<uint16_t> answers;
+};
+
+TEST_F(MenuTest, PopupRunModallyAnswersTheChosenCommand) {
+  THeadless platform;
+  TPopupApp app;
+  platform.Command(400).Then([&] {
+    EXPECT_EQ(platform.display.Text(13, 7, 9), "Copy here");
+    EXPECT_EQ(platform.AttrAt(13, 7), Hot(kSelected));
+  });
+  platform.Key("Down").Key("Enter");          // past the separator
+  platform.Command(400).Key("Right").Key("Left").Key("Esc");
+  platform.Command(400).Type("m");
+  platform.Command(400).Key("F9");
+  platform.Command(400).Click(14, 7);
+  RunScript(app, platform);
+  EXPECT_EQ(app.answers, (std::vector<uint16_t>{311, 0, 311, 311, 310}));
+  EXPECT_TRUE(app.issued.empty());
+}
+
+TEST_F(MenuTest, BarAndStatusLineFollowATerminalResize) {
+  THeadless platform;
+  TMenuApp app;
+  platform.Resize(100, 30).Then([&] {
+    EXPECT_EQ(platform.Row(0), Padded(" File  Edit  Window ", 100));
+    EXPECT_EQ(platform.Row(29), Padded(" F4 New  F3 Open  Alt+F3 Close ", 100));
+  });
+  platform.Click(95, 0).Click(10, 29);  // nothing on the bar there; F3 Open
+  RunScript(app, platform);
+  EXPECT_EQ(app.issued, (std::vector<uint16_t>{cmOpen}));
+}
+
 }  // namespace

@@ -147,6 +147,25 @@ TEST_F(StatusLineTest, ClicksOnShownKeys) {
   }
 }
 
+TEST_F(StatusLineTest, PressedKeyIsHighlighted) {
+  THeadless platform;
+  TMenuApp app;
+  platform.Press(3, 24).Then([&] {
+    uint16_t selected = StatusLine->GetColor(0x0604);
+    EXPECT_EQ(platform.AttrAt(1, 24), selected >> 8);
+    EXPECT_EQ(platform.AttrAt(4, 24), selected & 0xFF);
+    EXPECT_EQ(platform.AttrAt(10, 24), StatusLine->GetColor(0x0301) >> 8);
+  });
+  platform.MoveTo(60, 24).Then([&] {
+    EXPECT_EQ(platform.AttrAt(4, 24), StatusLine->GetColor(0x0301) & 0xFF);
+  });
+  platform.Release(60, 24).Then([&] {
+    EXPECT_EQ(platform.AttrAt(4, 24), StatusLine->GetColor(0x0301) & 0xFF);
+  });
+  RunScript(app, platform);
+  EXPECT_TRUE(app.issued.empty());
+}
+
 TEST_F(StatusLineTest, AltXFromTheStandardKeysEndsTheProgram) {
   THeadless platform;
   TMenuApp app;
