@@ -186,8 +186,8 @@ bool TMenuView::IsDisabled(const TMenuItem& item) {
 }
 
 uint16_t TMenuView::ItemColors(const TMenuItem& item, bool highlighted) const {
-  if (IsDisabled(item)) return GetColor(highlighted ? 0x0505 : 0x0202);
-  return GetColor(highlighted ? 0x0604 : 0x0301);
+  if (IsDisabled(item)) return GetColor(highlighted ? kSelectedDisabledColors : kDisabledColors);
+  return GetColor(highlighted ? kSelectedColors : kNormalColors);
 }
 
 TMenuView* TMenuView::TopMenu() {
@@ -577,7 +577,7 @@ TRect TMenuBar::GetItemRect(const TMenuItem* item) const {
 
 void TMenuBar::Draw() {
   TDrawBuffer b;
-  b.MoveChar(0, ' ', static_cast<uint8_t>(GetColor(0x0301)), size.x);
+  b.MoveChar(0, ' ', static_cast<uint8_t>(GetColor(kNormalColors)), size.x);
   ForEachTitle(menu, size.x, [&](const TMenuItem& title, int x, int cells) {
     if (cells == 0) return;
     uint16_t colors = ItemColors(title, &title == current);
@@ -643,7 +643,7 @@ TRect TMenuBox::GetItemRect(const TMenuItem* item) const {
 }
 
 void TMenuBox::Draw() {
-  uint8_t frame = static_cast<uint8_t>(GetColor(0x0301));
+  uint8_t frame = static_cast<uint8_t>(GetColor(kNormalColors));
   TDrawBuffer b;
   auto frameLine = [&](uint8_t left, uint8_t fill, uint8_t right, uint8_t fillColor) {
     b.MoveChar(0, ' ', frame, 1);

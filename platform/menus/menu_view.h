@@ -18,6 +18,15 @@ enum : uint8_t {
   menuSelectedShortcut = 6,
 };
 
+// Colour pairs for drawing with "~" hot letters: the plain text's palette
+// index in the low byte, the hot letter's in the high byte.
+enum : uint16_t {
+  kNormalColors = menuShortcut << 8 | menuNormal,
+  kSelectedColors = menuSelectedShortcut << 8 | menuSelected,
+  kDisabledColors = menuDisabled << 8 | menuDisabled,
+  kSelectedDisabledColors = menuSelectedDisabled << 8 | menuSelectedDisabled,
+};
+
 // The common base of the menu bar and the drop-down boxes: the menu loop that
 // runs while a menu is open, hot letters, shortcut keys through the whole tree
 // and the help context of the highlighted item.

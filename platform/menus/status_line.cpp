@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/menus/menu_view.h"
 #include "platform/streams/stream.h"
 
 namespace {
@@ -159,10 +160,10 @@ const TStatusItem* TStatusLine::ItemAt(int x) const {
 
 void TStatusLine::DrawSelect(const TStatusItem* selected) {
   pressed_ = selected;
-  uint16_t cNormal = GetColor(0x0301);
-  uint16_t cSelect = GetColor(0x0604);
-  uint16_t cNormDisabled = GetColor(0x0202);
-  uint16_t cSelDisabled = GetColor(0x0505);
+  uint16_t cNormal = GetColor(kNormalColors);
+  uint16_t cSelect = GetColor(kSelectedColors);
+  uint16_t cNormDisabled = GetColor(kDisabledColors);
+  uint16_t cSelDisabled = GetColor(kSelectedDisabledColors);
   TDrawBuffer b;
   b.MoveChar(0, ' ', static_cast<uint8_t>(cNormal), size.x);
   ForEachShownItem(CurrentItems(), size.x, [&](const TStatusItem& item, int x, int length) {
