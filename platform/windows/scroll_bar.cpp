@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "platform/input/key_codes.h"
 #include "platform/streams/stream.h"
@@ -54,14 +55,14 @@ int TScrollBar::ThumbPosition() const {
   const int range = maxVal - minVal;
   const int track = Length() - 3;
   if (range <= 0) return 1;
-  return 1 + ((value - minVal) * track + range / 2) / range;
+  return 1 + static_cast<int>((int64_t{value - minVal} * track + range / 2) / range);
 }
 
 int16_t TScrollBar::ValueAtPosition(int position) const {
   const int range = maxVal - minVal;
   const int track = Length() - 3;
   if (track <= 0) return minVal;
-  return Clamp16(minVal + ((position - 1) * range + track / 2) / track, minVal, maxVal);
+  return Clamp16(minVal + static_cast<int>((int64_t{position - 1} * range + track / 2) / track), minVal, maxVal);
 }
 
 int16_t TScrollBar::PartAt(TPoint local) const {
@@ -94,7 +95,9 @@ void TScrollBar::Draw() {
   }
   if (length >= 3) b.MoveChar(ThumbPosition(), scroll_bar_glyphs::kThumb, thumbColor, 1);
   if (vertical) {
-    for (int y = 0; y < length; ++y) WriteBuf(0, y, size.x, 1, b.Cells() + y);
+    // The column is built in one line buffer, so no more rows than it holds.
+    const int rows = std::min(length, kMaxViewWidth);
+    for (int y = 0; y < rows; ++y) WriteBuf(0, y, size.x, 1, b.Cells() + y);
   } else {
     WriteLine(0, 0, length, size.y, b);
   }

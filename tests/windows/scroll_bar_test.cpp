@@ -84,6 +84,15 @@ TEST(ScrollBarParamsTest, ThumbPositionAndPartsAlongTheBar) {
   }
 }
 
+TEST(ScrollBarParamsTest, ExtremeRangesAndLengthsStayInsideTheTrack) {
+  TScrollBar bar(TRect(0, 0, 1, 30000));
+  bar.SetParams(32767, -32768, 32767, 100, 1);
+  EXPECT_EQ(bar.ThumbPosition(), 29998);
+  bar.SetValue(-32768);
+  EXPECT_EQ(bar.ThumbPosition(), 1);
+  EXPECT_EQ(bar.PartAt({0, 29999}), sbDownArrow);
+}
+
 // A window 30 by 12 at the desktop's top-left corner with a vertical scroll
 // bar in its right frame column (screen column 29, rows 2 to 11) over 0..100
 // and a view that records the window's broadcasts.
@@ -120,6 +129,15 @@ TEST_F(ScrollBarTest, DrawsArrowsTrackAndThumbInTheWindowColours) {
   std::string track;
   for (int i = 0; i < 23; ++i) track += "▒";
   EXPECT_EQ(platform.display.Text(2, 12, 26), "◄■" + track + "►");
+}
+
+TEST_F(ScrollBarTest, ABarLongerThanAnyScreenDrawsClipped) {
+  auto* tall = new TScrollBar(TRect(1, 1, 2, 3000));
+  window->Insert(tall);
+  tall->SetParams(10, 0, 20, 1, 1);
+  Flush();
+  EXPECT_EQ(platform.display.Text(1, 2, 1), "▲");
+  EXPECT_EQ(platform.display.Text(1, 3, 1), "▒");
 }
 
 TEST_F(ScrollBarTest, ClicksOnArrowsAndPageAreasStepTheValue) {
