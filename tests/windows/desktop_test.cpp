@@ -128,6 +128,13 @@ TEST(DesktopArrangeTest, AreasTooSmallAreRefusedAndNothingMoves) {
   desktop.Tile(TRect(0, 0, 1, 23));  // two columns of no width
   EXPECT_EQ(desktop.errors, 2);
   for (TWindow* w : windows) EXPECT_EQ(w->GetBounds(), TRect(30, 5, 60, 15));
+
+  // With every tileable window hidden there is nothing to arrange, and no error.
+  for (TWindow* w : windows) w->Hide();
+  desktop.Tile(desktop.GetExtent());
+  desktop.Cascade(desktop.GetExtent());
+  EXPECT_EQ(desktop.errors, 2);
+  for (TWindow* w : windows) EXPECT_EQ(w->GetBounds(), TRect(30, 5, 60, 15));
 }
 
 TEST_F(ArrangeTest, TileAndCascadeCommandsArrangeTheDesktop) {
