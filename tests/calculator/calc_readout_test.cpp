@@ -263,4 +263,30 @@ TEST(CalcReadout, LoadRejectsRecordsStoreNeverWrites) {
   }
 }
 
+TEST(CalcReadout, ALoadedAccumulatorAtTheFormatsLimitsGivesErrorOrZero) {
+  struct Case {
+    std::array<uint8_t, 6> accumulator;
+    char op;
+    const char* keys;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, '*', "99=", "Error"},
+      {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, '+', "1=", "Error"},
+      {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, '+', "2%", "Error"},
+      {{0x01, 0x00, 0x00, 0x00, 0x00, 0x00}, '/', "99=", "0"},
+      {{0x01, 0x00, 0x00, 0x00, 0x00, 0x00}, '*', "0.00000000001=", "0"},
+  };
+  for (const auto& c : cases) {
+    TCalcReadout stored(TRect(3, 2, 21, 3));
+    stored.pendingOp = c.op;
+    stored.accumulator = TReal48(c.accumulator);
+    TMemoryStream stream(StoredBytes(stored));
+    TCalcReadout loaded(stream);
+    ASSERT_TRUE(stream.Ok());
+    PressKeys(loaded, c.keys);
+    EXPECT_EQ(loaded.displayText, c.text) << c.op << c.keys;
+  }
+}
+
 }  // namespace
