@@ -160,7 +160,11 @@ std::string TTextEditor::InvariantViolation() const {
   if (undoInserted > cursorOffset) return "undoInserted beyond the cursor";
   if (!undoEnabled && (undoDeleted != 0 || undoInserted != 0)) return "undo record while undo is off";
   if (selFirst > selLast || selLast > textLength) return "selection out of order or range";
-  if (cursorOffset != selFirst && cursorOffset != selLast) return "cursor at neither end of the selection";
+  // A failed edit leaves the selection empty at its start, before the cursor.
+  const bool afterFailedEdit = selFirst == selLast && selFirst < cursorOffset;
+  if (cursorOffset != selFirst && cursorOffset != selLast && !afterFailedEdit) {
+    return "cursor at neither end of the selection";
+  }
   if (capacity != 0 && !bufferPtr) return "capacity without a buffer";
   uint16_t before = textLength == 0 ? 0 : CountLineBreaks(bufferPtr, cursorOffset);
   uint16_t after = textLength == 0 ? 0

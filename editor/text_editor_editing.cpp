@@ -117,8 +117,11 @@ void TTextEditor::DeleteSpan(uint16_t start, uint16_t end, bool deleteSelectionF
 void TTextEditor::TypeCharacter(uint8_t c) {
   LockUpdates();
   const bool center = !IsCursorLineVisible();
-  // At a line's CR and at the text's end overwrite mode inserts.
+  // At a line's CR and at the text's end overwrite mode inserts. The empty
+  // selection is put at the cursor first: after a failed edit it lies before
+  // it, and a selection around the cursor would corrupt the buffer.
   if (overwriteMode && !HasSelectedText() && LineEndOf(cursorOffset) != cursorOffset) {
+    selFirst = cursorOffset;
     selLast = NextCharOf(cursorOffset);
   }
   InsertChars(&c, 1, false);

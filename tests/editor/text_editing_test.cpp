@@ -250,6 +250,25 @@ TEST_F(EditingFixture, AFullFixedBufferRefusesInsertionsAndKeepsItsText) {
   EXPECT_EQ(KeptTextOf(e), "01xy456789");
 }
 
+TEST_F(EditingFixture, TypingAfterAFailedReplacementEditsAtTheCursor) {
+  // The failed replacement leaves an empty selection before the cursor.
+  for (bool overwrite : {false, true}) {
+    TTextEditor& e = Make("0123456789", 0, 10);
+    if (overwrite) e.ToggleOverwrite();
+    e.SelectRange(2, 5, /*cursorAtStart=*/false);
+    e.TypeCharacter('x');
+    EXPECT_EQ(e.selFirst, 2);
+    EXPECT_EQ(e.cursorOffset, 5);
+    EXPECT_EDITOR_SOUND(e);
+    e.undoEnabled = false;
+    e.TypeCharacter('y');
+    // A full buffer: inserting fails again, overwriting the "5" fits.
+    EXPECT_EQ(TextOf(e), overwrite ? "01234y6789" : "0123456789") << overwrite;
+    EXPECT_EQ(e.textLength, 10);
+    EXPECT_EDITOR_SOUND(e);
+  }
+}
+
 TEST_F(EditingFixture, AnEditPastTheEditLimitFailsEvenWhenTheBufferCouldGrow) {
   ScopedBufferMemory memory(1 << 20);
   TGrowingEditor e(TRect(0, 0, 40, 10));

@@ -1,0 +1,511 @@
+// Long random sequences of edits, moves and undos, run on an editor and on a
+// plain model of its text, compared after every step.
+
+#include <algorithm>
+#include <functional>
+#include <random>
+
+#include "editor_support.h"
+
+namespace {
+
+constexpr char kCR = '\r';
+constexpr char kLF = '\n';
+
+bool IsWordChar(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_';
+}
+
+// The editor's behaviour over a flat string: no gap, no counters kept up to
+// date, everything recomputed from the text.
+struct EditorModel {
+  std::string text;
+  int cursor = 0, selFirst = 0, selLast = 0;
+  std::string kept;  // deleted text kept for undo
+  int inserted = 0;
+  int restoring = 0;
+  bool undoEnabled = true, isClipboard = false;
+  bool modified = false, selecting = false, overwrite = false, autoIndent = false;
+  int scrollX = 0, scrollY = 0;
+  int width = 0, height = 0;
+  // Whether the buffer can make room for `need` bytes while holding `live`.
+  std::function<bool(int need, int live)> fits;
+
+  int Length() const { return static_cast<int>(text.size()); }
+  int Breaks(int from, int to) const {
+    return static_cast<int>(std::count(text.begin() + from, text.begin() + to, kCR));
+  }
+  int Lines() const { return Breaks(0, Length()) + 1; }
+
+  int LineStart(int p) const {
+    int i = p;
+    while (i > 0 && text[i - 1] != kCR) --i;
+    if (i == 0) return 0;
+    if (i != cursor && i != Length() && text[i] == kLF) ++i;
+    return i;
+  }
+  int LineEnd(int p) const {
+    while (p < Length() && text[p] != kCR) ++p;
+    return p;
+  }
+  int NextChar(int p) const {
+    if (p >= Length() - 1) return Length();
+    return text[p] == kCR && text[p + 1] == kLF && p + 1 != cursor ? p + 2 : p + 1;
+  }
+  int PrevChar(int p) const {
+    if (p <= 1) return 0;
+    return text[p - 2] == kCR && text[p - 1] == kLF && p - 1 != cursor ? p - 2 : p - 1;
+  }
+  int NextLine(int p) const { return NextChar(LineEnd(p)); }
+  int PrevLine(int p) const { return LineStart(PrevChar(p)); }
+  int NextWord(int p) const {
+    while (p < Length() && IsWordChar(text[p])) p = NextChar(p);
+    while (p < Length() && !IsWordChar(text[p])) p = NextChar(p);
+    return p;
+  }
+  int PrevWord(int p) const {
+    while (p > 0 && !IsWordChar(text[PrevChar(p)])) p = PrevChar(p);
+    while (p > 0 && IsWordChar(text[PrevChar(p)])) p = PrevChar(p);
+    return p;
+  }
+  int Column(int start, int p) const {
+    int column = 0;
+    for (int i = start; i < p; ++i) column = text[i] == '\t' ? (column / 8 + 1) * 8 : column + 1;
+    return column;
+  }
+  int OffsetAtColumn(int p, int column) const {
+    const int start = p;
+    int c = 0;
+    while (c < column && p < Length() && text[p] != kCR) {
+      c = text[p] == '\t' ? (c / 8 + 1) * 8 : c + 1;
+      ++p;
+    }
+    return c > column && p > start ? p - 1 : p;
+  }
+  int MoveLines(int p, int count) const {
+    int start = LineStart(p);
+    int column = Column(start, p);
+    int previous = p, q = start;
+    for (; count < 0; ++count) previous = q, q = PrevLine(q);
+    for (; count > 0; --count) previous = q, q = NextLine(q);
+    return q != previous ? OffsetAtColumn(q, column) : q;
+  }
+
+  TPoint CursorCell() const {
+    return {static_cast<int16_t>(Column(LineStart(cursor), cursor)), static_cast<int16_t>(Breaks(0, cursor))};
+  }
+
+  void ScrollTo(int x, int y) {
+    scrollX = std::max(0, std::min(x, 256 - width));
+    scrollY = std::max(0, std::min(y, Lines() - height));
+  }
+  bool CursorLineVisible() const {
+    int y = CursorCell().y;
+    return scrollY <= y && y < scrollY + height;
+  }
+  void BringCursorIntoView(bool center) {
+    TPoint cell = CursorCell();
+    if (center) {
+      ScrollTo(cell.x - width + 1, cell.y - height / 2);
+    } else {
+      ScrollTo(std::max(cell.x - width + 1, std::min(scrollX, static_cast<int>(cell.x))),
+               std::max(cell.y - height + 1, std::min(scrollY, static_cast<int>(cell.y))));
+    }
+  }
+
+  void Load(const std::string& t) {
+    text = t;
+    cursor = selFirst = selLast = 0;
+    kept.clear();
+    inserted = 0;
+    modified = false;
+    scrollX = scrollY = 0;
+  }
+
+  bool Replace(const std::string& source, bool allowUndo, bool selectText) {
+    selecting = false;
+    const int selLength = selLast - selFirst;
+    const int length = static_cast<int>(source.size());
+    if (selLength == 0 && length == 0) return true;
+    int keep = 0;
+    if (allowUndo) {
+      if (cursor == selFirst) {
+        keep = selLength;
+      } else if (selLength > inserted) {
+        keep = selLength - inserted;
+      }
+    }
+    const int held = Length() + static_cast<int>(kept.size());
+    const int need = held - selLength + keep + length;
+    if (need > held && (need > MaxEditBytes || !fits(need, held + restoring))) {
+      selLast = selFirst;
+      return false;
+    }
+    const int selLines = Breaks(selFirst, selLast);
+    if (cursor == selLast) {
+      if (allowUndo) {
+        kept = text.substr(selFirst, keep) + kept;
+        inserted -= selLength - keep;
+      }
+      text.erase(selFirst, selLength);
+      cursor = selFirst;
+    } else if (cursor == selFirst) {
+      if (allowUndo) kept += text.substr(selFirst, selLength);
+      text.erase(selFirst, selLength);
+    }
+    const int cursorLine = Breaks(0, cursor);
+    if (scrollY > cursorLine) scrollY = std::max(scrollY - selLines, cursorLine);
+    text.insert(cursor, source);
+    cursor += length;
+    if (!selectText) selFirst = cursor;
+    selLast = cursor;
+    if (allowUndo) inserted += length;
+    scrollY = std::max(0, std::min(scrollY, Lines() - height));
+    if (!isClipboard) modified = true;
+    return true;
+  }
+
+  void SelectRange(int first, int last, bool atStart) {
+    int p = atStart ? first : last;
+    if (p != cursor) {
+      cursor = p;
+      kept.clear();
+      inserted = 0;
+    }
+    selFirst = first;
+    selLast = last;
+  }
+  void MoveCursorTo(int p, uint8_t mode) {
+    int anchor = p;
+    if (mode & selectExtend) anchor = cursor == selFirst ? selLast : selFirst;
+    if (p < anchor) {
+      if (mode & selectLines) {
+        p = PrevLine(NextLine(p));
+        anchor = NextLine(PrevLine(anchor));
+      }
+      SelectRange(p, anchor, true);
+    } else {
+      if (mode & selectLines) {
+        p = NextLine(p);
+        anchor = PrevLine(NextLine(anchor));
+      }
+      SelectRange(anchor, p, false);
+    }
+  }
+  void DeleteSelection() { Replace("", undoEnabled, false); }
+  void DeleteSpan(int start, int end, bool selectionFirst) {
+    if (selectionFirst && selFirst != selLast) {
+      DeleteSelection();
+      return;
+    }
+    SelectRange(cursor, end, true);
+    DeleteSelection();
+    SelectRange(start, cursor, false);
+    DeleteSelection();
+  }
+  void Type(char c) {
+    bool center = !CursorLineVisible();
+    if (overwrite && selFirst == selLast && LineEnd(cursor) != cursor) {
+      selFirst = cursor;
+      selLast = NextChar(cursor);
+    }
+    Replace(std::string(1, c), undoEnabled, false);
+    BringCursorIntoView(center);
+  }
+  void BreakLine() {
+    int i = LineStart(cursor);
+    std::string indent;
+    while (i < cursor && (text[i] == ' ' || text[i] == '\t')) indent.push_back(text[i++]);
+    Replace("\r\n", undoEnabled, false);
+    if (autoIndent) Replace(indent, undoEnabled, false);
+  }
+  void Undo() {
+    if (kept.empty() && inserted == 0) return;
+    selFirst = cursor - inserted;
+    selLast = cursor;
+    std::string back = kept;
+    kept.clear();
+    inserted = 0;
+    restoring = static_cast<int>(back.size());
+    Replace(back, false, true);
+    restoring = 0;
+  }
+};
+
+// One configuration of the editor under test.
+struct ModelConfig {
+  const char* name;
+  bool growing;
+  uint16_t capacity;  // fixed buffers
+  size_t budget;      // buffer memory
+  bool undoEnabled;
+  bool clipboard;
+  uint32_t seed;
+  int steps;
+  bool reachesOutOfMemory;
+};
+
+void PrintTo(const ModelConfig& c, std::ostream* os) { *os << c.name << ", seed " << c.seed; }
+
+class ModelRun {
+ public:
+  explicit ModelRun(const ModelConfig& config)
+      : config_(config), memory_(config.budget), rng_(config.seed) {
+    const TRect bounds(0, 0, 20, 6);
+    if (config.growing) {
+      editor_ = std::make_unique<TGrowingEditor>(bounds);
+      const size_t budget = config.budget;
+      model_.fits = [budget](int need, int live) {
+        return TGrowingEditor::Rounded(static_cast<uint32_t>(std::max(need, live))) <= budget;
+      };
+    } else {
+      editor_ = std::make_unique<TTextEditor>(bounds, nullptr, nullptr, nullptr, config.capacity);
+      const int capacity = editor_->capacity;  // 0 when the memory refused it
+      model_.fits = [capacity](int need, int) { return need <= capacity; };
+    }
+    editor_->undoEnabled = model_.undoEnabled = config.undoEnabled;
+    model_.isClipboard = config.clipboard;
+    if (config.clipboard) ClipboardEditor = editor_.get();
+    model_.width = 20;
+    model_.height = 6;
+  }
+  ~ModelRun() { ClipboardEditor = nullptr; }
+  ModelRun(const ModelRun&) = delete;
+  ModelRun& operator=(const ModelRun&) = delete;
+
+  void Run() {
+    if (!config_.growing) {
+      std::string start = RandomText(std::min<int>(editor_->capacity, 40));
+      LoadText(*editor_, start);
+      model_.Load(start);
+      Check("load");
+    }
+    for (step_ = 0; step_ < config_.steps && !::testing::Test::HasFailure(); ++step_) {
+      std::string what = Step();
+      Check(what);
+    }
+  }
+
+ private:
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+  int Offset() { return Pick(model_.Length() + 1); }
+
+  std::string RandomText(int maxLength) {
+    static const char* const pieces[] = {"a", "b", "Zz", " ", "\t", "_", "\r\n", "\r", "\n",
+                                         "word", "  ", "\xE9", "\r\n\r\n", "x\ry\nz"};
+    std::string s;
+    int count = Pick(maxLength / 2 + 1);
+    for (int i = 0; i < count && static_cast<int>(s.size()) < maxLength; ++i) {
+      s += pieces[Pick(static_cast<int>(std::size(pieces)))];
+    }
+    if (static_cast<int>(s.size()) > maxLength) s.resize(maxLength);
+    return s;
+  }
+
+  // A cursor target reached the way a command reaches it, compared on both sides.
+  int Target() {
+    TTextEditor& e = *editor_;
+    const uint16_t c = e.cursorOffset;
+    const int k = static_cast<int16_t>(Pick(9) - 4);
+    int expected = 0, actual = 0;
+    switch (Pick(11)) {
+      case 0: expected = model_.PrevChar(c), actual = e.PrevCharOf(c); break;
+      case 1: expected = model_.NextChar(c), actual = e.NextCharOf(c); break;
+      case 2: expected = model_.PrevWord(c), actual = e.PrevWordOf(c); break;
+      case 3: expected = model_.NextWord(c), actual = e.NextWordOf(c); break;
+      case 4: expected = model_.LineStart(c), actual = e.LineStartOf(c); break;
+      case 5: expected = model_.LineEnd(c), actual = e.LineEndOf(c); break;
+      case 6: expected = model_.MoveLines(c, k), actual = e.MoveLines(c, static_cast<int16_t>(k)); break;
+      case 7: expected = model_.MoveLines(c, 5 * k), actual = e.MoveLines(c, static_cast<int16_t>(5 * k)); break;
+      case 8: expected = 0, actual = 0; break;
+      case 9: expected = actual = model_.Length(); break;
+      default: expected = actual = Offset(); break;
+    }
+    EXPECT_EQ(actual, expected) << "cursor target at step " << step_;
+    return expected;
+  }
+
+  std::string Step() {
+    TTextEditor& e = *editor_;
+    // Phases of mostly inserting let the text grow until the buffer is full.
+    const bool growing = (step_ / 400) % 2 == 0;
+    switch (growing && Pick(2) == 0 ? 4 : Pick(16)) {
+      case 0:
+      case 1: {
+        int p = Target();
+        uint8_t mode = static_cast<uint8_t>(Pick(4));
+        if (model_.selecting) mode |= selectExtend;
+        e.MoveCursorTo(static_cast<uint16_t>(p), mode);
+        model_.MoveCursorTo(p, mode);
+        return "move to " + std::to_string(p) + " mode " + std::to_string(mode);
+      }
+      case 2:
+      case 3: {
+        static const char typed[] = "ab \t_x\xE9Q9";
+        char ch = typed[Pick(static_cast<int>(sizeof typed) - 1)];
+        e.TypeCharacter(static_cast<uint8_t>(ch));
+        model_.Type(ch);
+        return "type " + std::to_string(static_cast<unsigned char>(ch));
+      }
+      case 4: {
+        std::string s = RandomText(24);
+        bool selectText = Pick(2) == 1;
+        bool ok = Insert(e, s, selectText);
+        bool modelOk = model_.Replace(s, model_.undoEnabled, selectText);
+        EXPECT_EQ(ok, modelOk) << "insert result at step " << step_;
+        return "insert \"" + s + "\"";
+      }
+      case 5: {
+        e.DeleteSelection();
+        model_.DeleteSelection();
+        return "delete selection";
+      }
+      case 6:
+      case 7: {
+        const uint16_t c = e.cursorOffset;
+        int kind = Pick(6);
+        const int ms[6][2] = {{model_.PrevChar(c), c},       {c, model_.NextChar(c)},
+                              {c, model_.NextWord(c)},       {model_.LineStart(c), c},
+                              {c, model_.LineEnd(c)},        {model_.LineStart(c), model_.NextLine(c)}};
+        const uint16_t es[6][2] = {{e.PrevCharOf(c), c},     {c, e.NextCharOf(c)},
+                                   {c, e.NextWordOf(c)},     {e.LineStartOf(c), c},
+                                   {c, e.LineEndOf(c)},      {e.LineStartOf(c), e.NextLineOf(c)}};
+        bool selectionFirst = kind < 2;
+        EXPECT_EQ(es[kind][0], ms[kind][0]);
+        EXPECT_EQ(es[kind][1], ms[kind][1]);
+        e.DeleteSpan(es[kind][0], es[kind][1], selectionFirst);
+        model_.DeleteSpan(ms[kind][0], ms[kind][1], selectionFirst);
+        return "delete span kind " + std::to_string(kind);
+      }
+      case 8: {
+        e.BreakLine();
+        model_.BreakLine();
+        return "break line";
+      }
+      case 9:
+      case 10: {
+        e.UndoLastEdit();
+        model_.Undo();
+        return "undo";
+      }
+      case 11: {
+        int a = Offset(), b = Offset();
+        if (a > b) std::swap(a, b);
+        bool atStart = Pick(2) == 1;
+        e.SelectRange(static_cast<uint16_t>(a), static_cast<uint16_t>(b), atStart);
+        model_.SelectRange(a, b, atStart);
+        return "select " + std::to_string(a) + ".." + std::to_string(b);
+      }
+      case 12: {
+        if (Pick(2)) {
+          e.BeginKeyboardSelection();
+          model_.SelectRange(model_.cursor, model_.cursor, false);
+          model_.selecting = true;
+          return "begin selection";
+        }
+        e.ClearSelection();
+        model_.SelectRange(model_.cursor, model_.cursor, false);
+        model_.selecting = false;
+        return "clear selection";
+      }
+      case 13: {
+        e.ToggleOverwrite();
+        model_.overwrite = !model_.overwrite;
+        return "toggle overwrite";
+      }
+      case 14: {
+        e.autoIndentMode = !e.autoIndentMode;
+        model_.autoIndent = !model_.autoIndent;
+        return "toggle auto-indent";
+      }
+      default: {
+        int x = Pick(300) - 20, y = Pick(model_.Lines() + 4) - 2;
+        e.ScrollOriginTo(static_cast<int16_t>(x), static_cast<int16_t>(y));
+        model_.ScrollTo(x, y);
+        return "scroll";
+      }
+    }
+  }
+
+  void Check(const std::string& what) {
+    const TTextEditor& e = *editor_;
+    SCOPED_TRACE(std::string(config_.name) + " seed " + std::to_string(config_.seed) + " step " +
+                 std::to_string(step_) + ": " + what);
+    EXPECT_EDITOR_SOUND(e);
+    EXPECT_EQ(TextOf(e), model_.text);
+    EXPECT_EQ(e.cursorOffset, model_.cursor);
+    EXPECT_EQ(e.selFirst, model_.selFirst);
+    EXPECT_EQ(e.selLast, model_.selLast);
+    EXPECT_EQ(KeptTextOf(e), model_.kept);
+    EXPECT_EQ(e.undoInserted, model_.inserted);
+    EXPECT_EQ(e.cursorCell, model_.CursorCell());
+    EXPECT_EQ(e.contentExtent, (TPoint{256, static_cast<int16_t>(model_.Lines())}));
+    EXPECT_EQ(e.topLine, e.cursorCell.y);
+    EXPECT_EQ(e.topLineOffset, model_.LineStart(model_.cursor));
+    EXPECT_EQ(e.scrollOrigin, (TPoint{static_cast<int16_t>(model_.scrollX), static_cast<int16_t>(model_.scrollY)}));
+    EXPECT_EQ(e.modified, model_.modified);
+    EXPECT_EQ(e.selecting, model_.selecting);
+    EXPECT_EQ(e.overwriteMode, model_.overwrite);
+    EXPECT_EQ(e.lockDepth, 0);
+    EXPECT_EQ(e.pendingUpdates, 0);
+    EXPECT_EQ(e.restoringKept, 0);
+    if (config_.growing) {
+      EXPECT_EQ(e.capacity, TGrowingEditor::Rounded(uint32_t{e.textLength} + e.undoDeleted));
+    }
+    // Navigation from a few places, against the plain definitions.
+    for (int i = 0; i < 4; ++i) {
+      const int p = i == 0 ? model_.cursor : Offset();
+      const uint16_t q = static_cast<uint16_t>(p);
+      const int start = model_.LineStart(p);
+      ASSERT_EQ(e.LineStartOf(q), start) << "at " << p;
+      ASSERT_EQ(e.LineEndOf(q), model_.LineEnd(p)) << "at " << p;
+      ASSERT_EQ(e.NextCharOf(q), model_.NextChar(p)) << "at " << p;
+      ASSERT_EQ(e.PrevCharOf(q), model_.PrevChar(p)) << "at " << p;
+      ASSERT_EQ(e.NextWordOf(q), model_.NextWord(p)) << "at " << p;
+      ASSERT_EQ(e.PrevWordOf(q), model_.PrevWord(p)) << "at " << p;
+      if (start <= p) {
+        const int column = model_.Column(start, p);
+        ASSERT_EQ(e.ColumnOf(static_cast<uint16_t>(start), q), column) << "at " << p;
+        ASSERT_EQ(e.OffsetAtColumn(static_cast<uint16_t>(start), static_cast<int16_t>(column + i - 1)),
+                  model_.OffsetAtColumn(start, column + i - 1))
+            << "at " << p;
+      }
+    }
+  }
+
+  ModelConfig config_;
+  ScopedBufferMemory memory_;
+  std::mt19937 rng_;
+  std::unique_ptr<TTextEditor> editor_;
+  EditorModel model_;
+  int step_ = 0;
+};
+
+class EditorModelTest : public ::testing::TestWithParam<ModelConfig> {};
+
+TEST_P(EditorModelTest, MatchesThePlainModelAfterEveryStep) {
+  PromptRecorder prompts;
+  ModelRun run(GetParam());
+  run.Run();
+  // The configurations meant to run out of room must have done so.
+  const bool reported = std::count(prompts.Requests().begin(), prompts.Requests().end(), dlgOutOfMemory) > 0;
+  EXPECT_EQ(reported, GetParam().reachesOutOfMemory);
+}
+
+const ModelConfig kConfigs[] = {
+    // name, growing, capacity, budget, undo, clipboard, seed, steps, out of memory
+    {"tiny fixed buffer", false, 48, 1 << 20, true, false, 1, 6000, true},
+    {"tiny fixed buffer", false, 48, 1 << 20, true, false, 2, 6000, true},
+    {"small fixed buffer", false, 400, 1 << 20, true, false, 3, 6000, true},
+    {"small fixed buffer", false, 400, 1 << 20, true, false, 4, 6000, true},
+    {"fixed buffer without undo", false, 200, 1 << 20, false, true, 5, 6000, true},
+    {"growing buffer with a small budget", true, 0, 160, true, false, 6, 6000, true},
+    {"growing buffer with a small budget", true, 0, 160, true, false, 7, 6000, true},
+    {"growing buffer", true, 0, 1 << 20, true, false, 8, 4000, false},
+    {"buffer memory refuses the first block", false, 300, 100, true, false, 9, 500, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Seeds, EditorModelTest, ::testing::ValuesIn(kConfigs));
+
+}  // namespace
