@@ -49,50 +49,54 @@ bool IncrementDigits(std::string& digits) {
   return true;
 }
 
+// The digits a display value keeps: `digits` from the power of ten `lead`
+// down to the power `last`; no digits at all for a value that rounds to zero.
+struct TKeptDigits {
+  std::string digits;
+  int lead = 0;
+  int last = -kFractionDigits;
+
+  char At(int power) const {
+    if (digits.empty() || power > lead || power < last) return '0';
+    return digits[static_cast<size_t>(lead - power)];
+  }
+};
+
+// Rounds `magnitude` (>= 0) to ten decimal places but to no more than 11
+// significant digits, the digit after the last kept one deciding.
+TKeptDigits RoundForDisplay(double magnitude) {
+  TKeptDigits kept;
+  if (magnitude <= 0) return kept;
+  const TDecimalExpansion x = ExpandCut(magnitude);
+  kept.last = std::max(-kFractionDigits, x.exponent - (kSignificantDigits - 1));
+  kept.lead = x.exponent;
+  // Below 10^-10 nothing is kept and the decider may lie before the first
+  // significant digit, where it is 0.
+  const int count = x.exponent - kept.last + 1;
+  if (count > 0) kept.digits = x.digits.substr(0, static_cast<size_t>(count));
+  const bool roundUp = count >= 0 && x.digits[static_cast<size_t>(count)] >= '5';
+  if (!roundUp) return kept;
+  if (kept.digits.empty()) {
+    kept.digits.push_back('1');
+    kept.lead = kept.last;
+  } else if (IncrementDigits(kept.digits)) {
+    ++kept.lead;
+  }
+  return kept;
+}
+
 }  // namespace
 
 std::string FormatFixedTen(double value) {
-  const bool negative = value < 0;
-  const double magnitude = std::fabs(value);
-
-  // The kept digits, with `lead` the power of ten of the first and `last` the
-  // power of ten of the final one.
-  std::string kept;
-  int last = -kFractionDigits;
-  int lead = last - 1;
-  if (magnitude > 0) {
-    const TDecimalExpansion x = ExpandCut(magnitude);
-    last = std::max(-kFractionDigits, x.exponent - (kSignificantDigits - 1));
-    const int keptCount = x.exponent - last + 1;
-    const int decider = keptCount;  // index of the digit after the last kept
-    if (keptCount > 0) kept = x.digits.substr(0, static_cast<size_t>(keptCount));
-    lead = x.exponent;
-    const bool roundUp = decider >= 0 && decider < static_cast<int>(x.digits.size()) &&
-                         x.digits[static_cast<size_t>(decider)] >= '5';
-    if (roundUp) {
-      if (kept.empty()) {
-        kept.push_back('1');
-        lead = last;
-      } else if (IncrementDigits(kept)) {
-        ++lead;
-      }
-    }
-    if (kept.empty()) lead = last - 1;
-  }
-
-  auto digitAt = [&](int power) -> char {
-    if (power > lead || power < last) return '0';
-    return kept[static_cast<size_t>(lead - power)];
-  };
-
-  std::string text = negative ? "-" : "";
-  if (lead < 0) {
+  const TKeptDigits kept = RoundForDisplay(std::fabs(value));
+  std::string text = value < 0 ? "-" : "";
+  if (kept.digits.empty() || kept.lead < 0) {
     text += '0';
   } else {
-    for (int power = lead; power >= 0; --power) text += digitAt(power);
+    for (int power = kept.lead; power >= 0; --power) text += kept.At(power);
   }
   text += '.';
-  for (int power = -1; power >= -kFractionDigits; --power) text += digitAt(power);
+  for (int power = -1; power >= -kFractionDigits; --power) text += kept.At(power);
   return text;
 }
 
