@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/input/key_codes.h"
+#include "platform/screen/terminal_restore.h"
 #include "platform/system/services.h"
 
 // term.h defines macros named like ordinary words (lines, columns, ...): it
@@ -149,6 +150,8 @@ void TTerminalInput::Start() {
   } else {
     resizePipe[0] = resizePipe[1] = -1;
   }
+  // Mouse reporting must also end when the program is killed or crashes.
+  AddTerminalRestoreBytes(kMouseOff);
   WriteToTerminal(kMouseOn);
   started = true;
 }

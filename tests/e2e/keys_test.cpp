@@ -28,6 +28,8 @@ class KeyProbeTest : public ::testing::TestWithParam<const char*> {
   void SetUp() override {
     ASSERT_TRUE(session.Started());
     ASSERT_TRUE(session.WaitFor("keyprobe ready")) << session.Capture();
+    // Button-motion tracking with SGR coordinates is on while the input runs.
+    EXPECT_EQ(session.Format("#{mouse_button_flag} #{mouse_sgr_flag}"), "1 1");
   }
 
   // Waits for the probe's next event line to read `expected`.
@@ -58,6 +60,7 @@ class KeyProbeTest : public ::testing::TestWithParam<const char*> {
     ASSERT_TRUE(session.SendKeys({"q", "u", "i", "t"}));
     ASSERT_TRUE(session.WaitForExit());
     EXPECT_EQ(session.ExitStatus(), 0);
+    EXPECT_EQ(session.Format("#{mouse_any_flag} #{mouse_sgr_flag}"), "0 0") << "mouse reporting left on";
   }
 
   TmuxSession session;
