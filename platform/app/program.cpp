@@ -89,9 +89,12 @@ void TProgram::InitScreen() {
   display.Start();
   ActiveEventSource().Start();
   appPalette = display.ColorCount() >= 8 ? apColor : apMonochrome;
-  if (display.ColorCount() < 8) ScreenMode = smMono;
   TPoint screenSize = display.Size();
   if (screenSize.x <= 0 || screenSize.y <= 0) screenSize = kFallbackScreenSize;
+  // The mode found at start: colour or monochrome, and the 8x8 font when the
+  // terminal already has the rows of one.
+  ScreenMode = display.ColorCount() >= 8 ? smCO80 : smMono;
+  if (screenSize.y >= 43) ScreenMode |= smFont8x8;
   SetBounds(TRect(TPoint{0, 0}, screenSize));
   clip = GetExtent();
   screenBuffer.Resize(screenSize.x, screenSize.y);

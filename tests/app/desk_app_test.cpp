@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/desk_app.h"
+#include "app/report_stream_error.h"
+#include "calendar/month_window.h"
+#include "clock/time_view.h"
+#include "platform/menus/menu_view.h"
+#include "platform/menus/status_line.h"
+#include "platform/streams/stream.h"
+#include "platform/windows/desktop.h"
+#include "platform/windows/window.h"
+#include "tests/support/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs each test in a fresh directory holding the smallest desktop file, the
+// nil object.
+class DeskAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = fs::current_path();
+    dir_ = fs::temp_directory_path() /
+           ("quillmar-app-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+    WriteDesktopFile(std::string("\0\0", 2));
+  }
+  void TearDown() override {
+    fs::current_path(saved_);
+    fs::remove_all(dir_);
+    StreamError = nullptr;
+  }
+  static void WriteDesktopFile(const std::string& bytes) {
+    std::ofstream(kDesktopFileName, std::ios::binary) << bytes;
+  }
+  static std::string ReadDesktopFile() {
+    std::ifstream in(kDesktopFileName, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The text of row y from column x, `width` cells.
+  std::string Text(int x, int y, int width) { return platform.display.Text(x, y, width); }
+
+  THeadless platform;
+  fs::path saved_;
+  fs::path dir_;
+};
+
+TEST_F(DeskAppTest, TheAboutBoxIsCentredAndModalWhileTheClockRuns) {
+  TDeskApp app;
+  platform.clock.SetTime(9, 5, 7);
+  platform.Key(kbF4).Key(kbAltT).Key(kbAltX);  // nothing else answers while the box is open
+  platform.Then([&] {
+    // 40 by 9 centred on the desktop (rows 1..23): columns 20..59, rows 8..16.
+    EXPECT_EQ(platform.display.CharAt(20, 8), 0xC9);  // ╔
+    EXPECT_EQ(platform.display.CharAt(59, 16), 0xBC);  // ╝
+    EXPECT_NE(Text(20, 8, 40).find(" Information "), std::string::npos);
+    EXPECT_EQ(Text(21, 10, 38), std::string(15, ' ') + "Quillmar." + std::string(14, ' '));
+    EXPECT_NE(Text(21, 11, 38).find("Quillmar developers, 2026"), std::string::npos);
+    EXPECT_NE(Text(21, 12, 38).find("C++20 and ncursesw"), std::string::npos);
+    EXPECT_NE(Text(21, 14, 38).find("OK"), std::string::npos);
+    EXPECT_EQ(Desktop->Count(), 2u);  // the background and the box: F4 opened nothing
+    EXPECT_EQ(Text(71, 0, 8), "09:05:07");
+  });
+  platform.Key(kbEnter);
+  platform.Then([&] { EXPECT_EQ(Desktop->Count(), 1u); });
+  app.About();
+  EXPECT_FALSE(platform.events.RanDry());
+}
+
+TEST_F(DeskAppTest, TheMenuBarStatusLineAndClockAreAsTheDesignGivesThem) {
+  TDeskApp app;
+  platform.clock.SetTime(12, 0, 0);
+  app.Idle();
+  app.FlushScreen();
+  EXPECT_EQ(platform.Row(0), " File  Edit  Search  Tools  Window  General                            12:00:00 ");
+  EXPECT_EQ(platform.Row(24), " F4 New  F3 Open  F2 Save  Alt+F3 Close" + std::string(41, ' '));
+  EXPECT_EQ(app.ClockView->GetBounds(), TRect(71, 0, 80, 1));
+  // Hot letters in their own colour: "F" of File, the key names of the status line.
+  EXPECT_NE(platform.AttrAt(1, 0), platform.AttrAt(2, 0));
+  EXPECT_NE(platform.AttrAt(1, 24), platform.AttrAt(4, 24));
+}
+
+// Each menu opened with Alt and its hot letter, its items as drawn.
+TEST_F(DeskAppTest, EveryMenuShowsItsItemsAndShortcutTexts) {
+  struct Case {
+    uint16_t key;
+    std::vector<std::string> items;  // text expected on consecutive item rows
+  };
+  const std::vector<Case> cases = {
+      {kbAltF, {"New", "F4", "Open...", "F3", "Save", "F2", "Save as...", "", "DOS shell", "Exit", "Alt+X"}},
+      {kbAltE, {"Undo", "", "Cut", "Shift+Del", "Copy", "Ctrl+Ins", "Paste", "Shift+Ins", "Clear",
+                "Ctrl+Del", "", "Show clipboard"}},
+      {kbAltS, {"Find...", "Replace...", "Search again"}},
+      {kbAltT, {"Calendar", "Calculator"}},
+      {kbAltW, {"Tile", "Cascade", "Close all", "", "Size/Move", "Ctrl+F5", "Zoom", "F5", "Next", "F6",
+                "Previous", "Shift+F6", "Close", "Alt+F3"}},
+      {kbAltG, {"About...", "", "Toggle video"}},
+  };
+  TDeskApp app;
+  for (const Case& c : cases) {
+    platform.Key(c.key);
+    platform.Then([&] {
+      std::string screen;
+      for (int y = 1; y < 20; ++y) screen += platform.Row(y) + "\n";
+      size_t at = 0;
+      for (const std::string& item : c.items) {
+        if (item.empty()) continue;
+        size_t found = screen.find(item, at);
+        EXPECT_NE(found, std::string::npos) << "missing " << item << " in\n" << screen;
+        if (found != std::string::npos) at = found + item.size();
+      }
+    });
+    platform.Key(kbEsc).Key(kbEsc);
+  }
+  platform.Key(kbAltX);
+  app.Run();
+  EXPECT_FALSE(platform.events.RanDry());
+}
+
+TEST_F(DeskAppTest, AStandardEditOrWindowItemHighlightedEmptiesTheStatusLine) {
+  TDeskApp app;
+  platform.Key(kbAltE);
+  platform.Then([&] { EXPECT_EQ(platform.Row(24), std::string(80, ' ')); });
+  platform.Key(kbEsc).Key(kbEsc).Key(kbAltW);
+  platform.Then([&] { EXPECT_EQ(platform.Row(24), std::string(80, ' ')); });
+  platform.Key(kbEsc).Key(kbEsc).Key(kbAltT);
+  platform.Then([&] { EXPECT_EQ(platform.display.Text(0, 24, 8), " F4 New "); });
+  platform.Key(kbEsc).Key(kbEsc).Key(kbAltX);
+  app.Run();
+  EXPECT_FALSE(platform.events.RanDry());
+}
+
+TEST_F(DeskAppTest, ToolsOpenOneMoreCalendarOrCalculatorEachTime) {
+  TDeskApp app;
+  Deliver(app, TEvent::Command(cmShowCalendar));
+  Deliver(app, TEvent::Command(cmShowCalendar));
+  Deliver(app, TEvent::Command(cmShowCalculator));
+  EXPECT_EQ(Desktop->Count(), 4u);
+  EXPECT_NE(dynamic_cast<TMonthWindow*>(Desktop->At(1)), nullptr);
+}
+
+TEST_F(DeskAppTest, TileAndCascadeFollowTheFirstTileableViewOfTheDesktop) {
+  TDeskApp app;
+  app.Idle();
+  EXPECT_FALSE(TView::CommandEnabled(cmTile));
+  EXPECT_FALSE(TView::CommandEnabled(cmCascade));
+  auto* window = new TWindow(TRect(0, 0, 30, 10), "Tiles", 0);
+  window->options |= ofTileable;
+  app.InsertWindow(window);
+  window->Hide();  // visibility does not count
+  app.Idle();
+  EXPECT_TRUE(TView::CommandEnabled(cmTile));
+  EXPECT_TRUE(TView::CommandEnabled(cmCascade));
+  TView::commandSetChanged = false;
+  app.Idle();
+  EXPECT_FALSE(TView::commandSetChanged);  // unchanged result, no change to the set
+  window->Close();
+  app.Idle();
+  EXPECT_FALSE(TView::CommandEnabled(cmTile));
+}
+
+TEST_F(DeskAppTest, ToggleVideoTwiceReturnsToTheStartingMode) {
+  TDeskApp app;
+  uint16_t start = ScreenMode;
+  Deliver(app, TEvent::Command(cmToggleVideo));
+  EXPECT_EQ(ScreenMode, start ^ smFont8x8);
+  EXPECT_EQ(MenuBar->GetBounds(), TRect(0, 0, 80, 1));
+  EXPECT_EQ(StatusLine->GetBounds(), TRect(0, 49, 80, 50));
+  EXPECT_EQ(app.ClockView->GetBounds(), TRect(71, 0, 80, 1));
+  Deliver(app, TEvent::Command(cmToggleVideo));
+  EXPECT_EQ(ScreenMode, start);
+  EXPECT_EQ(StatusLine->GetBounds(), TRect(0, 24, 80, 25));
+  EXPECT_EQ(Desktop->GetBounds(), TRect(0, 1, 80, 24));
+}
+
+TEST_F(DeskAppTest, CloseAllIsEnabledAndDoesNothing) {
+  TDeskApp app;
+  Deliver(app, TEvent::Command(cmShowCalendar));
+  EXPECT_TRUE(TView::CommandEnabled(cmCloseAll));
+  Deliver(app, TEvent::Command(cmCloseAll));
+  EXPECT_EQ(Desktop->Count(), 2u);
+}
+
+TEST_F(DeskAppTest, ADesktopSavedAtTheEndComesBackAtTheNextStart) {
+  {
+    TDeskApp app;
+    Deliver(app, TEvent::Command(cmShowCalendar));
+    Deliver(app, TEvent::Command(cmShowCalculator));
+    Desktop->At(0)->MoveTo(30, 5);
+  }
+  std::string saved = ReadDesktopFile();
+  EXPECT_GT(saved.size(), 2u);
+  EXPECT_FALSE(fs::exists(std::string(kDesktopFileName) + ".tmp"));
+  TDeskApp again;
+  ASSERT_EQ(Desktop->Count(), 3u);
+  EXPECT_EQ(Desktop->At(0)->origin, (TPoint{30, 5}));
+  EXPECT_NE(dynamic_cast<TMonthWindow*>(Desktop->At(1)), nullptr);
+  EXPECT_TRUE(Desktop->At(0)->GetState(sfActive));
+}
+
+TEST_F(DeskAppTest, ADesktopSavedIn50RowsFillsThe25RowScreen) {
+  {
+    TDeskApp app;
+    Deliver(app, TEvent::Command(cmToggleVideo));
+    EXPECT_EQ(Desktop->GetBounds(), TRect(0, 1, 80, 49));
+  }
+  platform.display.SetSize(80, 25);
+  TDeskApp again;
+  EXPECT_EQ(Desktop->GetBounds(), TRect(0, 1, 80, 24));
+}
+
+TEST_F(DeskAppTest, AFileWhoseObjectIsNotADesktopKeepsTheStartUpDesktop) {
+  {
+    TDeskApp app;
+  }
+  // A stored window in place of the desktop.
+  TWindow window(TRect(0, 0, 20, 6), "Odd", 0);
+  TMemoryStream out;
+  out.Put(&window);
+  WriteDesktopFile(std::string(out.Bytes().begin(), out.Bytes().end()));
+  TDeskApp app;
+  EXPECT_EQ(Desktop->Count(), 1u);
+  EXPECT_EQ(Desktop->GetBounds(), TRect(0, 1, 80, 24));
+}
+
+using DeskAppDeathTest = DeskAppTest;
+
+TEST_F(DeskAppDeathTest, StreamErrorsEndTheProgramWithTheirMessage) {
+  struct Case {
+    std::string file;  // empty: no desktop file at all
+    const char* message;
+  };
+  std::string saved;
+  {
+    TDeskApp app;
+    Deliver(app, TEvent::Command(cmShowCalendar));
+  }
+  saved = ReadDesktopFile();
+  const Case cases[] = {
+      {"", "Error: Cannot initialize stream"},
+      {saved.substr(0, saved.size() / 2), "Error: Read beyond end of stream"},
+      {std::string("\x39\x30", 2), "Error: Unregistered type read from stream"},
+  };
+  for (const Case& c : cases) {
+    if (c.file.empty()) {
+      fs::remove(kDesktopFileName);
+    } else {
+      WriteDesktopFile(c.file);
+    }
+    EXPECT_EXIT(
+        {
+          std::freopen("stdout.txt", "w", stdout);
+          TDeskApp app;
+        },
+        ::testing::ExitedWithCode(1), "")
+        << c.message;
+    std::ifstream out("stdout.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), c.message);
+    if (c.file.empty()) EXPECT_FALSE(fs::exists(kDesktopFileName));
+  }
+}
+
+TEST(ReportStreamError, EveryStatusHasItsMessage) {
+  EXPECT_STREQ(StreamErrorMessage(stError), "Stream access error");
+  EXPECT_STREQ(StreamErrorMessage(stInitError), "Cannot initialize stream");
+  EXPECT_STREQ(StreamErrorMessage(stReadError), "Read beyond end of stream");
+  EXPECT_STREQ(StreamErrorMessage(stWriteError), "Cannot expand stream");
+  EXPECT_STREQ(StreamErrorMessage(stGetError), "Unregistered type read from stream");
+  EXPECT_STREQ(StreamErrorMessage(stPutError), "Unregistered type written to stream");
+}
+
+}  // namespace

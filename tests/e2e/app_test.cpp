@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/tmux_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the real program in tmux in a directory of its own.
+class AppEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("quillmar-e2e-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void WriteNilDesktop() { std::ofstream(dir_ / "QLM.DSK", std::ios::binary) << std::string("\0\0", 2); }
+
+  TmuxSession::Options Options() {
+    TmuxSession::Options options;
+    options.workingDirectory = dir_.string();
+    return options;
+  }
+
+  // The program under a shell that reports its exit status and keeps the pane
+  // alive, so the screen it leaves behind can still be read.
+  static std::string Wrapped() {
+    return std::string("/bin/sh -c '") + QUILLMAR_BINARY + "; echo \"[exit $?]\"; exec sleep 60'";
+  }
+
+  // The pid of the program running under the pane's shell.
+  static pid_t ProgramPid(TmuxSession& tmux) {
+    pid_t shell = tmux.PanePid();
+    std::ifstream children("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children");
+    pid_t child = 0;
+    children >> child;
+    return child;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(AppEndToEnd, StartsWithTheAboutBoxAndQuitsWithAltX) {
+  WriteNilDesktop();
+  TmuxSession tmux(Wrapped(), Options());
+  ASSERT_TRUE(tmux.Started());
+  ASSERT_TRUE(tmux.WaitFor("Quillmar.")) << tmux.Capture();
+  auto lines = tmux.CaptureLines();
+  ASSERT_EQ(lines.size(), 25u);
+  EXPECT_NE(lines[0].find("File  Edit  Search  Tools  Window  General"), std::string::npos);
+  EXPECT_NE(lines[8].find("Information"), std::string::npos);
+  EXPECT_NE(lines[24].find("F4 New  F3 Open  F2 Save  Alt+F3 Close"), std::string::npos);
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor([](const std::string& s) { return s.find("Quillmar.") == std::string::npos; }));
+  // The clock shows the time of day in the top-right corner and moves on.
+  std::string clock = tmux.CaptureLines()[0].substr(71, 8);
+  EXPECT_EQ(clock[2], ':');
+  EXPECT_EQ(clock[5], ':');
+  EXPECT_TRUE(tmux.WaitFor([&](const std::string& s) { return s.substr(71, 8) != clock; },
+                           std::chrono::milliseconds(2500)));
+  tmux.SendKeys({"M-x"});
+  ASSERT_TRUE(tmux.WaitFor("[exit 0]")) << tmux.Capture();
+  EXPECT_GT(fs::file_size(dir_ / "QLM.DSK"), 2u);
+  EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
+  EXPECT_EQ(tmux.Format("#{cursor_flag}"), "1");
+}
+
+TEST_F(AppEndToEnd, WithoutADesktopFileItEndsWithTheStreamError) {
+  TmuxSession tmux(Wrapped(), Options());
+  ASSERT_TRUE(tmux.Started());
+  // The message stands alone on the restored screen, without a line break.
+  ASSERT_TRUE(tmux.WaitFor("Error: Cannot initialize stream[exit 1]")) << tmux.Capture();
+  EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
+  EXPECT_FALSE(fs::exists(dir_ / "QLM.DSK"));
+}
+
+TEST_F(AppEndToEnd, TheDosShellReturnsToARedrawnScreen) {
+  WriteNilDesktop();
+  TmuxSession::Options options = Options();
+  options.environment.push_back({"SHELL", "/bin/sh"});
+  TmuxSession tmux(Wrapped(), options);
+  ASSERT_TRUE(tmux.WaitFor("Quillmar."));
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor([](const std::string& s) { return s.find("Quillmar.") == std::string::npos; }));
+  tmux.SendKeys({"M-f"});
+  ASSERT_TRUE(tmux.WaitFor("DOS shell"));
+  tmux.SendKeys({"d"});
+  ASSERT_TRUE(tmux.WaitFor("Type EXIT to return...")) << tmux.Capture();
+  tmux.SendLiteral("echo shell-ran; exit");
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("F4 New  F3 Open")) << tmux.Capture();
+  EXPECT_EQ(tmux.Capture().find("shell-ran"), std::string::npos);
+  tmux.SendKeys({"M-x"});
+  ASSERT_TRUE(tmux.WaitFor("[exit 0]"));
+}
+
+TEST_F(AppEndToEnd, SigtermGivesTheTerminalBack) {
+  WriteNilDesktop();
+  TmuxSession tmux(Wrapped(), Options());
+  ASSERT_TRUE(tmux.WaitFor("Quillmar."));
+  EXPECT_EQ(tmux.Format("#{alternate_on}"), "1");
+  pid_t program = ProgramPid(tmux);
+  ASSERT_GT(program, 0);
+  ASSERT_EQ(kill(program, SIGTERM), 0);
+  ASSERT_TRUE(tmux.WaitFor("[exit 143]")) << tmux.Capture();
+  EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
+  EXPECT_EQ(tmux.Format("#{cursor_flag}"), "1");
+}
+
+}  // namespace
