@@ -110,11 +110,15 @@ TEST_F(ButtonsTest, AButtonWhoseCommandIsDisabledIsDimmedAndCannotBePressed) {
   TView::DisableCommand(cmYes);
   YesNoDialog d;
   uint8_t attr = 0;
-  platform.Then([&] { attr = Attr(kYesX + 1, kButtonY); });
+  bool disabled = false;
+  platform.Then([&] {
+    attr = Attr(kYesX + 1, kButtonY);
+    disabled = d.yes->GetState(sfDisabled);
+  });
   platform.Click(kYesX + 3, kButtonY).Key("Alt+Y").Key("Enter").Command(cmNo);
   EXPECT_EQ(Run(d.dialog), cmNo);
   EXPECT_EQ(attr, DialogColor(13));
-  EXPECT_TRUE(d.yes->GetState(sfDisabled));
+  EXPECT_TRUE(disabled);
 }
 
 TEST_F(ButtonsTest, EnablingTheCommandLetsTheButtonWorkAgain) {

@@ -67,7 +67,7 @@ TEST_F(ClustersTest, CheckBoxesToggleOnlyTheirOwnBitsOfTheWord) {
     c.keys(platform);
     platform.Key("Enter");
     ASSERT_EQ(Run(d.dialog, &record), cmOK);
-    EXPECT_EQ(record.word, c.result);
+    EXPECT_EQ(uint16_t{record.word}, c.result);
   }
 }
 
@@ -134,7 +134,7 @@ TEST_F(ClustersTest, RadioButtonsHoldTheIndexOfTheChosenItem) {
     c.keys(platform);
     platform.Key("Enter");
     ASSERT_EQ(Run(d.dialog, &record), cmOK);
-    EXPECT_EQ(record.word, c.result);
+    EXPECT_EQ(uint16_t{record.word}, c.result);
   }
 }
 
@@ -161,7 +161,7 @@ TEST_F(ClustersTest, DisabledItemsAreDimmedAndSkipped) {
   platform.Then([&] { dim = Attr(kOx + 3 + 6, kOy + 5); });
   platform.Key("Alt+G").Key("Tab").Key("Down").Key("Enter");
   ASSERT_EQ(Run(d.dialog, &record), cmOK);
-  EXPECT_EQ(record.word, 2) << "Green can be neither chosen nor passed over";
+  EXPECT_EQ(uint16_t{record.word}, 2) << "Green can be neither chosen nor passed over";
   EXPECT_EQ(dim, DialogColor(31));
 }
 
@@ -175,7 +175,7 @@ TEST_F(ClustersTest, MultiCheckBoxesStepThroughTheirStates) {
   platform.Key("Alt+A").Key("Alt+B").Key("Enter");
   ASSERT_EQ(Run(d.dialog, &record), cmOK);
   EXPECT_EQ(row0, " [-] Alpha");
-  EXPECT_EQ(record.value, 0xABCD0000 | (0u << 2) | 2u) << "state 2 wraps to 0; other bits kept";
+  EXPECT_EQ(uint32_t{record.value}, 0xABCD0000 | (0u << 2) | 2u) << "state 2 wraps to 0; other bits kept";
 }
 
 }  // namespace

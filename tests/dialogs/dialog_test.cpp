@@ -94,13 +94,14 @@ TEST_F(DialogTest, TabAndShiftTabVisitTheSelectableControlsInOrder) {
   platform.Then(note);
   for (int i = 0; i < 4; ++i) platform.Key("Tab").Then(note);
   platform.Key("Shift+Tab").Then(note).Key("Esc");
-  Run(d.dialog);
   const std::vector<TView*> expected = {d.input, d.boxes, d.ok, d.cancel, d.input, d.cancel};
+  Run(d.dialog);
   EXPECT_EQ(visited, expected);
 }
 
 TEST_F(DialogTest, TheDialogIsCentredFramedAndGray) {
   FindDialog d;
+  EXPECT_EQ(d.dialog->flags, wfMove | wfClose);
   std::string top, labelRow;
   TRect bounds;
   uint8_t frameAttr = 0, labelAttr = 0, labelHot = 0, bodyAttr = 0;
@@ -121,7 +122,6 @@ TEST_F(DialogTest, TheDialogIsCentredFramedAndGray) {
   EXPECT_EQ(labelAttr, DialogColor(8)) << "the label is lit while its input line has the focus";
   EXPECT_EQ(labelHot, DialogColor(9));
   EXPECT_EQ(bodyAttr, DialogColor(7)) << "and normal once it has lost it";
-  EXPECT_EQ(d.dialog->flags, wfMove | wfClose);
 }
 
 TEST_F(DialogTest, ALabelsHotLetterAndAClickFocusTheLinkedControl) {
