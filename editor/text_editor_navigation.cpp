@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "editor/text_editor.h"
@@ -36,16 +37,20 @@ uint16_t CountLineBreaks(const uint8_t* bytes, size_t length) {
   size_t count = 0;
   size_t i = 0;
 #if defined(__SSE2__)
-  // Sixteen bytes a step; the per-lane counters are emptied before they wrap.
+  // 64 bytes a step into byte counters, emptied before they can wrap (at most
+  // 4 per step, 63 steps per round).
   const __m128i cr = _mm_set1_epi8(static_cast<char>(kCR));
-  while (length - i >= 16) {
-    size_t blockEnd = i + std::min<size_t>((length - i) & ~size_t{15}, 255 * 16);
+  auto load = [bytes](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)); };
+  while (length - i >= 64) {
+    const size_t roundEnd = i + std::min<size_t>((length - i) / 64, 63) * 64;
     __m128i lanes = _mm_setzero_si128();
-    for (; i < blockEnd; i += 16) {
-      __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(chunk, cr));
+    for (; i < roundEnd; i += 64) {
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(load(i), cr));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(load(i + 16), cr));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(load(i + 32), cr));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(load(i + 48), cr));
     }
-    __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
     count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
              static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
   }
@@ -141,14 +146,30 @@ uint16_t TTextEditor::PrevWordOf(uint16_t p) const {
   return p;
 }
 
+// Columns advance by one per byte and jump to the next multiple of 8 at a
+// TAB; the runs between TABs are skipped with a block search, in the same
+// 16-bit arithmetic as a byte-by-byte count.
 int16_t TTextEditor::ColumnOf(uint16_t p, uint16_t target) const {
-  int16_t column = 0;
-  while (p < target) {
-    if (CharAt(p) == kTab) column = static_cast<int16_t>(column | 7);
-    ++column;
-    ++p;
+  uint16_t column = 0;
+  auto advance = [&column](const uint8_t* bytes, size_t length) {
+    const uint8_t* end = bytes + length;
+    while (bytes < end) {
+      const void* tab = std::memchr(bytes, kTab, static_cast<size_t>(end - bytes));
+      const uint8_t* stop = tab ? static_cast<const uint8_t*>(tab) : end;
+      column = static_cast<uint16_t>(column + (stop - bytes));
+      if (!tab) break;
+      column = static_cast<uint16_t>((column | 7) + 1);
+      bytes = stop + 1;
+    }
+  };
+  if (p >= target) return 0;
+  if (p < cursorOffset) {
+    uint16_t end = target < cursorOffset ? target : cursorOffset;
+    advance(bufferPtr + p, static_cast<size_t>(end - p));
+    p = end;
   }
-  return column;
+  if (p < target) advance(bufferPtr + gapLength + p, static_cast<size_t>(target - p));
+  return static_cast<int16_t>(column);
 }
 
 // A column inside a TAB's span gives the TAB's offset. A negative column (a
