@@ -94,11 +94,8 @@ void TDesktop::Tile(const TRect& area) {
   const int strips = StripCount(count);
   const int shortStrip = count / strips;  // the first strips; the last count % strips have one more
   const int longStrips = count % strips;
-  // The area is cut into strips first (columns when tileColumnsFirst, else
-  // rows), then each strip into its cells.
-  const bool stripsAreColumns = tileColumnsFirst;
-  const int across = stripsAreColumns ? area.Width() : area.Height();
-  const int along = stripsAreColumns ? area.Height() : area.Width();
+  const int across = tileColumnsFirst ? area.Height() : area.Width();
+  const int along = tileColumnsFirst ? area.Width() : area.Height();
   if (across / strips == 0 || along / (shortStrip + (longStrips ? 1 : 0)) == 0) {
     TileError();
     return;
@@ -108,12 +105,12 @@ void TDesktop::Tile(const TRect& area) {
     const int cells = shortStrip + (strip >= strips - longStrips ? 1 : 0);
     for (int cell = 0; cell < cells; ++cell) {
       TRect r;
-      if (stripsAreColumns) {
-        r = TRect(Split(area.a.x, across, strip, strips), Split(area.a.y, along, cell, cells),
-                  Split(area.a.x, across, strip + 1, strips), Split(area.a.y, along, cell + 1, cells));
-      } else {
+      if (tileColumnsFirst) {
         r = TRect(Split(area.a.x, along, cell, cells), Split(area.a.y, across, strip, strips),
                   Split(area.a.x, along, cell + 1, cells), Split(area.a.y, across, strip + 1, strips));
+      } else {
+        r = TRect(Split(area.a.x, across, strip, strips), Split(area.a.y, along, cell, cells),
+                  Split(area.a.x, across, strip + 1, strips), Split(area.a.y, along, cell + 1, cells));
       }
       windows[next++]->Locate(r);
     }

@@ -31,11 +31,10 @@ class TDesktop : public TGroup {
   static TBackground* InitBackground(TRect bounds);
 
   // Lays the visible tileable windows side by side inside `area` (desktop
-  // coordinates). The area is cut into about the square root of their number
-  // of strips, rows (or columns when tileColumnsFirst), each strip into equal
-  // cells; the last strips take the windows left over. Cells are numbered
-  // strip by strip from the top-left; the backmost window takes the first
-  // cell, the frontmost the last.
+  // coordinates). The windows fill a grid of about the square root of their
+  // number of strips; strips are columns unless tileColumnsFirst makes them
+  // rows, and the last strips take the windows left over. The backmost window
+  // takes the first cell, the frontmost the last.
   void Tile(const TRect& area);
   // Stacks the visible tileable windows inside `area`, each one cell right of
   // and below the one behind it, all reaching to the area's bottom-right

@@ -53,17 +53,14 @@ TEST_F(ArrangeTest, TileFillsAGridBackmostFirst) {
   };
   const Case cases[] = {
       {1, false, {TRect(0, 0, 80, 23)}},
-      {2, false, {TRect(0, 0, 80, 11), TRect(0, 11, 80, 23)}},
-      {3, false, {TRect(0, 0, 80, 11), TRect(0, 11, 40, 23), TRect(40, 11, 80, 23)}},
-      {4, false, {TRect(0, 0, 40, 11), TRect(40, 0, 80, 11), TRect(0, 11, 40, 23), TRect(40, 11, 80, 23)}},
+      {2, false, {TRect(0, 0, 40, 23), TRect(40, 0, 80, 23)}},
+      {3, false, {TRect(0, 0, 40, 23), TRect(40, 0, 80, 11), TRect(40, 11, 80, 23)}},
+      {4, false, {TRect(0, 0, 40, 11), TRect(0, 11, 40, 23), TRect(40, 0, 80, 11), TRect(40, 11, 80, 23)}},
       {5, false,
-       {TRect(0, 0, 80, 7), TRect(0, 7, 40, 15), TRect(40, 7, 80, 15), TRect(0, 15, 40, 23),
-        TRect(40, 15, 80, 23)}},
-      {2, true, {TRect(0, 0, 40, 23), TRect(40, 0, 80, 23)}},
-      {3, true, {TRect(0, 0, 40, 23), TRect(40, 0, 80, 11), TRect(40, 11, 80, 23)}},
-      {5, true,
        {TRect(0, 0, 26, 23), TRect(26, 0, 53, 11), TRect(26, 11, 53, 23), TRect(53, 0, 80, 11),
         TRect(53, 11, 80, 23)}},
+      {2, true, {TRect(0, 0, 80, 11), TRect(0, 11, 80, 23)}},
+      {3, true, {TRect(0, 0, 80, 11), TRect(0, 11, 40, 23), TRect(40, 11, 80, 23)}},
   };
   for (const Case& c : cases) {
     Desktop->tileColumnsFirst = c.columnsFirst;
@@ -83,8 +80,8 @@ TEST_F(ArrangeTest, TileAndCascadeSkipHiddenAndUntileableWindows) {
   TWindow* hidden = AddTileable(TRect(2, 2, 22, 10), "Hidden");
   hidden->Hide();
   Desktop->Tile(Desktop->GetExtent());
-  EXPECT_EQ(windows[0]->GetBounds(), TRect(0, 0, 80, 11));
-  EXPECT_EQ(windows[1]->GetBounds(), TRect(0, 11, 80, 23));
+  EXPECT_EQ(windows[0]->GetBounds(), TRect(0, 0, 40, 23));
+  EXPECT_EQ(windows[1]->GetBounds(), TRect(40, 0, 80, 23));
   EXPECT_EQ(plain->GetBounds(), TRect(1, 1, 21, 9));
   EXPECT_EQ(hidden->GetBounds(), TRect(2, 2, 22, 10));
 
@@ -128,7 +125,7 @@ TEST(DesktopArrangeTest, AreasTooSmallAreRefusedAndNothingMoves) {
   EXPECT_EQ(windows[3]->GetBounds(), TRect(3, 3, 19, 9));
 
   for (TWindow* w : windows) w->Locate(TRect(30, 5, 60, 15));
-  desktop.Tile(TRect(0, 0, 1, 23));  // cells of no width
+  desktop.Tile(TRect(0, 0, 1, 23));  // two columns of no width
   EXPECT_EQ(desktop.errors, 2);
   for (TWindow* w : windows) EXPECT_EQ(w->GetBounds(), TRect(30, 5, 60, 15));
 
@@ -144,7 +141,7 @@ TEST_F(ArrangeTest, TileAndCascadeCommandsArrangeTheDesktop) {
   std::vector<TWindow*> windows = MakeWindows(2);
   platform.Command(cmTile);
   Run();
-  EXPECT_EQ(windows[0]->GetBounds(), TRect(0, 0, 80, 11));
+  EXPECT_EQ(windows[0]->GetBounds(), TRect(0, 0, 40, 23));
   platform.Command(cmCascade);
   Run();
   EXPECT_EQ(windows[1]->GetBounds(), TRect(1, 1, 80, 23));

@@ -128,11 +128,11 @@ TEST_F(StoredFormTest, DesktopComesBackWithBackgroundWindowsAndTilingOrder) {
   EXPECT_EQ(loaded->current, front);
   EXPECT_EQ(dynamic_cast<TWindow*>(loaded->At(1))->title, "First");
 
-  // Tiling follows the stored order: side by side.
+  // Tiling follows the stored order: one window above the other.
   loaded->First()->options |= ofTileable;
   loaded->At(1)->options |= ofTileable;
   loaded->Tile(loaded->GetExtent());
-  EXPECT_EQ(loaded->At(1)->GetBounds(), TRect(0, 0, 40, 23));
+  EXPECT_EQ(loaded->At(1)->GetBounds(), TRect(0, 0, 80, 11));
 }
 
 TEST_F(StoredFormTest, DesktopWithoutBackgroundStoresNone) {
