@@ -33,6 +33,8 @@ void TDeskApp::InsertClock() {
   r.a.x = static_cast<int16_t>(r.b.x - 9);
   r.b.y = static_cast<int16_t>(r.a.y + 1);
   ClockView = new TTimeView(r);
+  // It keeps to the right edge when the terminal changes size.
+  ClockView->growMode = gfGrowLoX | gfGrowHiX;
   Insert(ClockView);
 }
 

@@ -171,6 +171,15 @@ TEST_F(DeskAppTest, TileAndCascadeFollowTheFirstTileableViewOfTheDesktop) {
   EXPECT_FALSE(TView::CommandEnabled(cmTile));
 }
 
+TEST_F(DeskAppTest, TheClockKeepsToTheRightEdgeWhenTheTerminalResizes) {
+  TDeskApp app;
+  platform.Resize(100, 30);
+  platform.Then([&] { EXPECT_EQ(app.ClockView->GetBounds(), TRect(91, 0, 100, 1)); });
+  platform.Key(kbEnter).Key(kbAltX);
+  app.Run();
+  EXPECT_FALSE(platform.events.RanDry());
+}
+
 TEST_F(DeskAppTest, ToggleVideoTwiceReturnsToTheStartingMode) {
   TDeskApp app;
   uint16_t start = ScreenMode;
