@@ -85,11 +85,13 @@ uint16_t FunctionKeyCode(int number, uint8_t shift) {
     else if (HasShift(shift)) base = kbShiftF1;
     return static_cast<uint16_t>(base + (index << 8));
   }
+  // F11 and F12 came later to the PC and got their combinations apart.
+  constexpr uint16_t kShiftF11 = 0x8700, kCtrlF11 = 0x8900, kAltF11 = 0x8B00;
   const int index = number - 11;
   uint16_t base = kbF11;
-  if (HasAlt(shift)) base = 0x8B00;
-  else if (HasCtrl(shift)) base = 0x8900;
-  else if (HasShift(shift)) base = 0x8700;
+  if (HasAlt(shift)) base = kAltF11;
+  else if (HasCtrl(shift)) base = kCtrlF11;
+  else if (HasShift(shift)) base = kShiftF11;
   return static_cast<uint16_t>(base + (index << 8));
 }
 

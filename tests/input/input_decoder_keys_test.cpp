@@ -27,6 +27,8 @@ const std::vector<KeyCase> kKeyCases = {
     {"xterm", "\x1b[18~", kbF7, 0},          {"xterm", "\x1b[19~", kbF8, 0},
     {"xterm", "\x1b[20~", kbF9, 0},          {"xterm", "\x1b[21~", kbF10, 0},
     {"xterm", "\x1b[23~", kbF11, 0},         {"xterm", "\x1b[24~", kbF12, 0},
+    {"xterm", "\x1b[23;2~", 0x8700, S},     {"xterm", "\x1b[24;5~", 0x8A00, C},
+    {"xterm", "\x1b[24;3~", 0x8C00, A},
     {"xterm", "\x1b[17;2~", kbShiftF6, S},   {"xterm", "\x1b[15;5~", kbCtrlF5, C},
     {"xterm", "\x1b[1;3R", kbAltF3, A},      {"xterm", "\x1b[1;2P", kbShiftF1, S},
     {"xterm", "\x1b[1;5S", kbCtrlF4, C},     {"xterm", "\x1b[21;3~", kbAltF10, A},
