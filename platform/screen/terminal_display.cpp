@@ -268,11 +268,13 @@ void TTerminalDisplay::ArmRestoreBytes() {
   cursorShapeBlock_ = shapeBytes(kBlockCursorShape);
   cursorShapeNormal_ = shapeBytes(kUnderlineCursorShape);
   cursorShapeReset_ = !reset.empty() ? reset : (xtermLike ? std::string("\x1b[0 q") : std::string());
+  // The cursor is shown after leaving the alternate screen, for terminals
+  // that keep the cursor's visibility with each screen.
   std::string restore = Capability("sgr0");
   restore += kMouseReportingOff;
+  restore += Capability("rmcup");
   restore += Capability("cnorm");
   restore += cursorShapeReset_;
-  restore += Capability("rmcup");
   std::string retake = Capability("smcup") + Capability("civis");
   SetTerminalRestoreBytes(restore, retake);
 }
