@@ -1,20 +1,21 @@
 // Feeds arbitrary bytes to the terminal input decoder in arbitrary pieces and
 // at arbitrary times, and checks that every event it gives is well formed and
 // that it always comes back to a clean state.
+#include "platform/input/input_decoder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/input/input_decoder.h"
 #include "platform/input/key_codes.h"
 
 namespace {
 
 const TKeyTable& FuzzKeyTable() {
   static const TKeyTable table = {
-      {"\x1bOP", kbF1, 0},        {"\x1b[15~", kbF5, 0},   {"\x1b[1;5D", kbCtrlLeft, kbCtrlShift},
-      {"\x1b[[A", kbF1, 0},       {"\x1b#7q", kbF7, 0},    {"\x1b#7", kbF8, 0},
+      {"\x1bOP", kbF1, 0},  {"\x1b[15~", kbF5, 0}, {"\x1b[1;5D", kbCtrlLeft, kbCtrlShift},
+      {"\x1b[[A", kbF1, 0}, {"\x1b#7q", kbF7, 0},  {"\x1b#7", kbF8, 0},
   };
   return table;
 }

@@ -17,21 +17,33 @@ constexpr int kMaxParameter = 99999;
 
 // PC scan codes of printable ASCII on a US keyboard, from the space on.
 constexpr std::array<uint8_t, 95> kTextScanCodes = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  //  !"#$%&'()*+,-./
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 0-9 :;<=>?
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // @A-O
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // P-Z [\]^_
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // `a-o
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // p-z {|}~
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28,
+    0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  //  !"#$%&'()*+,-./
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
+    0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 0-9 :;<=>?
+    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,
+    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // @A-O
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,
+    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // P-Z [\]^_
+    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,
+    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // `a-o
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,
+    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,  // p-z {|}~
 };
 
 uint16_t TextKeyCode(uint8_t ch) {
   return static_cast<uint16_t>((kTextScanCodes[ch - 0x20] << 8) | ch);
 }
 
-bool IsCsiParameterByte(uint8_t b) { return b >= 0x30 && b <= 0x3F; }
-bool IsCsiIntermediateByte(uint8_t b) { return b >= 0x20 && b <= 0x2F; }
-bool IsFinalByte(uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+bool IsCsiParameterByte(uint8_t b) {
+  return b >= 0x30 && b <= 0x3F;
+}
+bool IsCsiIntermediateByte(uint8_t b) {
+  return b >= 0x20 && b <= 0x2F;
+}
+bool IsFinalByte(uint8_t b) {
+  return b >= 0x40 && b <= 0x7E;
+}
 
 // The numbers of a parameter string such as "1;5" or "0;10;4", at most four;
 // a missing number is 0, anything but digits and separators is skipped.
@@ -70,9 +82,15 @@ uint8_t ShiftOfModifier(int modifier) {
 
 namespace {
 
-bool HasShift(uint8_t shift) { return (shift & kbShift) != 0; }
-bool HasCtrl(uint8_t shift) { return (shift & kbCtrlShift) != 0; }
-bool HasAlt(uint8_t shift) { return (shift & kbAltShift) != 0; }
+bool HasShift(uint8_t shift) {
+  return (shift & kbShift) != 0;
+}
+bool HasCtrl(uint8_t shift) {
+  return (shift & kbCtrlShift) != 0;
+}
+bool HasAlt(uint8_t shift) {
+  return (shift & kbAltShift) != 0;
+}
 
 // The key code of function key `number` (1 to 12) under the PC's rule: Alt
 // before Ctrl before Shift.
@@ -80,18 +98,24 @@ uint16_t FunctionKeyCode(int number, uint8_t shift) {
   if (number <= 10) {
     const int index = number - 1;
     uint16_t base = kbF1;
-    if (HasAlt(shift)) base = kbAltF1;
-    else if (HasCtrl(shift)) base = kbCtrlF1;
-    else if (HasShift(shift)) base = kbShiftF1;
+    if (HasAlt(shift))
+      base = kbAltF1;
+    else if (HasCtrl(shift))
+      base = kbCtrlF1;
+    else if (HasShift(shift))
+      base = kbShiftF1;
     return static_cast<uint16_t>(base + (index << 8));
   }
   // F11 and F12 came later to the PC and got their combinations apart.
   constexpr uint16_t kShiftF11 = 0x8700, kCtrlF11 = 0x8900, kAltF11 = 0x8B00;
   const int index = number - 11;
   uint16_t base = kbF11;
-  if (HasAlt(shift)) base = kAltF11;
-  else if (HasCtrl(shift)) base = kCtrlF11;
-  else if (HasShift(shift)) base = kShiftF11;
+  if (HasAlt(shift))
+    base = kAltF11;
+  else if (HasCtrl(shift))
+    base = kCtrlF11;
+  else if (HasShift(shift))
+    base = kShiftF11;
   return static_cast<uint16_t>(base + (index << 8));
 }
 
@@ -101,18 +125,29 @@ uint16_t KeyCodeOf(TNamedKey key, uint8_t shiftState) {
   const bool ctrl = HasCtrl(shiftState);
   const bool shift = HasShift(shiftState);
   switch (key) {
-    case TNamedKey::Up: return kbUp;
-    case TNamedKey::Down: return kbDown;
-    case TNamedKey::Left: return ctrl ? kbCtrlLeft : kbLeft;
-    case TNamedKey::Right: return ctrl ? kbCtrlRight : kbRight;
-    case TNamedKey::Home: return ctrl ? kbCtrlHome : kbHome;
-    case TNamedKey::End: return ctrl ? kbCtrlEnd : kbEnd;
-    case TNamedKey::PgUp: return ctrl ? kbCtrlPgUp : kbPgUp;
-    case TNamedKey::PgDn: return ctrl ? kbCtrlPgDn : kbPgDn;
-    case TNamedKey::Ins: return ctrl ? kbCtrlIns : shift ? kbShiftIns : kbIns;
-    case TNamedKey::Del: return ctrl ? kbCtrlDel : shift ? kbShiftDel : kbDel;
+    case TNamedKey::Up:
+      return kbUp;
+    case TNamedKey::Down:
+      return kbDown;
+    case TNamedKey::Left:
+      return ctrl ? kbCtrlLeft : kbLeft;
+    case TNamedKey::Right:
+      return ctrl ? kbCtrlRight : kbRight;
+    case TNamedKey::Home:
+      return ctrl ? kbCtrlHome : kbHome;
+    case TNamedKey::End:
+      return ctrl ? kbCtrlEnd : kbEnd;
+    case TNamedKey::PgUp:
+      return ctrl ? kbCtrlPgUp : kbPgUp;
+    case TNamedKey::PgDn:
+      return ctrl ? kbCtrlPgDn : kbPgDn;
+    case TNamedKey::Ins:
+      return ctrl ? kbCtrlIns : shift ? kbShiftIns : kbIns;
+    case TNamedKey::Del:
+      return ctrl ? kbCtrlDel : shift ? kbShiftDel : kbDel;
     default:
-      return FunctionKeyCode(static_cast<int>(key) - static_cast<int>(TNamedKey::F1) + 1, shiftState);
+      return FunctionKeyCode(static_cast<int>(key) - static_cast<int>(TNamedKey::F1) + 1,
+                             shiftState);
   }
 }
 
@@ -175,7 +210,8 @@ TInputDecoder::TParse TInputDecoder::DecodeOne(std::string_view rest, int64_t no
   return TParse::Done;
 }
 
-TInputDecoder::TParse TInputDecoder::DecodeEscape(std::string_view rest, int64_t nowMs, size_t& used) {
+TInputDecoder::TParse TInputDecoder::DecodeEscape(std::string_view rest, int64_t nowMs,
+                                                  size_t& used) {
   if (rest.size() < 2) return TParse::NeedMore;
   const auto next = static_cast<uint8_t>(rest[1]);
   if (next == '[') return DecodeCsi(rest, nowMs, used);
@@ -203,7 +239,8 @@ TInputDecoder::TParse TInputDecoder::DecodeOtherTableSequence(std::string_view r
   for (const TKeySequence& entry : keyTable) {
     const std::string_view bytes(entry.bytes);
     if (rest.size() >= bytes.size()) {
-      if (rest.substr(0, bytes.size()) == bytes && (!best || bytes.size() > best->bytes.size())) best = &entry;
+      if (rest.substr(0, bytes.size()) == bytes && (!best || bytes.size() > best->bytes.size()))
+        best = &entry;
     } else if (bytes.substr(0, rest.size()) == rest) {
       mayGrow = true;
     }
@@ -240,7 +277,8 @@ TInputDecoder::TParse TInputDecoder::DecodeCsi(std::string_view rest, int64_t no
   size_t i = 2;
   while (i < rest.size() && IsCsiParameterByte(static_cast<uint8_t>(rest[i]))) ++i;
   // rxvt ends its Shift forms with "$", which is not a final byte.
-  while (i < rest.size() && rest[i] != '$' && IsCsiIntermediateByte(static_cast<uint8_t>(rest[i]))) ++i;
+  while (i < rest.size() && rest[i] != '$' && IsCsiIntermediateByte(static_cast<uint8_t>(rest[i])))
+    ++i;
   if (i >= rest.size()) {
     if (rest.size() < kMaxSequenceBytes) return TParse::NeedMore;
     used = rest.size();  // far too long for any report: dropped
@@ -256,7 +294,8 @@ TInputDecoder::TParse TInputDecoder::DecodeCsi(std::string_view rest, int64_t no
   if (DecodeTableSequence(sequence)) return TParse::Done;
   const std::string_view params = rest.substr(2, i - 2);
   if (!params.empty() && params[0] == '<') {
-    if (final == 'M' || final == 'm') DecodeSgrMouse(params.substr(1), static_cast<char>(final), nowMs);
+    if (final == 'M' || final == 'm')
+      DecodeSgrMouse(params.substr(1), static_cast<char>(final), nowMs);
     return TParse::Done;
   }
   DecodeCsiKey(params, static_cast<char>(final));
@@ -342,22 +381,41 @@ void TInputDecoder::DecodeCsiKey(std::string_view params, char final) {
   const std::array<int, 4> p = ParseParameters(params, count);
   const uint8_t modifier = ShiftOfModifier(count >= 2 ? p[1] : 0);
   switch (final) {
-    case 'A': return EmitNamedKey(TNamedKey::Up, modifier);
-    case 'B': return EmitNamedKey(TNamedKey::Down, modifier);
-    case 'C': return EmitNamedKey(TNamedKey::Right, modifier);
-    case 'D': return EmitNamedKey(TNamedKey::Left, modifier);
-    case 'H': return EmitNamedKey(TNamedKey::Home, modifier);
-    case 'F': return EmitNamedKey(TNamedKey::End, modifier);
-    case 'P': case 'Q': case 'R': case 'S':
+    case 'A':
+      return EmitNamedKey(TNamedKey::Up, modifier);
+    case 'B':
+      return EmitNamedKey(TNamedKey::Down, modifier);
+    case 'C':
+      return EmitNamedKey(TNamedKey::Right, modifier);
+    case 'D':
+      return EmitNamedKey(TNamedKey::Left, modifier);
+    case 'H':
+      return EmitNamedKey(TNamedKey::Home, modifier);
+    case 'F':
+      return EmitNamedKey(TNamedKey::End, modifier);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
       return EmitFunctionKey(final - 'P' + 1, modifier);
-    case 'Z': return EmitKey(kbShiftTab, static_cast<uint8_t>(modifier | kbLeftShift));
+    case 'Z':
+      return EmitKey(kbShiftTab, static_cast<uint8_t>(modifier | kbLeftShift));
     // rxvt's Shift+arrows.
-    case 'a': return EmitNamedKey(TNamedKey::Up, kbLeftShift);
-    case 'b': return EmitNamedKey(TNamedKey::Down, kbLeftShift);
-    case 'c': return EmitNamedKey(TNamedKey::Right, kbLeftShift);
-    case 'd': return EmitNamedKey(TNamedKey::Left, kbLeftShift);
-    case '~': case '$': case '^': case '@': break;
-    default: return;
+    case 'a':
+      return EmitNamedKey(TNamedKey::Up, kbLeftShift);
+    case 'b':
+      return EmitNamedKey(TNamedKey::Down, kbLeftShift);
+    case 'c':
+      return EmitNamedKey(TNamedKey::Right, kbLeftShift);
+    case 'd':
+      return EmitNamedKey(TNamedKey::Left, kbLeftShift);
+    case '~':
+    case '$':
+    case '^':
+    case '@':
+      break;
+    default:
+      return;
   }
   // VT220 numbered keys; rxvt says Shift with "$", Ctrl with "^" and both with "@".
   uint8_t shift = modifier;
@@ -365,27 +423,50 @@ void TInputDecoder::DecodeCsiKey(std::string_view params, char final) {
   if (final == '^') shift = kbCtrlShift;
   if (final == '@') shift = kbLeftShift | kbCtrlShift;
   switch (p[0]) {
-    case 1: case 7: return EmitNamedKey(TNamedKey::Home, shift);
-    case 2: return EmitNamedKey(TNamedKey::Ins, shift);
-    case 3: return EmitNamedKey(TNamedKey::Del, shift);
-    case 4: case 8: return EmitNamedKey(TNamedKey::End, shift);
-    case 5: return EmitNamedKey(TNamedKey::PgUp, shift);
-    case 6: return EmitNamedKey(TNamedKey::PgDn, shift);
-    case 11: case 12: case 13: case 14: case 15:
+    case 1:
+    case 7:
+      return EmitNamedKey(TNamedKey::Home, shift);
+    case 2:
+      return EmitNamedKey(TNamedKey::Ins, shift);
+    case 3:
+      return EmitNamedKey(TNamedKey::Del, shift);
+    case 4:
+    case 8:
+      return EmitNamedKey(TNamedKey::End, shift);
+    case 5:
+      return EmitNamedKey(TNamedKey::PgUp, shift);
+    case 6:
+      return EmitNamedKey(TNamedKey::PgDn, shift);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
       return EmitFunctionKey(p[0] - 10, shift);
-    case 17: case 18: case 19: case 20: case 21:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
       return EmitFunctionKey(p[0] - 11, shift);
-    case 23: case 24:
+    case 23:
+    case 24:
       return EmitFunctionKey(p[0] - 12, shift);
     // rxvt and the Linux console send Shift+F3 to Shift+F10 as the keys
     // numbered 25 to 34 (Shift+F1 and Shift+F2 collide with F11 and F12).
-    case 25: case 26:
+    case 25:
+    case 26:
       return EmitFunctionKey(p[0] - 22, static_cast<uint8_t>(shift | kbLeftShift));
-    case 28: case 29:
+    case 28:
+    case 29:
       return EmitFunctionKey(p[0] - 23, static_cast<uint8_t>(shift | kbLeftShift));
-    case 31: case 32: case 33: case 34:
+    case 31:
+    case 32:
+    case 33:
+    case 34:
       return EmitFunctionKey(p[0] - 24, static_cast<uint8_t>(shift | kbLeftShift));
-    default: return;  // includes the paste brackets 200 and 201
+    default:
+      return;  // includes the paste brackets 200 and 201
   }
 }
 
@@ -395,29 +476,51 @@ void TInputDecoder::DecodeSs3Key(std::string_view params, char final) {
   const std::array<int, 4> p = ParseParameters(params, count);
   const uint8_t modifier = ShiftOfModifier(count >= 1 ? p[count - 1] : 0);
   switch (final) {
-    case 'A': return EmitNamedKey(TNamedKey::Up, modifier);
-    case 'B': return EmitNamedKey(TNamedKey::Down, modifier);
-    case 'C': return EmitNamedKey(TNamedKey::Right, modifier);
-    case 'D': return EmitNamedKey(TNamedKey::Left, modifier);
-    case 'H': return EmitNamedKey(TNamedKey::Home, modifier);
-    case 'F': return EmitNamedKey(TNamedKey::End, modifier);
-    case 'P': case 'Q': case 'R': case 'S':
+    case 'A':
+      return EmitNamedKey(TNamedKey::Up, modifier);
+    case 'B':
+      return EmitNamedKey(TNamedKey::Down, modifier);
+    case 'C':
+      return EmitNamedKey(TNamedKey::Right, modifier);
+    case 'D':
+      return EmitNamedKey(TNamedKey::Left, modifier);
+    case 'H':
+      return EmitNamedKey(TNamedKey::Home, modifier);
+    case 'F':
+      return EmitNamedKey(TNamedKey::End, modifier);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
       return EmitFunctionKey(final - 'P' + 1, modifier);
     // rxvt's Ctrl+arrows.
-    case 'a': return EmitNamedKey(TNamedKey::Up, kbCtrlShift);
-    case 'b': return EmitNamedKey(TNamedKey::Down, kbCtrlShift);
-    case 'c': return EmitNamedKey(TNamedKey::Right, kbCtrlShift);
-    case 'd': return EmitNamedKey(TNamedKey::Left, kbCtrlShift);
+    case 'a':
+      return EmitNamedKey(TNamedKey::Up, kbCtrlShift);
+    case 'b':
+      return EmitNamedKey(TNamedKey::Down, kbCtrlShift);
+    case 'c':
+      return EmitNamedKey(TNamedKey::Right, kbCtrlShift);
+    case 'd':
+      return EmitNamedKey(TNamedKey::Left, kbCtrlShift);
     // The numeric keypad in application mode.
-    case 'M': return EmitKey(kbEnter, modifier);
-    case 'j': return EmitKey(0x372A, modifier);
-    case 'k': return EmitKey(kbGrayPlus, modifier);
-    case 'l': return EmitKey(0x332C, modifier);
-    case 'm': return EmitKey(kbGrayMinus, modifier);
-    case 'n': return EmitKey(0x532E, modifier);
-    case 'o': return EmitKey(0x352F, modifier);
-    case 'X': return EmitKey(0x0D3D, modifier);
-    default: break;
+    case 'M':
+      return EmitKey(kbEnter, modifier);
+    case 'j':
+      return EmitKey(0x372A, modifier);
+    case 'k':
+      return EmitKey(kbGrayPlus, modifier);
+    case 'l':
+      return EmitKey(0x332C, modifier);
+    case 'm':
+      return EmitKey(kbGrayMinus, modifier);
+    case 'n':
+      return EmitKey(0x532E, modifier);
+    case 'o':
+      return EmitKey(0x352F, modifier);
+    case 'X':
+      return EmitKey(0x0D3D, modifier);
+    default:
+      break;
   }
   if (final >= 'p' && final <= 'y') {
     // Keypad digits carry the scan code of the cursor key on the same key.
@@ -430,7 +533,8 @@ void TInputDecoder::DecodeSs3Key(std::string_view params, char final) {
 
 void TInputDecoder::DecodeAltByte(uint8_t byte) {
   const bool upper = byte >= 'A' && byte <= 'Z';
-  const uint8_t shift = upper ? static_cast<uint8_t>(kbAltShift | kbLeftShift) : uint8_t{kbAltShift};
+  const uint8_t shift =
+      upper ? static_cast<uint8_t>(kbAltShift | kbLeftShift) : uint8_t{kbAltShift};
   uint16_t keyCode = AltKeyOf(static_cast<char>(byte));
   if (byte == 0x7F || byte == 0x08) keyCode = kbAltBack;
   if (byte == ' ') keyCode = kbAltSpace;
@@ -441,15 +545,25 @@ void TInputDecoder::DecodeAltByte(uint8_t byte) {
 
 void TInputDecoder::DecodeControlOrText(uint8_t byte) {
   switch (byte) {
-    case 0x00: return;  // Ctrl+Space has no PC key code
-    case 0x08: case 0x7F: return EmitKey(kbBack, 0);
-    case 0x09: return EmitKey(kbTab, 0);
-    case 0x0D: return EmitKey(kbEnter, 0);
-    case 0x1C: return EmitKey(0x2B1C, kbCtrlShift);  // Ctrl+Backslash
-    case 0x1D: return EmitKey(0x1B1D, kbCtrlShift);  // Ctrl+]
-    case 0x1E: return EmitKey(0x071E, kbCtrlShift);  // Ctrl+^
-    case 0x1F: return EmitKey(0x0C1F, kbCtrlShift);  // Ctrl+_
-    default: break;
+    case 0x00:
+      return;  // Ctrl+Space has no PC key code
+    case 0x08:
+    case 0x7F:
+      return EmitKey(kbBack, 0);
+    case 0x09:
+      return EmitKey(kbTab, 0);
+    case 0x0D:
+      return EmitKey(kbEnter, 0);
+    case 0x1C:
+      return EmitKey(0x2B1C, kbCtrlShift);  // Ctrl+Backslash
+    case 0x1D:
+      return EmitKey(0x1B1D, kbCtrlShift);  // Ctrl+]
+    case 0x1E:
+      return EmitKey(0x071E, kbCtrlShift);  // Ctrl+^
+    case 0x1F:
+      return EmitKey(0x0C1F, kbCtrlShift);  // Ctrl+_
+    default:
+      break;
   }
   if (byte >= 1 && byte <= 26) {
     // Ctrl+letter: the letter's scan code with the control character.
@@ -483,7 +597,8 @@ void TInputDecoder::MouseReport(int code, bool release, int x, int y, int64_t no
   if (code & 4) shift |= kbLeftShift;
   if (code & 8) shift |= kbAltShift;
   if (code & 16) shift |= kbCtrlShift;
-  const TPoint where{static_cast<int16_t>(std::min(x - 1, 32767)), static_cast<int16_t>(std::min(y - 1, 32767))};
+  const TPoint where{static_cast<int16_t>(std::min(x - 1, 32767)),
+                     static_cast<int16_t>(std::min(y - 1, 32767))};
   static constexpr uint8_t kButtonOf[4] = {mbLeftButton, mbMiddleButton, mbRightButton, 0};
   const uint8_t button = kButtonOf[code & 3];
   const bool motion = (code & 32) != 0;
@@ -511,8 +626,8 @@ void TInputDecoder::MouseReport(int code, bool release, int x, int y, int64_t no
     return;
   }
   if (button == 0) return;
-  const bool doubleClick = !lastPressWasDouble && button == lastPressButton && where == lastPressWhere &&
-                           nowMs - lastPressTime <= kDoubleClickMs;
+  const bool doubleClick = !lastPressWasDouble && button == lastPressButton &&
+                           where == lastPressWhere && nowMs - lastPressTime <= kDoubleClickMs;
   lastPressButton = button;
   lastPressWhere = where;
   lastPressTime = nowMs;

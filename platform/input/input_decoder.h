@@ -22,8 +22,28 @@ using TKeyTable = std::vector<TKeySequence>;
 
 // The cursor, editing and function keys that terminals send as sequences.
 enum class TNamedKey : uint8_t {
-  Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PgUp,
+  PgDn,
+  Ins,
+  Del,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
 };
 
 // The PC key code of `key` pressed with `shiftState`, with the modifiers
@@ -38,6 +58,9 @@ uint8_t ShiftOfModifier(int modifier);
 // clock of its own: every call says what time it is, so tests can run it byte
 // by byte on a fake clock. Timed decisions (a lone Esc, mouse auto-repeat) are
 // made by Expire, or by the next Feed once their time has come.
+// Mouse events: evMouseDown carries every button then held, evMouseUp the
+// button released, evMouseMove and evMouseAuto the buttons held; the wheel
+// is not reported.
 class TInputDecoder {
  public:
   // How long a lone Esc (or any unfinished sequence) waits for its next byte.
@@ -91,16 +114,16 @@ class TInputDecoder {
   void Push(const TEvent& event);
 
   TKeyTable keyTable;
-  std::string pending;           // bytes of an unfinished sequence
-  int64_t pendingSince = -1;     // when its latest byte came
+  std::string pending;        // bytes of an unfinished sequence
+  int64_t pendingSince = -1;  // when its latest byte came
   std::deque<TEvent> events;
   uint8_t shiftState = 0;
 
   uint8_t heldButtons = 0;
   TPoint lastWhere;
   uint8_t lastMouseShift = 0;
-  int64_t nextAuto = -1;         // -1 while no button is held
-  uint8_t lastPressButton = 0;   // for double clicks
+  int64_t nextAuto = -1;        // -1 while no button is held
+  uint8_t lastPressButton = 0;  // for double clicks
   TPoint lastPressWhere;
   int64_t lastPressTime = 0;
   bool lastPressWasDouble = false;

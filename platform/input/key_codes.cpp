@@ -27,7 +27,8 @@ char LetterOfAltKey(uint16_t keyCode) {
   for (int i = 0; i < 26; ++i) {
     if (kLetterScanCodes[i] == scan) return static_cast<char>('A' + i);
   }
-  if (keyCode >= kbAlt1 && keyCode <= kbAlt9) return static_cast<char>('1' + ((keyCode - kbAlt1) >> 8));
+  if (keyCode >= kbAlt1 && keyCode <= kbAlt9)
+    return static_cast<char>('1' + ((keyCode - kbAlt1) >> 8));
   if (keyCode == kbAlt0) return '0';
   return 0;
 }

@@ -42,7 +42,8 @@ class KeyProbeTest : public ::testing::TestWithParam<const char*> {
       }
       return false;
     });
-    EXPECT_TRUE(arrived) << sent << " should give \"" << line << "\"; screen:\n" << session.Capture();
+    EXPECT_TRUE(arrived) << sent << " should give \"" << line << "\"; screen:\n"
+                         << session.Capture();
     if (!arrived) eventCount = LatestEventNumber();  // so that later keys still line up
   }
 
@@ -60,7 +61,8 @@ class KeyProbeTest : public ::testing::TestWithParam<const char*> {
     ASSERT_TRUE(session.SendKeys({"q", "u", "i", "t"}));
     ASSERT_TRUE(session.WaitForExit());
     EXPECT_EQ(session.ExitStatus(), 0);
-    EXPECT_EQ(session.Format("#{mouse_any_flag} #{mouse_sgr_flag}"), "0 0") << "mouse reporting left on";
+    EXPECT_EQ(session.Format("#{mouse_any_flag} #{mouse_sgr_flag}"), "0 0")
+        << "mouse reporting left on";
   }
 
   TmuxSession session;
@@ -73,33 +75,33 @@ TEST_P(KeyProbeTest, EveryKeyOfTheMenusStatusLineAndEditorArrivesWithItsShiftSta
     const char* line;
   };
   const std::vector<Case> cases = {
-      {"F1", "key 3B00 shift 00"},      {"F2", "key 3C00 shift 00"},
-      {"F3", "key 3D00 shift 00"},      {"F4", "key 3E00 shift 00"},
-      {"F5", "key 3F00 shift 00"},      {"F6", "key 4000 shift 00"},
-      {"F7", "key 4100 shift 00"},      {"F8", "key 4200 shift 00"},
-      {"F9", "key 4300 shift 00"},      {"F10", "key 4400 shift 00"},
-      {"S-F6", "key 5900 shift 02"},    {"C-F5", "key 6200 shift 04"},
-      {"M-F3", "key 6A00 shift 08"},    {"M-x", "key 2D00 shift 08"},
+      {"F1", "key 3B00 shift 00"},       {"F2", "key 3C00 shift 00"},
+      {"F3", "key 3D00 shift 00"},       {"F4", "key 3E00 shift 00"},
+      {"F5", "key 3F00 shift 00"},       {"F6", "key 4000 shift 00"},
+      {"F7", "key 4100 shift 00"},       {"F8", "key 4200 shift 00"},
+      {"F9", "key 4300 shift 00"},       {"F10", "key 4400 shift 00"},
+      {"S-F6", "key 5900 shift 02"},     {"C-F5", "key 6200 shift 04"},
+      {"M-F3", "key 6A00 shift 08"},     {"M-x", "key 2D00 shift 08"},
       {"M-BSpace", "key 0800 shift 08"}, {"S-DC", "key 0700 shift 02"},
-      {"C-IC", "key 0400 shift 04"},    {"S-IC", "key 0500 shift 02"},
-      {"C-DC", "key 0600 shift 04"},    {"Up", "key 4800 shift 00"},
-      {"Down", "key 5000 shift 00"},    {"Left", "key 4B00 shift 00"},
-      {"Right", "key 4D00 shift 00"},   {"S-Left", "key 4B00 shift 02"},
-      {"S-Right", "key 4D00 shift 02"}, {"S-Up", "key 4800 shift 02"},
-      {"S-Down", "key 5000 shift 02"},  {"C-Left", "key 7300 shift 04"},
-      {"C-Right", "key 7400 shift 04"}, {"Home", "key 4700 shift 00"},
-      {"End", "key 4F00 shift 00"},     {"C-Home", "key 7700 shift 04"},
-      {"C-End", "key 7500 shift 04"},   {"PPage", "key 4900 shift 00"},
-      {"NPage", "key 5100 shift 00"},   {"C-PPage", "key 8400 shift 04"},
-      {"C-NPage", "key 7600 shift 04"}, {"IC", "key 5200 shift 00"},
-      {"DC", "key 5300 shift 00"},      {"Tab", "key 0F09 shift 00"},
-      {"BTab", "key 0F00 shift 02"},    {"Enter", "key 1C0D shift 00"},
-      {"Escape", "key 011B shift 00"},  {"BSpace", "key 0E08 shift 00"},
-      {"C-a", "key 1E01 shift 04"},     {"C-c", "key 2E03 shift 04"},
-      {"C-k", "key 250B shift 04"},     {"C-q", "key 1011 shift 04"},
-      {"C-s", "key 1F13 shift 04"},     {"C-y", "key 1519 shift 04"},
-      {"C-z", "key 2C1A shift 04"},     {"C-\\", "key 2B1C shift 04"},
-      {"M-1", "key 7800 shift 08"},     {"M-a", "key 1E00 shift 08"},
+      {"C-IC", "key 0400 shift 04"},     {"S-IC", "key 0500 shift 02"},
+      {"C-DC", "key 0600 shift 04"},     {"Up", "key 4800 shift 00"},
+      {"Down", "key 5000 shift 00"},     {"Left", "key 4B00 shift 00"},
+      {"Right", "key 4D00 shift 00"},    {"S-Left", "key 4B00 shift 02"},
+      {"S-Right", "key 4D00 shift 02"},  {"S-Up", "key 4800 shift 02"},
+      {"S-Down", "key 5000 shift 02"},   {"C-Left", "key 7300 shift 04"},
+      {"C-Right", "key 7400 shift 04"},  {"Home", "key 4700 shift 00"},
+      {"End", "key 4F00 shift 00"},      {"C-Home", "key 7700 shift 04"},
+      {"C-End", "key 7500 shift 04"},    {"PPage", "key 4900 shift 00"},
+      {"NPage", "key 5100 shift 00"},    {"C-PPage", "key 8400 shift 04"},
+      {"C-NPage", "key 7600 shift 04"},  {"IC", "key 5200 shift 00"},
+      {"DC", "key 5300 shift 00"},       {"Tab", "key 0F09 shift 00"},
+      {"BTab", "key 0F00 shift 02"},     {"Enter", "key 1C0D shift 00"},
+      {"Escape", "key 011B shift 00"},   {"BSpace", "key 0E08 shift 00"},
+      {"C-a", "key 1E01 shift 04"},      {"C-c", "key 2E03 shift 04"},
+      {"C-k", "key 250B shift 04"},      {"C-q", "key 1011 shift 04"},
+      {"C-s", "key 1F13 shift 04"},      {"C-y", "key 1519 shift 04"},
+      {"C-z", "key 2C1A shift 04"},      {"C-\\", "key 2B1C shift 04"},
+      {"M-1", "key 7800 shift 08"},      {"M-a", "key 1E00 shift 08"},
       {"x", "key 2D78 shift 00"},
   };
   for (const Case& c : cases) {
@@ -143,9 +145,8 @@ TEST_P(KeyProbeTest, HeldButtonRepeatsUntilReleased) {
   ExpectNext("auto 1 x 4 y 4", "still holding");
   ASSERT_TRUE(session.SendBytes("\x1b[<0;5;5m"));
   // Repeats may have come before the release was read; find the release.
-  const bool released = session.WaitFor([](const std::string& screen) {
-    return screen.find(": up 1 x 4 y 4") != std::string::npos;
-  });
+  const bool released = session.WaitFor(
+      [](const std::string& screen) { return screen.find(": up 1 x 4 y 4") != std::string::npos; });
   EXPECT_TRUE(released) << session.Capture();
   ExpectQuitEndsTheProbe();
 }
@@ -160,7 +161,8 @@ TEST_P(KeyProbeTest, TerminalResizeIsNoticed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, KeyProbeTest,
-                         ::testing::Values("tmux-256color", "xterm-256color", "screen", "linux", "dumb"),
+                         ::testing::Values("tmux-256color", "xterm-256color", "screen", "linux",
+                                           "dumb"),
                          [](const ::testing::TestParamInfo<const char*>& param) {
                            std::string name = param.param;
                            for (char& c : name) {

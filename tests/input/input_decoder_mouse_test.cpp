@@ -8,11 +8,13 @@
 namespace {
 
 std::string Sgr(int code, int x, int y, bool press = true) {
-  return "\x1b[<" + std::to_string(code) + ";" + std::to_string(x) + ";" + std::to_string(y) + (press ? "M" : "m");
+  return "\x1b[<" + std::to_string(code) + ";" + std::to_string(x) + ";" + std::to_string(y) +
+         (press ? "M" : "m");
 }
 
 std::string X10(int code, int x, int y) {
-  return std::string("\x1b[M") + static_cast<char>(32 + code) + static_cast<char>(32 + x) + static_cast<char>(32 + y);
+  return std::string("\x1b[M") + static_cast<char>(32 + code) + static_cast<char>(32 + x) +
+         static_cast<char>(32 + y);
 }
 
 struct MouseStep {
@@ -28,7 +30,8 @@ void ExpectMouse(const std::vector<TEvent>& events, const std::vector<MouseStep>
     SCOPED_TRACE("event " + std::to_string(i));
     EXPECT_EQ(events[i].what, steps[i].what);
     EXPECT_EQ(events[i].mouse.buttons, steps[i].buttons);
-    EXPECT_EQ(events[i].mouse.where, (TPoint{static_cast<int16_t>(steps[i].x), static_cast<int16_t>(steps[i].y)}));
+    EXPECT_EQ(events[i].mouse.where,
+              (TPoint{static_cast<int16_t>(steps[i].x), static_cast<int16_t>(steps[i].y)}));
     EXPECT_EQ(events[i].mouse.doubleClick, steps[i].doubleClick);
   }
 }
@@ -40,24 +43,29 @@ TEST(InputDecoderMouse, PressDragAndReleaseArriveWhereTheyWereMadeInAnyPieces) {
     std::vector<MouseStep> steps;
   };
   const std::vector<Case> cases = {
-      {"SGR click", Sgr(0, 11, 6) + Sgr(0, 11, 6, false),
+      {"SGR click",
+       Sgr(0, 11, 6) + Sgr(0, 11, 6, false),
        {{evMouseDown, mbLeftButton, 10, 5, false}, {evMouseUp, mbLeftButton, 10, 5, false}}},
-      {"SGR drag", Sgr(0, 3, 4) + Sgr(32, 4, 4) + Sgr(32, 9, 7) + Sgr(0, 9, 7, false),
+      {"SGR drag",
+       Sgr(0, 3, 4) + Sgr(32, 4, 4) + Sgr(32, 9, 7) + Sgr(0, 9, 7, false),
        {{evMouseDown, mbLeftButton, 2, 3, false},
         {evMouseMove, mbLeftButton, 3, 3, false},
         {evMouseMove, mbLeftButton, 8, 6, false},
         {evMouseUp, mbLeftButton, 8, 6, false}}},
-      {"right and middle", Sgr(2, 1, 1) + Sgr(2, 1, 1, false) + Sgr(1, 200, 60) + Sgr(1, 200, 60, false),
+      {"right and middle",
+       Sgr(2, 1, 1) + Sgr(2, 1, 1, false) + Sgr(1, 200, 60) + Sgr(1, 200, 60, false),
        {{evMouseDown, mbRightButton, 0, 0, false},
         {evMouseUp, mbRightButton, 0, 0, false},
         {evMouseDown, mbMiddleButton, 199, 59, false},
         {evMouseUp, mbMiddleButton, 199, 59, false}}},
-      {"X10 drag", X10(0, 5, 2) + X10(32, 6, 3) + X10(3, 6, 3),
+      {"X10 drag",
+       X10(0, 5, 2) + X10(32, 6, 3) + X10(3, 6, 3),
        {{evMouseDown, mbLeftButton, 4, 1, false},
         {evMouseMove, mbLeftButton, 5, 2, false},
         {evMouseUp, mbLeftButton, 5, 2, false}}},
       {"wheel and stray release ignored", Sgr(64, 5, 5) + Sgr(65, 5, 5) + Sgr(0, 5, 5, false), {}},
-      {"motion in the same cell is no move", Sgr(0, 5, 5) + Sgr(32, 5, 5) + Sgr(0, 5, 5, false),
+      {"motion in the same cell is no move",
+       Sgr(0, 5, 5) + Sgr(32, 5, 5) + Sgr(0, 5, 5, false),
        {{evMouseDown, mbLeftButton, 4, 4, false}, {evMouseUp, mbLeftButton, 4, 4, false}}},
   };
   for (const Case& c : cases) {
@@ -153,7 +161,8 @@ TEST(InputDecoderMouse, HeldButtonRepeatsAtTheLastPositionUntilReleased) {
   ExpectMouse(PopAll(decoder), {{evMouseMove, mbLeftButton, 20, 8, false}});
   decoder.Expire(1450);
   decoder.Expire(1500);
-  ExpectMouse(PopAll(decoder), {{evMouseAuto, mbLeftButton, 20, 8, false}, {evMouseAuto, mbLeftButton, 20, 8, false}});
+  ExpectMouse(PopAll(decoder), {{evMouseAuto, mbLeftButton, 20, 8, false},
+                                {evMouseAuto, mbLeftButton, 20, 8, false}});
 
   // A program that was busy for a second gets one repeat, not a burst.
   decoder.Expire(2500);

@@ -1,15 +1,15 @@
+#include "platform/input/terminal_input.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
 
 #include "platform/input/key_codes.h"
-#include "platform/input/terminal_input.h"
 
 namespace {
 
@@ -30,13 +30,17 @@ class TerminalInputTest : public ::testing::Test {
     close(output);
   }
 
-  void Type(const std::string& bytes) { ASSERT_EQ(write(keys[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void Type(const std::string& bytes) {
+    ASSERT_EQ(write(keys[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
 
   // Milliseconds that Wait(timeoutMs) took.
   int64_t TimedWait(int timeoutMs) {
     const auto start = std::chrono::steady_clock::now();
     input->Wait(timeoutMs);
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
   }
 
   int keys[2] = {-1, -1};

@@ -38,11 +38,12 @@ void PrintEvent(int number, const TEvent& event) {
   const auto& m = event.mouse;
   switch (event.what) {
     case evKeyDown:
-      std::printf("%d: key %04X shift %02X\r\n", number, event.keyDown.keyCode, event.keyDown.shiftState);
+      std::printf("%d: key %04X shift %02X\r\n", number, event.keyDown.keyCode,
+                  event.keyDown.shiftState);
       break;
     case evMouseDown:
-      std::printf("%d: down %d x %d y %d shift %02X double %d\r\n", number, m.buttons, m.where.x, m.where.y,
-                  m.shiftState, m.doubleClick ? 1 : 0);
+      std::printf("%d: down %d x %d y %d shift %02X double %d\r\n", number, m.buttons, m.where.x,
+                  m.where.y, m.shiftState, m.doubleClick ? 1 : 0);
       break;
     case evMouseUp:
       std::printf("%d: up %d x %d y %d\r\n", number, m.buttons, m.where.x, m.where.y);
