@@ -55,6 +55,7 @@ uint8_t GetShiftState() { return ActiveEventSource().ShiftState(); }
 
 TProgram::TProgram() : TGroup(TRect(0, 0, kFallbackScreenSize.x, kFallbackScreenSize.y)) {
   Application = this;
+  SetCommands(InitialCommands());
   state = sfVisible | sfSelected | sfFocused | sfModal | sfExposed;
   options = 0;
 }

@@ -31,6 +31,8 @@ int16_t Clamp16(int v, int lo, int hi) { return static_cast<int16_t>(std::max(lo
 }  // namespace
 
 TCommandSet TView::curCommandSet = InitialCommandSet();
+
+TCommandSet TView::InitialCommands() { return InitialCommandSet(); }
 bool TView::commandSetChanged = false;
 
 TView::TView(const TRect& bounds) { SetBounds(bounds); }

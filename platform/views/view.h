@@ -170,6 +170,8 @@ class TView : public TStreamable {
   // start-up. `commandSetChanged` tells the program's Idle to broadcast.
   static TCommandSet curCommandSet;
   static bool commandSetChanged;
+  // The command set a program starts with.
+  static TCommandSet InitialCommands();
 
   // Events.
   void ClearEvent(TEvent& event);
