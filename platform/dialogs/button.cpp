@@ -18,7 +18,10 @@ TButton::TButton(TStream& stream) : TView(stream) {
   title = stream.ReadString(255);
   command = stream.ReadU16();
   flags = stream.ReadU8();
-  amDefault = stream.ReadBool();
+  // The default role a focused button had borrowed goes back to the dialog's
+  // default button, since no button is focused in a stored dialog.
+  stream.ReadBool();
+  amDefault = (flags & bfDefault) != 0;
   if (CommandEnabled(command)) {
     state &= ~sfDisabled;
   } else {

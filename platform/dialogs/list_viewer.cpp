@@ -9,7 +9,7 @@
 #include "platform/windows/scroll_bar.h"
 
 TListViewer::TListViewer(const TRect& bounds, int16_t aNumCols, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar)
-    : TView(bounds), hScrollBar(aHScrollBar), vScrollBar(aVScrollBar), numCols(std::max<int16_t>(aNumCols, 1)) {
+    : TView(bounds), hScrollBar(aHScrollBar), vScrollBar(aVScrollBar), numCols(std::clamp<int16_t>(aNumCols, 1, kMaxColumns)) {
   options |= ofFirstClick | ofSelectable;
   eventMask |= evBroadcast;
   UpdateScrollBars();
@@ -22,7 +22,7 @@ TListViewer::TListViewer(TStream& stream) : TView(stream) {
   topItem = stream.ReadI16();
   focused = stream.ReadI16();
   range = stream.ReadI16();
-  if (numCols < 1 || range < 0 || topItem < 0 || focused < 0 || (range > 0 && (focused >= range || topItem >= range)) ||
+  if (numCols < 1 || numCols > kMaxColumns || range < 0 || topItem < 0 || focused < 0 || (range > 0 && (focused >= range || topItem >= range)) ||
       (range == 0 && (focused != 0 || topItem != 0))) {
     stream.Reject();
     numCols = 1;
@@ -113,7 +113,9 @@ void TListViewer::Draw() {
 void TListViewer::FocusItem(int16_t item) {
   focused = item;
   if (vScrollBar) vScrollBar->SetValue(item);
-  if (item < topItem) {
+  if (size.y <= 0) {
+    topItem = item;
+  } else if (item < topItem) {
     topItem = numCols == 1 ? item : static_cast<int16_t>(item - item % size.y);
   } else if (item >= topItem + ItemsShown()) {
     topItem = numCols == 1 ? static_cast<int16_t>(item - size.y + 1)

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,12 +45,15 @@ class TListViewer : public TView {
   int16_t focused = 0;
   int16_t range = 0;
 
+  // The most columns a list viewer shows.
+  static constexpr int16_t kMaxColumns = 255;
+
   // List viewer palette entries.
   enum : uint8_t { cActive = 1, cInactive = 2, cFocused = 3, cSelected = 4, cDivider = 5 };
 
  protected:
   int ItemsShown() const { return size.y * numCols; }
-  int ColumnWidth() const { return numCols > 0 ? size.x / numCols + 1 : size.x; }
+  int ColumnWidth() const { return std::max(1, numCols > 0 ? size.x / numCols + 1 : static_cast<int>(size.x)); }
 
  private:
   int16_t ItemAt(TPoint local) const;

@@ -127,6 +127,30 @@ TEST_F(InputLinesTest, AClickPlacesTheCursorAndADragSelects) {
   EXPECT_EQ(RecordString(record.data()), "YXcdef");
 }
 
+TEST_F(InputLinesTest, AValidatorChecksEveryChangeWhileTyping) {
+  struct Case {
+    const char* name;
+    TValidator* validator;
+    const char* typed;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"a filter drops characters outside its set", new TFilterValidator("0123456789"), "1a2b3", "123"},
+      {"a picture fills in its literals", new TPXPictureValidator("##-##", true), "1234", "12-34"},
+      {"a picture refuses what cannot fit", new TPXPictureValidator("##-##", true), "1x2345", "12-34"},
+      {"a picture makes letters upper-case", new TPXPictureValidator("&&#", false), "ab1", "AB1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LineDialog d(20);
+    d.input->SetValidator(c.validator);
+    std::vector<uint8_t> record = StringRecord("", 20);
+    platform.Type(c.typed).Key("Enter");
+    EXPECT_EQ(Run(d.dialog, record.data()), cmOK);
+    EXPECT_EQ(RecordString(record.data()), c.result);
+  }
+}
+
 TEST_F(InputLinesTest, EscLeavesTheCallersDataAlone) {
   LineDialog d(20);
   std::vector<uint8_t> record = StringRecord("keep", 20);

@@ -100,6 +100,12 @@ TEST_F(StoredFormTest, ADialogComesBackWithItsControlsLinksAndData) {
   list->FocusItem(2);
   dialog.Insert(list);
   dialog.Insert(new TButton(TRect(40, 15, 50, 17), "O~K~", cmOK, bfDefault));
+  auto* hBar = new TScrollBar(TRect(30, 16, 40, 17));
+  dialog.Insert(hBar);
+  auto* viewer = new TListViewer(TRect(30, 9, 40, 11), 2, hBar, nullptr);
+  viewer->SetRange(7);
+  viewer->FocusItem(5);
+  dialog.Insert(viewer);
 
   std::unique_ptr<TDialog> loaded = RoundTrip<TDialog>(dialog);
   ASSERT_NE(loaded, nullptr);
@@ -165,6 +171,15 @@ TEST_F(StoredFormTest, ADialogComesBackWithItsControlsLinksAndData) {
   EXPECT_EQ(lButton->flags, bfDefault);
   EXPECT_TRUE(lButton->amDefault);
 
+  auto* lViewer = Nth<TListViewer>(*loaded);
+  ASSERT_NE(lViewer, nullptr);
+  EXPECT_EQ(lViewer->numCols, 2);
+  EXPECT_EQ(lViewer->range, 7);
+  EXPECT_EQ(lViewer->focused, 5);
+  EXPECT_EQ(lViewer->topItem, viewer->topItem);
+  EXPECT_EQ(lViewer->hScrollBar, Nth<TScrollBar>(*loaded, 1));
+  EXPECT_EQ(lViewer->vScrollBar, nullptr);
+
   // The loaded dialog exchanges the same data record as the original.
   EXPECT_EQ(loaded->DataSize(), dialog.DataSize());
 }
@@ -204,6 +219,14 @@ TEST_F(StoredFormTest, AButtonRecordIsTheViewRecordThenTitleCommandFlagsAndDefau
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 24, bytes.end()), std::vector<uint8_t>(std::begin(tail), std::end(tail)));
 }
 
+TEST_F(StoredFormTest, ABorrowedDefaultRoleIsNotStored) {
+  TButton borrower(TRect(1, 2, 11, 4), "~N~o", cmNo, bfNormal);
+  borrower.amDefault = true;  // as while it had the focus
+  auto loaded = RoundTrip<TButton>(borrower);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_FALSE(loaded->amDefault);
+}
+
 TEST_F(StoredFormTest, AButtonForADisabledCommandLoadsDisabled) {
   TCommandSet saved;
   TView::GetCommands(saved);
@@ -232,6 +255,38 @@ TEST_F(StoredFormTest, EveryTruncationIsAReadErrorAndNothingLeaks) {
       EXPECT_EQ(in.status, stReadError) << "cut at " << cut;
     }
   }
+}
+
+// Every single damaged byte of a stored dialog gives either a dialog or
+// nothing, never a crash or a read outside the record.
+TEST_F(StoredFormTest, DamagedBytesNeverBreakTheReader) {
+  TDialog dialog(TRect(5, 3, 55, 20), "Damage");
+  auto* input = new TInputLine(TRect(3, 2, 20, 3), 30, new TPXPictureValidator("##-##", true));
+  input->data = "12-34";
+  dialog.Insert(input);
+  dialog.Insert(new TLabel(TRect(2, 1, 10, 2), "~N~ame", input));
+  dialog.Insert(new THistory(TRect(20, 2, 23, 3), input, 1));
+  dialog.Insert(new TMultiCheckBoxes(TRect(3, 4, 30, 6), {"~O~ne", "~T~wo"}, 3, cfTwoBits, " -+"));
+  auto* bar = new TScrollBar(TRect(40, 11, 41, 15));
+  dialog.Insert(bar);
+  auto* list = new TListBox(TRect(3, 11, 40, 15), 2, bar);
+  list->NewList({"alpha", "beta"});
+  dialog.Insert(list);
+  dialog.Insert(new TParamText(TRect(3, 9, 40, 10), "%s", 1));
+  TMemoryStream out;
+  out.Put(&dialog);
+  const std::vector<uint8_t>& good = out.Bytes();
+  int loadedCount = 0;
+  for (size_t i = 0; i < good.size(); ++i) {
+    for (uint8_t value : {uint8_t{0x00}, uint8_t{0x7F}, uint8_t{0xFF}}) {
+      std::vector<uint8_t> bad = good;
+      bad[i] = value;
+      TMemoryStream in(bad);
+      std::unique_ptr<TStreamable> object(in.Get());
+      if (object) ++loadedCount;
+    }
+  }
+  EXPECT_GT(loadedCount, 0) << "damage to plain values still loads";
 }
 
 // Patches one 16-bit field of a stored control and expects the read to be refused.
