@@ -108,6 +108,21 @@ TEST_P(KeyProbeTest, EveryKeyOfTheMenusStatusLineAndEditorArrivesWithItsShiftSta
     ASSERT_TRUE(session.SendKeys({c.tmuxKey}));
     ExpectNext(c.line, c.tmuxKey);
   }
+  // Ctrl+A to Ctrl+Z, none taken by the terminal as a signal, flow control or
+  // line editing; Ctrl+H, Ctrl+I and Ctrl+M are Backspace, Tab and Enter.
+  const char* ctrlLetters[26] = {
+      "key 1E01 shift 04", "key 3002 shift 04", "key 2E03 shift 04", "key 2004 shift 04",
+      "key 1205 shift 04", "key 2106 shift 04", "key 2207 shift 04", "key 0E08 shift 00",
+      "key 0F09 shift 00", "key 240A shift 04", "key 250B shift 04", "key 260C shift 04",
+      "key 1C0D shift 00", "key 310E shift 04", "key 180F shift 04", "key 1910 shift 04",
+      "key 1011 shift 04", "key 1312 shift 04", "key 1F13 shift 04", "key 1414 shift 04",
+      "key 1615 shift 04", "key 2F16 shift 04", "key 1117 shift 04", "key 2D18 shift 04",
+      "key 1519 shift 04", "key 2C1A shift 04"};
+  for (int i = 0; i < 26; ++i) {
+    const std::string key = std::string("C-") + static_cast<char>('a' + i);
+    ASSERT_TRUE(session.SendKeys({key}));
+    ExpectNext(ctrlLetters[i], key);
+  }
   ExpectQuitEndsTheProbe();
 }
 
