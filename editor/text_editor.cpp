@@ -120,38 +120,6 @@ void TTextEditor::RequestRefresh(uint8_t flags) {
   if (lockDepth == 0) ApplyRefresh();
 }
 
-void TTextEditor::ApplyRefresh() {
-  if (pendingUpdates == 0) return;
-  SetCursor(cursorCell.x - scrollOrigin.x, cursorCell.y - scrollOrigin.y);
-  if (pendingUpdates & (refreshView | refreshLine)) DrawView();
-  pendingUpdates = 0;
-}
-
-void TTextEditor::ScrollOriginTo(int16_t x, int16_t y) {
-  int16_t maxX = static_cast<int16_t>(contentExtent.x - size.x);
-  int16_t maxY = static_cast<int16_t>(contentExtent.y - size.y);
-  x = std::max<int16_t>(0, std::min(x, maxX));
-  y = std::max<int16_t>(0, std::min(y, maxY));
-  if (x == scrollOrigin.x && y == scrollOrigin.y) return;
-  scrollOrigin = {x, y};
-  RequestRefresh(refreshView);
-}
-
-void TTextEditor::BringCursorIntoView(bool center) {
-  int16_t lastFitX = static_cast<int16_t>(cursorCell.x - size.x + 1);
-  if (center) {
-    ScrollOriginTo(lastFitX, static_cast<int16_t>(cursorCell.y - size.y / 2));
-    return;
-  }
-  int16_t lastFitY = static_cast<int16_t>(cursorCell.y - size.y + 1);
-  ScrollOriginTo(std::max(lastFitX, std::min(scrollOrigin.x, cursorCell.x)),
-                 std::max(lastFitY, std::min(scrollOrigin.y, cursorCell.y)));
-}
-
-bool TTextEditor::IsCursorLineVisible() const {
-  return scrollOrigin.y <= cursorCell.y && cursorCell.y < scrollOrigin.y + size.y;
-}
-
 std::string TTextEditor::InvariantViolation() const {
   if (textLength + gapLength != capacity) return "textLength + gapLength != capacity";
   if (cursorOffset > textLength) return "cursor beyond the text";

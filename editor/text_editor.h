@@ -53,6 +53,9 @@ enum : uint8_t {
 // The number of CR bytes among `length` bytes.
 uint16_t CountLineBreaks(const uint8_t* bytes, size_t length);
 
+// The editor's colours in its owner's palette: normal and selected text.
+const TPalette& EditorPalette();
+
 // The text-editing view: the whole text in one gap buffer whose gap always
 // stands at the cursor, with the deleted text kept for undo at the gap's end.
 //
@@ -68,16 +71,25 @@ class TTextEditor : public TView {
   // one then finds none left to free.
   ~TTextEditor() override;
 
+  void ChangeBounds(const TRect& bounds) override;
+  void Draw() override;
+  const TPalette* GetPalette() const override;
+  void HandleEvent(TEvent& event) override;
+  void SetState(uint16_t aState, bool enable) override;
   bool Valid(uint16_t command) override;
   void Store(TStream& stream) const override;
 
   // The editor's own virtual operations.
+  // Turns a key event into an editor command through the key maps.
+  virtual void MapKeyEvent(TEvent& event);
   virtual void ReleaseBuffer();
   virtual void AllocateBuffer();
   // Replaces this editor's selection by the selection of `source`.
   virtual bool InsertFromEditor(TTextEditor& source);
   // Makes the buffer able to hold `needed` bytes of text plus kept text.
   virtual bool ResizeBuffer(uint16_t needed);
+  // Enables and disables the editor's commands by its state.
+  virtual void RefreshCommandStates();
 
   // Declares that the last `length` bytes of the buffer hold the whole text
   // and resets cursor, selection, scrolling, undo and the modified flag.
@@ -124,6 +136,29 @@ class TTextEditor : public TView {
   void ToggleOverwrite();
   bool HasSelectedText() const { return selFirst != selLast; }
   bool IsClipboardEditor() const;
+
+  // Clipboard.
+  bool CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+
+  // Search and replace with the shared search text, replacement and options.
+  void StartFind();
+  void StartReplace();
+  void RunSearchReplace();
+  // Finds the next acceptable occurrence from the cursor on and selects it.
+  bool SearchForward(const std::string& text, uint16_t searchOptions);
+
+  // Drawing: one text line formatted into `image` from column 0 until its CR,
+  // the text's end or `limit` cells, in the normal (low byte) and selected
+  // (high byte) colours of `colours`.
+  void BuildLineImage(TScreenCell* image, uint16_t lineStart, uint16_t limit, uint16_t colours) const;
+  // Draws `count` rows from `row` on, one text line each from `lineStart`.
+  void PaintLines(int16_t row, int16_t count, uint16_t lineStart);
+  // The text offset under a mouse position in screen coordinates.
+  uint16_t MouseToOffset(TPoint where);
+  // Enables `command` when asked and the view is active, else disables it.
+  void SetCommandEnabled(uint16_t command, bool enable);
 
   // Scrolling.
   void ScrollOriginTo(int16_t x, int16_t y);
@@ -186,6 +221,9 @@ class TTextEditor : public TView {
   void ObtainBuffer(bool lockUntilExposed);
 
  private:
+  // Carries out one editor command; false when it is not one of them.
+  bool ExecuteCommand(uint16_t command, uint8_t selectMode);
+  void TrackMouse(TEvent& event, uint8_t selectMode);
   void InitView();
   void MoveGapTo(uint16_t offset);
   uint16_t LineBreaksBetween(uint16_t first, uint16_t last) const;

@@ -1,0 +1,186 @@
+#include <algorithm>
+
+#include "editor/cursor_indicator.h"
+#include "editor/editor_commands.h"
+#include "editor/editor_globals.h"
+#include "editor/text_editor.h"
+#include "platform/screen/draw_buffer.h"
+#include "platform/windows/scroll_bar.h"
+
+namespace {
+
+constexpr uint8_t kCR = 13;
+constexpr uint8_t kTab = 9;
+
+}  // namespace
+
+const TPalette& EditorPalette() {
+  static const TPalette palette{6, 7};
+  return palette;
+}
+
+const TPalette* TTextEditor::GetPalette() const { return &EditorPalette(); }
+
+void TTextEditor::Draw() {
+  // The anchor moves to the first visible line, found from where it was.
+  if (topLine != scrollOrigin.y) {
+    topLineOffset = MoveLines(topLineOffset, static_cast<int16_t>(scrollOrigin.y - topLine));
+    topLine = scrollOrigin.y;
+  }
+  PaintLines(0, size.y, topLineOffset);
+}
+
+void TTextEditor::BuildLineImage(TScreenCell* image, uint16_t p, uint16_t limit, uint16_t colours) const {
+  const uint8_t normal = static_cast<uint8_t>(colours & 0xFF);
+  const uint8_t selected = static_cast<uint8_t>(colours >> 8);
+  // The stretches in text order, each up to its end offset; the cursor's end
+  // of the selection is also where the gap is, so none crosses it.
+  const struct {
+    uint16_t end;
+    uint8_t attr;
+  } stretches[4] = {{selFirst, normal}, {cursorOffset, selected}, {selLast, selected}, {textLength, normal}};
+  uint16_t column = 0;
+  // The rest of the row takes the colour of the stretch whose CR ended the
+  // line; a line that runs to the text's end is filled in the normal colour.
+  uint8_t fillAttr = normal;
+  bool lineEnded = false;
+  for (const auto& stretch : stretches) {
+    if (lineEnded) break;
+    if (stretch.end <= p) continue;
+    const uint8_t* bytes = bufferPtr + BufferIndex(p);
+    const uint16_t count = static_cast<uint16_t>(stretch.end - p);
+    for (uint16_t i = 0; i < count; ++i) {
+      const uint8_t c = bytes[i];
+      if (c == kCR) {
+        fillAttr = stretch.attr;
+        lineEnded = true;
+        break;
+      }
+      if (c == kTab) {
+        do {
+          image[column++] = {' ', stretch.attr};
+        } while (column % 8 != 0);
+      } else {
+        image[column++] = {c, stretch.attr};
+      }
+      if (column >= limit) return;
+    }
+    p = stretch.end;
+  }
+  for (; column < limit; ++column) image[column] = {' ', fillAttr};
+}
+
+void TTextEditor::PaintLines(int16_t row, int16_t count, uint16_t p) {
+  const uint16_t colours = GetColor(0x0201);
+  // Nothing beyond column 256 is ever shown; a view wider than that gets the
+  // rest of its rows blank.
+  const int16_t width = size.x;
+  const uint16_t limit = static_cast<uint16_t>(std::min<int>(scrollOrigin.x + width, MaxLineColumns));
+  TScreenCell image[MaxLineColumns];
+  TDrawBuffer wide;
+  for (; count > 0; --count, ++row) {
+    BuildLineImage(image, p, limit, colours);
+    if (scrollOrigin.x + width <= MaxLineColumns) {
+      WriteBuf(0, row, width, 1, image + scrollOrigin.x);
+    } else {
+      const int shown = limit - scrollOrigin.x;
+      wide.MoveChar(0, ' ', static_cast<uint8_t>(colours & 0xFF), width);
+      for (int x = 0; x < shown; ++x) wide.Cells()[x] = image[scrollOrigin.x + x];
+      WriteBuf(0, row, width, 1, wide);
+    }
+    p = NextLineOf(p);
+  }
+}
+
+void TTextEditor::ScrollOriginTo(int16_t x, int16_t y) {
+  const int16_t maxX = static_cast<int16_t>(contentExtent.x - size.x);
+  const int16_t maxY = static_cast<int16_t>(contentExtent.y - size.y);
+  x = std::max<int16_t>(0, std::min(x, maxX));
+  y = std::max<int16_t>(0, std::min(y, maxY));
+  if (x == scrollOrigin.x && y == scrollOrigin.y) return;
+  scrollOrigin = {x, y};
+  RequestRefresh(refreshView);
+}
+
+void TTextEditor::BringCursorIntoView(bool center) {
+  const int16_t lastFitX = static_cast<int16_t>(cursorCell.x - size.x + 1);
+  if (center) {
+    ScrollOriginTo(lastFitX, static_cast<int16_t>(cursorCell.y - size.y / 2));
+    return;
+  }
+  const int16_t lastFitY = static_cast<int16_t>(cursorCell.y - size.y + 1);
+  ScrollOriginTo(std::max(lastFitX, std::min(scrollOrigin.x, cursorCell.x)),
+                 std::max(lastFitY, std::min(scrollOrigin.y, cursorCell.y)));
+}
+
+bool TTextEditor::IsCursorLineVisible() const {
+  return scrollOrigin.y <= cursorCell.y && cursorCell.y < scrollOrigin.y + size.y;
+}
+
+void TTextEditor::ChangeBounds(const TRect& bounds) {
+  SetBounds(bounds);
+  const int16_t maxX = static_cast<int16_t>(contentExtent.x - size.x);
+  const int16_t maxY = static_cast<int16_t>(contentExtent.y - size.y);
+  scrollOrigin.x = std::max<int16_t>(0, std::min(scrollOrigin.x, maxX));
+  scrollOrigin.y = std::max<int16_t>(0, std::min(scrollOrigin.y, maxY));
+  RequestRefresh(refreshView);
+}
+
+void TTextEditor::ApplyRefresh() {
+  if (pendingUpdates == 0) return;
+  const int16_t cursorRow = static_cast<int16_t>(cursorCell.y - scrollOrigin.y);
+  SetCursor(cursorCell.x - scrollOrigin.x, cursorRow);
+  if (pendingUpdates & refreshView) {
+    DrawView();
+  } else if ((pendingUpdates & refreshLine) && cursorRow >= 0 && cursorRow < size.y && Exposed()) {
+    PaintLines(cursorRow, 1, LineStartOf(cursorOffset));
+  }
+  if (horizScroll) {
+    horizScroll->SetParams(scrollOrigin.x, 0, static_cast<int16_t>(contentExtent.x - size.x),
+                           static_cast<int16_t>(size.x / 2), 1);
+  }
+  if (vertScroll) {
+    vertScroll->SetParams(scrollOrigin.y, 0, static_cast<int16_t>(contentExtent.y - size.y),
+                          static_cast<int16_t>(size.y - 1), 1);
+  }
+  if (indicatorView) indicatorView->ShowPosition(cursorCell, modified);
+  if (GetState(sfActive)) RefreshCommandStates();
+  pendingUpdates = 0;
+}
+
+void TTextEditor::SetState(uint16_t aState, bool enable) {
+  TView::SetState(aState, enable);
+  if (aState & sfActive) {
+    // The bars and the indicator are shown only while the editor is active.
+    if (horizScroll) horizScroll->SetState(sfVisible, enable);
+    if (vertScroll) vertScroll->SetState(sfVisible, enable);
+    if (indicatorView) indicatorView->SetState(sfVisible, enable);
+    RefreshCommandStates();
+  }
+  // The first exposure releases the level that loading left locked.
+  if ((aState & sfExposed) && enable) UnlockUpdates();
+}
+
+void TTextEditor::SetCommandEnabled(uint16_t command, bool enable) {
+  TCommandSet commands;
+  commands.Enable(command);
+  if (enable && GetState(sfActive)) {
+    EnableCommands(commands);
+  } else {
+    DisableCommands(commands);
+  }
+}
+
+void TTextEditor::RefreshCommandStates() {
+  SetCommandEnabled(cmUndo, undoDeleted != 0 || undoInserted != 0);
+  // The clipboard's own editor leaves cut, copy and paste as it found them.
+  if (!IsClipboardEditor()) {
+    SetCommandEnabled(cmCut, HasSelectedText());
+    SetCommandEnabled(cmCopy, HasSelectedText());
+    SetCommandEnabled(cmPaste, ClipboardEditor && ClipboardEditor->HasSelectedText());
+  }
+  SetCommandEnabled(cmClear, HasSelectedText());
+  SetCommandEnabled(cmEdFind, true);
+  SetCommandEnabled(cmEdReplace, true);
+  SetCommandEnabled(cmEdSearchAgain, true);
+}
