@@ -66,16 +66,15 @@ void TButton::DrawState(bool down) {
   for (int y = 0; y < faceRows; ++y) {
     b.MoveChar(0, ' ', shadow, width);
     b.MoveChar(shift, ' ', static_cast<uint8_t>(face), faceWidth);
-    if (!down) b.MoveChar(width - 1, y == 0 ? button_glyphs::kShadowTop : button_glyphs::kShadowSide, shadow, 1);
     if (y == titleRow && !title.empty()) {
       int len = CStrLen(title);
       int x = (flags & bfLeftJust) ? 1 : (faceWidth - len) / 2;
       if (x < 0) x = 0;
       if (x == 0 && faceWidth - len >= 2) x = 1;
       b.MoveCStr(x + shift, title, face);
-      // Keep a long title off the shadow column.
-      if (!down) b.MoveChar(width - 1, y == 0 ? button_glyphs::kShadowTop : button_glyphs::kShadowSide, shadow, 1);
     }
+    // The shadow column goes last, so that a long title never covers it.
+    if (!down) b.MoveChar(width - 1, y == 0 ? button_glyphs::kShadowTop : button_glyphs::kShadowSide, shadow, 1);
     WriteLine(0, y, width, 1, b);
   }
   if (size.y >= 2) {
