@@ -266,6 +266,7 @@ class TPicMatcher {
   explicit TPicMatcher(const std::string& input) : input_(input) {}
 
   States Match(const TPicNode& node, const States& in) {
+    if (exhausted) return {};
     switch (node.kind) {
       case TPicNode::sequence: {
         States cur = in;
@@ -311,6 +312,9 @@ class TPicMatcher {
   }
 
   bool incomplete = false;
+  // Set when a picture of deeply nested repetitions would take too long: the
+  // input is then refused rather than the program kept waiting.
+  bool exhausted = false;
   std::string prefixOut;        // what the whole input becomes on a way that wants more
   bool oneLiteralWanted = true; // every way that wants more wants the same literal
   char wantedLiteral = 0;
@@ -318,6 +322,11 @@ class TPicMatcher {
  private:
   States MatchChar(const TPicNode& node, const States& in) {
     States result;
+    budget_ -= static_cast<int64_t>(in.size()) + 1;
+    if (budget_ < 0) {
+      exhausted = true;
+      return result;
+    }
     for (const State& s : in) {
       if (s.pos == input_.size()) {
         Want(node, s.out);
@@ -365,6 +374,7 @@ class TPicMatcher {
   }
 
   const std::string& input_;
+  int64_t budget_ = 4000000;
 };
 
 bool ParsePicture(std::string_view pic, TPicNode& root) { return TPicParser(pic).Parse(root); }
@@ -398,6 +408,7 @@ TPicResult TPXPictureValidator::Picture(std::string& input, bool autoFill) const
   for (int pass = 0; pass <= 256; ++pass) {
     TPicMatcher matcher(input);
     TPicMatcher::States finals = matcher.Match(root, {{0, std::string()}});
+    if (matcher.exhausted) return TPicResult::error;
     for (const TPicMatcher::State& s : finals) {
       if (s.pos == input.size()) {
         input = s.out;

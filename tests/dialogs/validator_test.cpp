@@ -85,6 +85,12 @@ TEST(PictureValidator, PathologicalPicturesStayBounded) {
   TPXPictureValidator stars("*{*{*#}}", false);
   std::string digits(60, '7');
   EXPECT_EQ(stars.Picture(digits, false), TPicResult::complete);
+  // Deeply nested repetitions over a long input end with a refusal instead of
+  // keeping the program busy.
+  TPXPictureValidator nested("*{*{*{*{*{*{*#}}}}}}", false);
+  std::string many(250, '7');
+  TPicResult r = nested.Picture(many, false);
+  EXPECT_TRUE(r == TPicResult::complete || r == TPicResult::error) << Name(r);
 }
 
 TEST(FilterAndRangeValidators, AcceptOnlyTheirCharactersAndNumbers) {
