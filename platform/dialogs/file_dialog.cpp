@@ -277,24 +277,24 @@ TFileDialog::TFileDialog(std::string_view aWildCard, std::string_view aTitle, st
 }
 
 void TFileDialog::InsertButtons(uint16_t aOptions) {
-  struct Spec {
+  struct ButtonChoice {
     uint16_t flag;
     std::string_view title;
     uint16_t command;
   };
-  const Spec specs[] = {
+  const ButtonChoice choices[] = {
       {fdOpenButton, "~O~pen", cmFileOpen},     {fdOKButton, "O~K~", cmFileOpen},
       {fdReplaceButton, "~R~eplace", cmFileReplace}, {fdClearButton, "~C~lear", cmFileClear},
       {0xFFFF, "Cancel", cmCancel},             {fdHelpButton, "Help", cmHelp},
   };
-  std::vector<const Spec*> chosen;
-  for (const Spec& s : specs) {
+  std::vector<const ButtonChoice*> chosen;
+  for (const ButtonChoice& s : choices) {
     if (s.flag == 0xFFFF || (aOptions & s.flag)) chosen.push_back(&s);
   }
   const int step = chosen.size() > 4 ? 2 : 3;
   int y = 3;
   bool first = true;
-  for (const Spec* s : chosen) {
+  for (const ButtonChoice* s : chosen) {
     Insert(new TButton(TRect(35, y, 46, y + 2), s->title, s->command, first ? bfDefault : bfNormal));
     first = false;
     y += step;

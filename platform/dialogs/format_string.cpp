@@ -49,7 +49,7 @@ std::string FormatStr(std::string_view format, std::span<const TFormatArg> args)
       i = j + 1;
       continue;
     }
-    // Not a specifier: the text stands as written.
+    // Not a conversion: the text stands as written.
     out.append(format.substr(i, j - i));
     i = j;
   }

@@ -31,7 +31,7 @@ struct TFormatArg {
 
 // Formats `format` with `args` in order: "%s" takes a string, "%d" a number,
 // "%%" is a percent sign; an optional "-" and width pad the value (left-justified
-// with "-"). A specifier without a matching argument gives nothing; an argument
+// with "-"). A conversion without a matching argument gives nothing; an argument
 // of the other kind is shown as it is (a number for "%s", the text for "%d").
 std::string FormatStr(std::string_view format, std::span<const TFormatArg> args);
 inline std::string FormatStr(std::string_view format, std::initializer_list<TFormatArg> args) {

@@ -21,13 +21,13 @@ std::string_view TitleOf(uint16_t options) {
   }
 }
 
-struct TButtonSpec {
+struct TButtonChoice {
   uint16_t flag;
   std::string_view title;
   uint16_t command;
 };
 
-constexpr TButtonSpec kButtons[] = {
+constexpr TButtonChoice kButtons[] = {
     {mfYesButton, "~Y~es", cmYes},
     {mfNoButton, "~N~o", cmNo},
     {mfOKButton, "O~K~", cmOK},
@@ -40,17 +40,17 @@ constexpr int kButtonGap = 2;
 // Puts the buttons asked for side by side, centred, on the two rows above the
 // bottom frame row; the first is the default and takes the focus.
 void InsertButtons(TDialog& dialog, uint16_t options) {
-  std::vector<const TButtonSpec*> chosen;
-  for (const TButtonSpec& spec : kButtons) {
-    if (options & spec.flag) chosen.push_back(&spec);
+  std::vector<const TButtonChoice*> chosen;
+  for (const TButtonChoice& choice : kButtons) {
+    if (options & choice.flag) chosen.push_back(&choice);
   }
   if (chosen.empty()) return;
   int total = static_cast<int>(chosen.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
   int x = (dialog.size.x - total) / 2;
   int y = dialog.size.y - 3;
   TButton* first = nullptr;
-  for (const TButtonSpec* spec : chosen) {
-    auto* button = new TButton(TRect(x, y, x + kButtonWidth, y + 2), spec->title, spec->command,
+  for (const TButtonChoice* choice : chosen) {
+    auto* button = new TButton(TRect(x, y, x + kButtonWidth, y + 2), choice->title, choice->command,
                                first ? bfNormal : bfDefault);
     dialog.Insert(button);
     if (!first) first = button;

@@ -144,7 +144,7 @@ TEST_F(MessageBoxesTest, WithoutADesktopNothingIsShownAndTheAnswerIsCancel) {
   EXPECT_TRUE(platform.events.Empty());
 }
 
-TEST(FormatStr, SpecifiersTakeTheirParametersInOrder) {
+TEST(FormatStr, ConversionsTakeTheirParametersInOrder) {
   struct Case {
     const char* format;
     std::vector<TFormatArg> args;
