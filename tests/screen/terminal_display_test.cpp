@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -356,8 +357,9 @@ pid_t StartChildThatMeets(PseudoTerminal& pty, int sig, bool realFault) {
   Write(screen, 0, 0, "running", 0x1F);
   display.Flush(screen);
   if (realFault) {
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;
+    // A page that may not be touched: a real fault, which no sanitizer stops first.
+    void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile int*>(page) = 1;
   }
   ::raise(sig);
   if (sig == SIGTSTP) {
