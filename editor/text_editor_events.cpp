@@ -45,7 +45,7 @@ void TTextEditor::MapKeyEvent(TEvent& event) {
   }
   uint16_t key = event.keyDown.keyCode;
   if (prefixState != prefixNone) key = NormalisedForPrefix(key);
-  const TKeyMap map = KeyMapTable[prefixState <= prefixCtrlK ? prefixState : prefixNone];
+  const TKeyMap map = KeyMapTable[prefixState <= prefixCtrlK ? prefixState : uint16_t{prefixNone}];
   const uint16_t command = FindKeyCommand(map, key);
   prefixState = prefixNone;
   if (command == 0) return;
