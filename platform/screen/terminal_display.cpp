@@ -197,11 +197,16 @@ bool TTerminalDisplay::OpenCurses() {
     const char* env = std::getenv("TERM");
     name = env ? env : "";
   }
-  // A terminal that terminfo does not know is driven as the nearest common one.
+  // A terminal that terminfo does not know, or one that cannot place the
+  // cursor (TERM=dumb), is driven as the nearest common full-screen one.
   for (const std::string& candidate : {name, std::string("xterm-256color"), std::string("xterm"), std::string("vt100")}) {
     if (candidate.empty()) continue;
     curses_ = newterm(candidate.c_str(), spool_, input_);
-    if (curses_) break;
+    if (curses_ == nullptr) continue;
+    if (!Capability("cup").empty()) break;
+    delscreen(curses_);
+    curses_ = nullptr;
+    ForwardCursesOutput();
   }
   if (curses_ == nullptr) {
     CloseCurses();

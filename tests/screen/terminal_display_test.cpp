@@ -293,6 +293,22 @@ TEST(TerminalDisplay, SizeFollowsTheTerminal) {
   EXPECT_EQ(cut.find("END"), std::string::npos);
 }
 
+TEST(TerminalDisplay, TerminalsThatCannotPlaceTheCursorAreDrivenAsXterm) {
+  for (const char* term : {"dumb", "no-such-terminal"}) {
+    SCOPED_TRACE(term);
+    DisplayOnPty t(term);
+    t.Start();
+    ASSERT_TRUE(t.display.Started());
+    EXPECT_EQ(t.display.ColorCount(), 16);
+    TScreenBuffer screen(80, 25);
+    t.Flush(screen);
+    screen.At(30, 7) = {0x02, 0x1F};
+    std::string cell = t.Flush(screen);
+    EXPECT_NE(cell.find("\x1b[8;31H"), std::string::npos) << cell;
+    EXPECT_NE(cell.find(Glyph(0x02)), std::string::npos);
+  }
+}
+
 TEST(TerminalDisplay, RequestRowsSendsTheWindowSizeRequest) {
   DisplayOnPty t("xterm-256color");
   t.display.RequestRows(50);  // not started: nothing to send to
