@@ -128,10 +128,13 @@ bool TTextEditor::ExecuteCommand(uint16_t command, uint8_t mode) {
 }
 
 void TTextEditor::HandleEvent(TEvent& event) {
+  // Shift is read from the key or mouse event as it arrived, before mapping
+  // turns a key into a command.
+  const bool shiftDown = ShiftKeyDown(event);
   TView::HandleEvent(event);
   MapKeyEvent(event);
   const bool center = !IsCursorLineVisible();
-  const uint8_t mode = selecting || ShiftKeyDown(event) ? uint8_t{selectExtend} : uint8_t{0};
+  const uint8_t mode = selecting || shiftDown ? uint8_t{selectExtend} : uint8_t{0};
   switch (event.what) {
     case evMouseDown:
       TrackMouse(event, mode);
