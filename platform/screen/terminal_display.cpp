@@ -46,9 +46,10 @@ bool LocaleIsUtf8() {
   return codeset == "UTF-8" || codeset == "utf8" || codeset == "UTF8";
 }
 
-// Glyphs go out as UTF-8 whatever the user's locale says.
+// Glyphs go out as UTF-8 whatever the user's locale says. Only the character
+// type is taken from the environment: numbers keep the C locale's format.
 void UseUtf8Locale() {
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");
   if (LocaleIsUtf8()) return;
   for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8", "en_US.utf8"}) {
     if (std::setlocale(LC_CTYPE, name) && LocaleIsUtf8()) return;
@@ -188,6 +189,7 @@ bool TTerminalDisplay::OpenCurses() {
   int inputCopy = ::dup(inFd_);
   if (inputCopy < 0) inputCopy = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   input_ = inputCopy >= 0 ? ::fdopen(inputCopy, "r") : nullptr;
+  if (input_ == nullptr && inputCopy >= 0) ::close(inputCopy);
   if (spool_ == nullptr || input_ == nullptr) {
     CloseCurses();
     return false;
