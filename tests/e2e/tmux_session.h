@@ -93,6 +93,11 @@ class TmuxSession {
     return Run(args).Ok();
   }
 
+  // Resizes the pane, as a user resizing the terminal window would.
+  bool Resize(int width, int height) {
+    return Run({"resize-window", "-t", kSession, "-x", std::to_string(width), "-y", std::to_string(height)}).Ok();
+  }
+
   // The visible screen, one line per row, joined with '\n'. With `colours`
   // the lines carry the SGR sequences tmux uses to describe attributes.
   // Trailing spaces are kept so that columns line up.
