@@ -31,7 +31,8 @@ class DrainedPty {
       char buffer[65536];
       while (!stop_) {
         pollfd in{master_, POLLIN, 0};
-        if (::poll(&in, 1, 5) > 0 && ::read(master_, buffer, sizeof buffer) < 0) std::this_thread::yield();
+        if (::poll(&in, 1, 5) > 0 && ::read(master_, buffer, sizeof buffer) < 0)
+          std::this_thread::yield();
       }
     });
   }
@@ -62,7 +63,8 @@ TScreenBuffer TypicalScreen() {
     screen.At(x, 24) = {' ', 0x70};
   }
   for (int y = 3; y < 20; ++y)
-    for (int x = 10; x < 60; ++x) screen.At(x, y) = {static_cast<uint8_t>(y == 3 ? 0xCD : ' '), 0x1F};
+    for (int x = 10; x < 60; ++x)
+      screen.At(x, y) = {static_cast<uint8_t>(y == 3 ? 0xCD : ' '), 0x1F};
   return screen;
 }
 
@@ -84,8 +86,8 @@ void MeasureFlush(benchmark::State& state, Change change) {
     display.Flush(screen);
     ++flushes;
   }
-  state.counters["bytes"] =
-      benchmark::Counter(static_cast<double>(display.BytesSent() - before) / static_cast<double>(flushes));
+  state.counters["bytes"] = benchmark::Counter(static_cast<double>(display.BytesSent() - before) /
+                                               static_cast<double>(flushes));
   display.Stop();
 }
 
@@ -102,7 +104,8 @@ void BM_FlushUnchanged(benchmark::State& state) {
 BENCHMARK(BM_FlushUnchanged);
 
 void BM_FlushFullRedraw(benchmark::State& state) {
-  MeasureFlush(state, [](TScreenBuffer&, TTerminalDisplay& display, uint64_t) { display.Invalidate(); });
+  MeasureFlush(state,
+               [](TScreenBuffer&, TTerminalDisplay& display, uint64_t) { display.Invalidate(); });
 }
 BENCHMARK(BM_FlushFullRedraw);
 

@@ -41,4 +41,6 @@ std::string TMemoryDisplay::Text(int x, int y, int width) const {
   return text;
 }
 
-std::string TMemoryDisplay::Row(int y) const { return Text(0, y, shown_.Width()); }
+std::string TMemoryDisplay::Row(int y) const {
+  return Text(0, y, shown_.Width());
+}

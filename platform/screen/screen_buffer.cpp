@@ -10,4 +10,6 @@ void TScreenBuffer::Resize(int width, int height) {
   cursor.where.y = static_cast<int16_t>(std::min<int>(cursor.where.y, std::max(height_ - 1, 0)));
 }
 
-void TScreenBuffer::Fill(TScreenCell cell) { std::fill(cells_.begin(), cells_.end(), cell); }
+void TScreenBuffer::Fill(TScreenCell cell) {
+  std::fill(cells_.begin(), cells_.end(), cell);
+}

@@ -39,7 +39,9 @@ constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COL
 constexpr int kBlockCursorShape = 1;
 constexpr int kUnderlineCursorShape = 3;
 
-short CursesColor(uint8_t cga) { return static_cast<short>(kCursesColor[cga & 7] + ((cga & 8) ? 8 : 0)); }
+short CursesColor(uint8_t cga) {
+  return static_cast<short>(kCursesColor[cga & 7] + ((cga & 8) ? 8 : 0));
+}
 
 bool LocaleIsUtf8() {
   std::string_view codeset = nl_langinfo(CODESET);
@@ -110,7 +112,8 @@ void KeepCursesResizeHandlerOut() {
 termios RawModes(const termios& found) {
   termios raw = found;
   // Ctrl+C, Ctrl+Z, Ctrl+\, Ctrl+S, Ctrl+Q and Ctrl+V reach the program as keys.
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF);
 #ifdef IXANY
   raw.c_iflag &= ~static_cast<tcflag_t>(IXANY);
 #endif
@@ -128,7 +131,9 @@ termios RawModes(const termios& found) {
 TTerminalDisplay::TTerminalDisplay(int inFd, int outFd, std::string term)
     : inFd_(inFd), outFd_(outFd), term_(std::move(term)) {}
 
-TTerminalDisplay::~TTerminalDisplay() { Stop(); }
+TTerminalDisplay::~TTerminalDisplay() {
+  Stop();
+}
 
 void TTerminalDisplay::Start() {
   if (started_) return;
@@ -136,7 +141,8 @@ void TTerminalDisplay::Start() {
   ttyFd_ = ::isatty(inFd_) ? inFd_ : (::isatty(outFd_) ? outFd_ : -1);
   haveSavedModes_ = ttyFd_ >= 0 && ::tcgetattr(ttyFd_, &savedModes_) == 0;
   // The handlers go in before ncurses starts, so that it installs none of its own.
-  ArmTerminalRestore(outFd_, haveSavedModes_ ? ttyFd_ : -1, haveSavedModes_ ? &savedModes_ : nullptr);
+  ArmTerminalRestore(outFd_, haveSavedModes_ ? ttyFd_ : -1,
+                     haveSavedModes_ ? &savedModes_ : nullptr);
   KeepCursesResizeHandlerOut();
   if (!OpenCurses()) {
     DisarmTerminalRestore();
@@ -201,7 +207,8 @@ bool TTerminalDisplay::OpenCurses() {
   }
   // A terminal that terminfo does not know, or one that cannot place the
   // cursor (TERM=dumb), is driven as the nearest common full-screen one.
-  for (const std::string& candidate : {name, std::string("xterm-256color"), std::string("xterm"), std::string("vt100")}) {
+  for (const std::string& candidate :
+       {name, std::string("xterm-256color"), std::string("xterm"), std::string("vt100")}) {
     if (candidate.empty()) continue;
     curses_ = newterm(candidate.c_str(), spool_, input_);
     if (curses_ == nullptr) continue;
@@ -274,7 +281,8 @@ void TTerminalDisplay::ArmRestoreBytes() {
   };
   cursorShapeBlock_ = shapeBytes(kBlockCursorShape);
   cursorShapeNormal_ = shapeBytes(kUnderlineCursorShape);
-  cursorShapeReset_ = !reset.empty() ? reset : (xtermLike ? std::string("\x1b[0 q") : std::string());
+  cursorShapeReset_ =
+      !reset.empty() ? reset : (xtermLike ? std::string("\x1b[0 q") : std::string());
   // The cursor is shown after leaving the alternate screen, for terminals
   // that keep the cursor's visibility with each screen.
   std::string restore = Capability("sgr0");
@@ -297,8 +305,8 @@ TPoint TTerminalDisplay::Size() {
 void TTerminalDisplay::FollowTerminalSize() {
   winsize ws{};
   TPoint real = size_;
-  if ((::ioctl(outFd_, TIOCGWINSZ, &ws) == 0 || ::ioctl(inFd_, TIOCGWINSZ, &ws) == 0) && ws.ws_col > 0 &&
-      ws.ws_row > 0) {
+  if ((::ioctl(outFd_, TIOCGWINSZ, &ws) == 0 || ::ioctl(inFd_, TIOCGWINSZ, &ws) == 0) &&
+      ws.ws_col > 0 && ws.ws_row > 0) {
     real = {static_cast<int16_t>(std::min<int>(ws.ws_col, INT16_MAX)),
             static_cast<int16_t>(std::min<int>(ws.ws_row, INT16_MAX))};
   } else if (started_) {
@@ -340,13 +348,15 @@ void TTerminalDisplay::Flush(const TScreenBuffer& screen) {
   int width = std::min(screen.Width(), COLS);
   int height = std::min(screen.Height(), LINES);
   TCursorState cursor = screen.cursor;
-  if (cursor.where.x < 0 || cursor.where.x >= width || cursor.where.y < 0 || cursor.where.y >= height)
+  if (cursor.where.x < 0 || cursor.where.x >= width || cursor.where.y < 0 ||
+      cursor.where.y >= height)
     cursor.visible = false;
   if (!cursor.visible) cursor = TCursorState{};
   bool cursorChanged = !cursorKnown_ || cursor != sentCursor_;
   if (!cellsChanged && !cursorChanged) return;
 
-  bool looksChanged = !cursorKnown_ || cursor.visible != sentCursor_.visible || cursor.block != sentCursor_.block;
+  bool looksChanged =
+      !cursorKnown_ || cursor.visible != sentCursor_.visible || cursor.block != sentCursor_.block;
   // Hide before drawing and show after, so the cursor never flashes in between.
   if (looksChanged && !cursor.visible) curs_set(0);
   PlaceCursor(cursor, width, height);
@@ -410,7 +420,8 @@ short TTerminalDisplay::PairFor(uint8_t foreground, uint8_t background) {
   int key = (foreground & 0x0F) | ((background & 0x0F) << 4);
   if (pairs_[key] != 0) return pairs_[key];
   if (nextPair_ < COLOR_PAIRS && nextPair_ <= SHRT_MAX &&
-      init_pair(static_cast<short>(nextPair_), CursesColor(foreground), CursesColor(background)) == OK) {
+      init_pair(static_cast<short>(nextPair_), CursesColor(foreground), CursesColor(background)) ==
+          OK) {
     pairs_[key] = static_cast<short>(nextPair_++);
     return pairs_[key];
   }
@@ -457,7 +468,8 @@ void TTerminalDisplay::ForwardCursesOutput() {
   char buffer[16384];
   off_t position = 0;
   while (position < end) {
-    size_t want = static_cast<size_t>(std::min<off_t>(end - position, static_cast<off_t>(sizeof buffer)));
+    size_t want =
+        static_cast<size_t>(std::min<off_t>(end - position, static_cast<off_t>(sizeof buffer)));
     ssize_t n = ::pread(spoolFd_, buffer, want, position);
     if (n <= 0) break;
     WriteOut(buffer, static_cast<size_t>(n));

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
+                                 SIGBUS,  SIGFPE, SIGILL, SIGABRT};
 constexpr size_t kFatalCount = std::size(kFatalSignals);
 constexpr size_t kMaxBytes = 512;
 
@@ -124,7 +125,8 @@ void ArmTerminalRestore(int outFd, int ttyFd, const termios* saved) {
     struct sigaction action {};
     action.sa_handler = OnFatalSignal;
     sigfillset(&action.sa_mask);
-    for (size_t i = 0; i < kFatalCount; ++i) ::sigaction(kFatalSignals[i], &action, &state.previousFatal[i]);
+    for (size_t i = 0; i < kFatalCount; ++i)
+      ::sigaction(kFatalSignals[i], &action, &state.previousFatal[i]);
     action.sa_handler = OnStopSignal;
     ::sigaction(SIGTSTP, &action, &state.previousStop);
     state.handlersInstalled = true;
@@ -159,13 +161,16 @@ bool AddTerminalRestoreBytes(std::string_view bytes) {
   return true;
 }
 
-std::string_view AddedTerminalRestoreBytes() { return {state.added, state.addedLength}; }
+std::string_view AddedTerminalRestoreBytes() {
+  return {state.added, state.addedLength};
+}
 
 void DisarmTerminalRestore() {
   state.armed = 0;
   if (!state.handlersInstalled) return;
   for (size_t i = 0; i < kFatalCount; ++i) {
-    if (HandlerIs(kFatalSignals[i], OnFatalSignal)) ::sigaction(kFatalSignals[i], &state.previousFatal[i], nullptr);
+    if (HandlerIs(kFatalSignals[i], OnFatalSignal))
+      ::sigaction(kFatalSignals[i], &state.previousFatal[i], nullptr);
   }
   if (HandlerIs(SIGTSTP, OnStopSignal)) ::sigaction(SIGTSTP, &state.previousStop, nullptr);
   state.handlersInstalled = false;

@@ -16,7 +16,9 @@ const std::string kGlyphProbe = std::string(PROBE_DIR) + "/glyphprobe";
 
 // The probe under a shell that reports its exit status and then stays, so
 // that the pane can be inspected after the probe has ended.
-std::string ReportingProbe() { return "sh -c 'ulimit -c 0; " + kGlyphProbe + "; echo exit=$?; exec sleep 600'"; }
+std::string ReportingProbe() {
+  return "sh -c 'ulimit -c 0; " + kGlyphProbe + "; echo exit=$?; exec sleep 600'";
+}
 
 std::vector<char32_t> DecodeUtf8(const std::string& text) {
   std::vector<char32_t> out;
@@ -69,7 +71,8 @@ TEST(Screen, AllGlyphsArriveAsTheirUnicodeCharacters) {
       ASSERT_GE(cells.size(), 20u) << "row " << r << ": " << rows[2 + r];
       for (int c = 0; c < 16; ++c) {
         int code = r * 16 + c;
-        EXPECT_EQ(static_cast<uint32_t>(cells[4 + c]), static_cast<uint32_t>(Cp437ToUnicode(static_cast<uint8_t>(code))))
+        EXPECT_EQ(static_cast<uint32_t>(cells[4 + c]),
+                  static_cast<uint32_t>(Cp437ToUnicode(static_cast<uint8_t>(code))))
             << "code " << code;
       }
       EXPECT_EQ(cells[3], U' ');

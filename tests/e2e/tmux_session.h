@@ -51,13 +51,34 @@ class TmuxSession {
     const std::string size_x = std::to_string(options.width);
     const std::string size_y = std::to_string(options.height);
     std::string line = "exec env TERM=" + ShellQuote(options.term);
-    for (const auto& [name, value] : options.environment) line += " " + ShellQuote(name + "=" + value);
+    for (const auto& [name, value] : options.environment)
+      line += " " + ShellQuote(name + "=" + value);
     line += " " + command;
-    std::vector<std::string> args = {"start-server", ";",
-                                     "set-option", "-g", "remain-on-exit", "on", ";",
-                                     "set-option", "-g", "status", "off", ";",
-                                     "set-option", "-g", "default-size", size_x + "x" + size_y, ";",
-                                     "new-session", "-d", "-s", kSession, "-x", size_x, "-y", size_y};
+    std::vector<std::string> args = {"start-server",
+                                     ";",
+                                     "set-option",
+                                     "-g",
+                                     "remain-on-exit",
+                                     "on",
+                                     ";",
+                                     "set-option",
+                                     "-g",
+                                     "status",
+                                     "off",
+                                     ";",
+                                     "set-option",
+                                     "-g",
+                                     "default-size",
+                                     size_x + "x" + size_y,
+                                     ";",
+                                     "new-session",
+                                     "-d",
+                                     "-s",
+                                     kSession,
+                                     "-x",
+                                     size_x,
+                                     "-y",
+                                     size_y};
     if (!options.workingDirectory.empty()) {
       args.push_back("-c");
       args.push_back(options.workingDirectory);
@@ -81,7 +102,9 @@ class TmuxSession {
     return Run(args).Ok();
   }
   // Sends `text` exactly as written, no key names looked up.
-  bool SendLiteral(std::string_view text) { return Run({"send-keys", "-t", kSession, "-l", std::string(text)}).Ok(); }
+  bool SendLiteral(std::string_view text) {
+    return Run({"send-keys", "-t", kSession, "-l", std::string(text)}).Ok();
+  }
   // Sends raw bytes, any value 0 to 255 (an escape sequence, a NUL).
   bool SendBytes(std::string_view bytes) {
     std::vector<std::string> args = {"send-keys", "-t", kSession, "-H"};
@@ -95,7 +118,9 @@ class TmuxSession {
 
   // Resizes the pane, as a user resizing the terminal window would.
   bool Resize(int width, int height) {
-    return Run({"resize-window", "-t", kSession, "-x", std::to_string(width), "-y", std::to_string(height)}).Ok();
+    return Run({"resize-window", "-t", kSession, "-x", std::to_string(width), "-y",
+                std::to_string(height)})
+        .Ok();
   }
 
   // The visible screen, one line per row, joined with '\n'. With `colours`
@@ -132,10 +157,12 @@ class TmuxSession {
     return Poll([&] { return predicate(Capture()); }, timeout);
   }
   bool WaitFor(std::string_view text, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-    return WaitFor([&](const std::string& screen) { return screen.find(text) != std::string::npos; }, timeout);
+    return WaitFor(
+        [&](const std::string& screen) { return screen.find(text) != std::string::npos; }, timeout);
   }
   // Polls the pane every 20 ms until `predicate` holds for the value of `format`.
-  bool WaitForFormat(const std::string& format, const std::function<bool(const std::string&)>& predicate,
+  bool WaitForFormat(const std::string& format,
+                     const std::function<bool(const std::string&)>& predicate,
                      std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
     return Poll([&] { return predicate(Format(format)); }, timeout);
   }

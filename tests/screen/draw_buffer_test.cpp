@@ -28,9 +28,9 @@ TEST(DrawBuffer, StartsAsBlankNormalCells) {
 TEST(DrawBuffer, MoveCharZeroKeepsThatHalf) {
   TDrawBuffer b;
   b.MoveChar(0, 'a', 0x1E, 6);
-  b.MoveChar(1, 0, 0x70, 2);   // colours only
-  b.MoveChar(3, 'z', 0, 2);    // characters only
-  b.MoveChar(5, 0, 0, 1);      // nothing
+  b.MoveChar(1, 0, 0x70, 2);  // colours only
+  b.MoveChar(3, 'z', 0, 2);   // characters only
+  b.MoveChar(5, 0, 0, 1);     // nothing
   EXPECT_EQ(Chars(b, 0, 7), "aaazza ");
   EXPECT_EQ(Attrs(b, 0, 7), "\x1E\x70\x70\x1E\x1E\x1E\x07");
 }
@@ -72,7 +72,8 @@ TEST(DrawBuffer, MoveCStrTogglesColoursAtTildes) {
     std::string chars = Chars(b, 1, static_cast<int>(std::string(c.chars).size()));
     EXPECT_EQ(chars, c.chars) << c.text;
     for (size_t i = 0; c.attrs[i]; ++i)
-      EXPECT_EQ(b[1 + static_cast<int>(i)].attr, c.attrs[i] == 'h' ? 0x1F : 0x30) << c.text << " cell " << i;
+      EXPECT_EQ(b[1 + static_cast<int>(i)].attr, c.attrs[i] == 'h' ? 0x1F : 0x30)
+          << c.text << " cell " << i;
     EXPECT_EQ(b[0], (TScreenCell{'.', 0x07})) << c.text;
     EXPECT_EQ(b[1 + CStrLen(c.text)], (TScreenCell{'.', 0x07})) << c.text;
   }

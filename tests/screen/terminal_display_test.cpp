@@ -80,7 +80,9 @@ std::set<int> SgrParametersBefore(const std::string& stream, const std::string& 
   for (size_t i = 0; i < end && i < stream.size(); ++i) {
     if (stream.compare(i, 2, "\x1b[") != 0) continue;
     size_t j = i + 2;
-    while (j < stream.size() && (std::isdigit(static_cast<unsigned char>(stream[j])) || stream[j] == ';')) ++j;
+    while (j < stream.size() &&
+           (std::isdigit(static_cast<unsigned char>(stream[j])) || stream[j] == ';'))
+      ++j;
     if (j < stream.size() && stream[j] == 'm') {
       std::string body = stream.substr(i + 2, j - i - 2);
       size_t p = 0;
@@ -102,7 +104,8 @@ std::string Glyph(uint8_t code) {
 }
 
 bool SameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag &&
          std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
 }
 
@@ -119,9 +122,15 @@ class DisplayOnPty {
   ~DisplayOnPty() { display.Stop(); }
 
   // Starts the display and returns what it sent.
-  std::string Start() { return Run([&] { display.Start(); }); }
-  std::string Stop() { return Run([&] { display.Stop(); }); }
-  std::string Flush(const TScreenBuffer& screen) { return Run([&] { display.Flush(screen); }); }
+  std::string Start() {
+    return Run([&] { display.Start(); });
+  }
+  std::string Stop() {
+    return Run([&] { display.Stop(); });
+  }
+  std::string Flush(const TScreenBuffer& screen) {
+    return Run([&] { display.Flush(screen); });
+  }
 
   template <typename Action>
   std::string Run(Action action) {
@@ -141,7 +150,8 @@ TEST(TerminalDisplay, UnchangedRedrawSendsNothingAndOneCellIsSmall) {
     const char* term;
     size_t oneCellBound;  // cursor move, colours, a three-byte glyph and the reset
   };
-  const Case cases[] = {{"xterm-256color", 36}, {"tmux-256color", 36}, {"xterm", 48}, {"vt100", 32}};
+  const Case cases[] = {
+      {"xterm-256color", 36}, {"tmux-256color", 36}, {"xterm", 48}, {"vt100", 32}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
     DisplayOnPty t(c.term);
@@ -170,7 +180,8 @@ TEST(TerminalDisplay, UnchangedRedrawSendsNothingAndOneCellIsSmall) {
 TEST(TerminalDisplay, EveryCodeArrivesAsItsGlyphNeverAsAControl) {
   struct Case {
     const char* term;
-    std::string allowedControls;  // cursor motion, and the shift bytes some terminals' SGR reset uses
+    std::string
+        allowedControls;  // cursor motion, and the shift bytes some terminals' SGR reset uses
   };
   const Case cases[] = {
       {"xterm-256color", "\r\n\b"},
@@ -183,17 +194,21 @@ TEST(TerminalDisplay, EveryCodeArrivesAsItsGlyphNeverAsAControl) {
     t.Start();
     TScreenBuffer screen(80, 25);
     for (int code = 0; code < 256; ++code)
-      screen.At(4 + (code % 16) * 2, 2 + code / 16) = {static_cast<uint8_t>(code), static_cast<uint8_t>(0x10 + code % 7)};
+      screen.At(4 + (code % 16) * 2, 2 + code / 16) = {static_cast<uint8_t>(code),
+                                                       static_cast<uint8_t>(0x10 + code % 7)};
     std::string stream = t.Flush(screen);
     TerminalStream split = SplitStream(stream);
     EXPECT_TRUE(split.wellFormed);
     for (char control : split.controls)
-      EXPECT_NE(c.allowedControls.find(control), std::string::npos) << "control byte " << int(control);
+      EXPECT_NE(c.allowedControls.find(control), std::string::npos)
+          << "control byte " << int(control);
     std::vector<char32_t> text;
     ASSERT_TRUE(DecodeUtf8(split.text, text));
-    for (char32_t ch : text) EXPECT_FALSE(ch >= 0x7F && ch < 0xA0) << "C1 control or DEL " << uint32_t(ch);
+    for (char32_t ch : text)
+      EXPECT_FALSE(ch >= 0x7F && ch < 0xA0) << "C1 control or DEL " << uint32_t(ch);
     for (int code = 1; code < 256; ++code)
-      EXPECT_NE(split.text.find(Glyph(static_cast<uint8_t>(code))), std::string::npos) << "glyph of " << code;
+      EXPECT_NE(split.text.find(Glyph(static_cast<uint8_t>(code))), std::string::npos)
+          << "glyph of " << code;
     EXPECT_EQ(stream.find('\x01'), std::string::npos);
     EXPECT_EQ(stream.find('\x07'), std::string::npos);
   }
@@ -208,16 +223,16 @@ TEST(TerminalDisplay, ColoursFollowWhatTheTerminalHas) {
     std::set<int> forbidden;
   };
   const Case cases[] = {
-      {"xterm-256color", 16, 0x1E, {93, 44}, {1}},     // yellow on blue
-      {"xterm-256color", 16, 0xC0, {30, 101}, {5}},    // bright background, not blink
-      {"xterm-256color", 16, 0x36, {33, 46}, {}},      // brown on cyan
-      {"xterm-256color", 16, 0x59, {94, 45}, {}},      // light blue on magenta
-      {"xterm", 8, 0x1E, {1, 33, 44}, {}},             // bright becomes bold
-      {"xterm", 8, 0xC2, {32, 41}, {1, 5}},            // bright background dimmed
-      {"vt100", 0, 0x70, {7}, {1, 4}},                 // light background: reverse
-      {"vt100", 0, 0x0F, {1}, {7, 4}},                 // intensity: bold
-      {"vt100", 0, 0x01, {4}, {7, 1}},                 // the underline attribute
-      {"vt100", 0, 0x07, {}, {7, 1, 4}},               // normal
+      {"xterm-256color", 16, 0x1E, {93, 44}, {1}},   // yellow on blue
+      {"xterm-256color", 16, 0xC0, {30, 101}, {5}},  // bright background, not blink
+      {"xterm-256color", 16, 0x36, {33, 46}, {}},    // brown on cyan
+      {"xterm-256color", 16, 0x59, {94, 45}, {}},    // light blue on magenta
+      {"xterm", 8, 0x1E, {1, 33, 44}, {}},           // bright becomes bold
+      {"xterm", 8, 0xC2, {32, 41}, {1, 5}},          // bright background dimmed
+      {"vt100", 0, 0x70, {7}, {1, 4}},               // light background: reverse
+      {"vt100", 0, 0x0F, {1}, {7, 4}},               // intensity: bold
+      {"vt100", 0, 0x01, {4}, {7, 1}},               // the underline attribute
+      {"vt100", 0, 0x07, {}, {7, 1, 4}},             // normal
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.term) + " attr " + std::to_string(c.attr));
@@ -284,7 +299,8 @@ TEST(TerminalDisplay, SizeFollowsTheTerminal) {
   Write(screen, 96, 29, "END", 0x07);
   std::string after = t.Flush(screen);
   EXPECT_NE(after.find("END"), std::string::npos);
-  EXPECT_NE(after.find("kept"), std::string::npos) << "the last-sent copy is dropped after a resize";
+  EXPECT_NE(after.find("kept"), std::string::npos)
+      << "the last-sent copy is dropped after a resize";
   // A screen larger than the terminal is cut at the terminal's edge.
   t.pty.Resize(40, 10);
   EXPECT_EQ(t.display.Size(), (TPoint{40, 10}));
@@ -404,8 +420,9 @@ TEST(TerminalDisplay, GivesTheTerminalBackOnEverySignal) {
     int sig;
     bool realFault;
   };
-  const Case cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGINT, false},  {SIGQUIT, false}, {SIGABRT, false},
-                        {SIGSEGV, false}, {SIGSEGV, true}, {SIGBUS, false},  {SIGFPE, false},  {SIGILL, false}};
+  const Case cases[] = {{SIGTERM, false}, {SIGHUP, false},  {SIGINT, false}, {SIGQUIT, false},
+                        {SIGABRT, false}, {SIGSEGV, false}, {SIGSEGV, true}, {SIGBUS, false},
+                        {SIGFPE, false},  {SIGILL, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(strsignal(c.sig)) + (c.realFault ? " (fault)" : ""));
     PseudoTerminal pty;
