@@ -371,10 +371,15 @@ void TView::PutInFrontOf(TView* target) {
   int to = target ? owner->IndexOf(target) : static_cast<int>(list.size());
   list.insert(list.begin() + to, std::move(self));
   if (state & sfVisible) {
+    // Every view of the owner is drawn again over the view and its shadow:
+    // moved back, it uncovers the views now in front of it; moved forward, it
+    // covers them and shadows the ones behind.
     TRect area = GetBounds();
     if (state & sfShadow) area.b += kShadowSize;
-    DrawUnderRect(area, nullptr);
-    DrawView();
+    TRect saved = owner->clip;
+    owner->clip.Intersect(area);
+    if (!owner->clip.Empty()) owner->DrawSubViews(owner->First(), nullptr);
+    owner->clip = saved;
   }
   if (options & ofSelectable) owner->ResetCurrent();
 }

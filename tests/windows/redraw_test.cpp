@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/windows/background.h"
+#include "tests/windows/windows_fixture.h"
+
+namespace {
+
+// A view that fills itself with one character, standing for a window's
+// contents (an editor, a list) that a frame redraw does not repaint.
+class TContents : public TView {
+ public:
+  TContents(const TRect& r, char c) : TView(r), ch(c) { growMode = gfGrowHiX | gfGrowHiY; }
+  void Draw() override {
+    TDrawBuffer b;
+    b.MoveChar(0, static_cast<uint8_t>(ch), 0x1E, size.x);
+    WriteLine(0, 0, size.x, size.y, b);
+  }
+  char ch;
+};
+
+// Windows A, B and C overlapping on the desktop (C in front), each with
+// contents of its own letter; after each operation the screen as drawn bit by
+// bit must equal the screen drawn afresh.
+class IncrementalRedrawTest : public WindowsTest {
+ protected:
+  TWindow* AddFilled(const TRect& bounds, char letter) {
+    TWindow* w = AddWindow(bounds, std::string(1, letter));
+    TRect inside = w->GetExtent();
+    inside.Grow(-1, -1);
+    w->Insert(new TContents(inside, letter));
+    return w;
+  }
+  void SetUp() override {
+    a = AddFilled(TRect(0, 0, 30, 10), 'a');
+    b = AddFilled(TRect(5, 3, 35, 13), 'b');
+    c = AddFilled(TRect(10, 6, 40, 16), 'c');
+    Flush();
+  }
+  void TearDownWindows() {
+    for (TWindow* w : {a, b, c}) {
+      if (w && Desktop->IndexOf(w) >= 0) Desktop->Delete(w).reset();
+    }
+  }
+  // Where the screen drawn so far differs from a full redraw.
+  std::string DifferencesFromAFullRedraw() {
+    TScreenBuffer& screen = app.screenBuffer;
+    TScreenBuffer drawn = screen;
+    screen.Fill({'?', 0x00});
+    app.Redraw();
+    std::ostringstream out;
+    int shown = 0;
+    for (int y = 0; y < screen.Height(); ++y) {
+      for (int x = 0; x < screen.Width(); ++x) {
+        if (drawn.At(x, y) == screen.At(x, y)) continue;
+        if (++shown <= 8) {
+          out << "(" << x << "," << y << ") drawn '" << drawn.At(x, y).ch << "'/" << int(drawn.At(x, y).attr)
+              << " fresh '" << screen.At(x, y).ch << "'/" << int(screen.At(x, y).attr) << "\n";
+        }
+      }
+    }
+    return out.str();
+  }
+  TWindow* a = nullptr;
+  TWindow* b = nullptr;
+  TWindow* c = nullptr;
+};
+
+TEST_F(IncrementalRedrawTest, ZOrderMovesHidesAndSizeChangesLeaveNoStaleCells) {
+  struct Case {
+    const char* name;
+    std::function<void()> operation;
+  };
+  const std::vector<Case> cases = {
+      {"front window sent to the back", [&] { c->PutInFrontOf(Desktop->background); }},
+      {"middle window sent to the back", [&] { b->PutInFrontOf(Desktop->background); }},
+      {"back window brought to the front", [&] { a->Select(); }},
+      {"front window put behind the middle one", [&] { c->PutInFrontOf(a); }},
+      {"previous-window command", [&] { Deliver(app, TEvent::Command(cmPrev)); }},
+      {"next-window command", [&] { Deliver(app, TEvent::Command(cmNext)); }},
+      {"middle window moved", [&] { b->MoveTo(20, 1); }},
+      {"middle window hidden", [&] { b->Hide(); }},
+      {"hidden window shown again", [&] { b->Hide(); b->Show(); }},
+      {"front window zoomed", [&] { c->Zoom(); }},
+      {"back window grown", [&] { a->GrowTo(50, 20); }},
+      {"front window deleted", [&] { Desktop->Delete(c).reset(); }},
+      {"middle window closed", [&] { b->Close(); }},
+      {"shadow switched off", [&] { b->SetState(sfShadow, false); }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    TearDownWindows();
+    SetUp();
+    test.operation();
+    EXPECT_EQ(DifferencesFromAFullRedraw(), "");
+  }
+}
+
+}  // namespace
