@@ -34,7 +34,7 @@ inline std::string KeptTextOf(const TTextEditor& e) {
 // SetTextLength.
 inline void LoadText(TTextEditor& e, const std::string& text) {
   ASSERT_LE(text.size(), e.capacity);
-  std::memcpy(e.bufferPtr + e.capacity - text.size(), text.data(), text.size());
+  if (!text.empty()) std::memcpy(e.bufferPtr + e.capacity - text.size(), text.data(), text.size());
   e.SetTextLength(static_cast<uint16_t>(text.size()));
 }
 
