@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 class PseudoTerminal {
@@ -54,6 +55,17 @@ class PseudoTerminal {
   bool WaitForBytes(uint64_t count) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (Received() < count) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+  // Waits until `text` has arrived at or after byte `from` (or five seconds
+  // pass), so tests do not depend on how busy the machine is.
+  bool WaitForText(std::string_view text, uint64_t from = 0) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Since(from).find(text) == std::string::npos) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -433,7 +433,7 @@ TEST(TerminalDisplay, GivesTheTerminalBackOnEverySignal) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
     EXPECT_EQ(WTERMSIG(status), c.sig) << "the signal is raised again, so the exit status tells";
-    ::usleep(50000);
+    pty.WaitForText("\x1b[?1049l");
     ExpectGivenBack(pty.Since(0), found, pty.Modes());
   }
 }
@@ -446,14 +446,14 @@ TEST(TerminalDisplay, StopSignalGivesTheTerminalBackAndContinueTakesIt) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
   ASSERT_TRUE(WIFSTOPPED(status));
-  ::usleep(50000);
+  pty.WaitForText("\x1b[?1049l");
   uint64_t stopped = pty.Received();
   ExpectGivenBack(pty.Since(0), found, pty.Modes());
   ::kill(child, SIGCONT);
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  ::usleep(50000);
+  pty.WaitForText("back", stopped);
   std::string resumed = pty.Since(stopped);
   EXPECT_NE(resumed.find("\x1b[?1049h"), std::string::npos);
   EXPECT_NE(resumed.find("running"), std::string::npos) << "redrawn in full after the stop";
