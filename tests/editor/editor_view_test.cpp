@@ -195,8 +195,8 @@ TEST_F(EditorViewTest, ActivationShowsBarsAndEnablesCommands) {
   EXPECT_TRUE(TView::CommandEnabled(cmUndo));
 
   // Another window in front deactivates the editor.
-  auto* other = new TWindow(TRect(40, 0, 60, 10), "Other", wnNoNumber);
-  Desktop->Insert(other);
+  auto* front = new TWindow(TRect(40, 0, 60, 10), "Other", wnNoNumber);
+  Desktop->Insert(front);
   EXPECT_FALSE(editor->GetState(sfActive));
   EXPECT_FALSE(hbar->GetState(sfVisible));
   EXPECT_FALSE(vbar->GetState(sfVisible));
@@ -207,6 +207,21 @@ TEST_F(EditorViewTest, ActivationShowsBarsAndEnablesCommands) {
   window->Select();
   EXPECT_TRUE(hbar->GetState(sfVisible));
   EXPECT_TRUE(TView::CommandEnabled(cmUndo));
+
+  // A change in an editor that is not active leaves the commands to the active one.
+  auto* second = new TWindow(TRect(40, 0, 70, 10), "Second", wnNoNumber);
+  auto* other = new TTextEditor(TRect(1, 1, 29, 9), nullptr, nullptr, nullptr, 100);
+  second->Insert(other);
+  Desktop->Insert(second);
+  Insert(*other, "abc");
+  EXPECT_TRUE(TView::CommandEnabled(cmUndo));
+  window->Select();
+  EXPECT_FALSE(other->GetState(sfActive));
+  editor->SelectRange(0, 4, false);
+  Insert(*other, "d");
+  for (uint16_t c : std::initializer_list<uint16_t>{cmCut, cmCopy, cmClear, cmEdFind}) {
+    EXPECT_TRUE(TView::CommandEnabled(c)) << c;
+  }
 }
 
 TEST_F(EditorViewTest, TheClipboardsEditorLeavesCutCopyAndPasteAlone) {
