@@ -208,11 +208,8 @@ TView* TProgram::InsertWindow(TView* window) {
 }
 
 uint16_t TProgram::ExecuteDialog(TView* dialog, void* data) {
-  if (!ValidView(dialog) || !Desktop) {
-    if (dialog && !Desktop) delete dialog;
-    return cmCancel;
-  }
-  std::unique_ptr<TView> owned(dialog);
+  std::unique_ptr<TView> owned(ValidView(dialog));
+  if (!owned || !Desktop) return cmCancel;
   if (data) dialog->SetData(data);
   uint16_t result = Desktop->ExecView(dialog);
   if (result != cmCancel && data) dialog->GetData(data);
