@@ -195,8 +195,13 @@ void TFileList::FocusItem(int16_t item) {
   Message(owner, evBroadcast, cmFileFocused, const_cast<TDirEntry*>(FocusedEntry()));
 }
 
+// Chooses the focused entry: the name line takes it first, since it may still
+// hold what was typed before the list had the focus.
 void TFileList::SelectItem(int16_t) {
-  if (const TDirEntry* entry = FocusedEntry()) Message(owner, evBroadcast, cmFileDoubleClicked, const_cast<TDirEntry*>(entry));
+  const TDirEntry* entry = FocusedEntry();
+  if (!entry) return;
+  Message(owner, evBroadcast, cmFileFocused, const_cast<TDirEntry*>(entry));
+  Message(owner, evBroadcast, cmFileDoubleClicked, const_cast<TDirEntry*>(entry));
 }
 
 // ---- TFileInfoPane ----

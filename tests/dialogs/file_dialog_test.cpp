@@ -124,6 +124,30 @@ TEST_F(FileDialogTest, AcceptingAFileNameGivesItsFullPath) {
   }
 }
 
+TEST_F(FileDialogTest, ChoosingInTheListTakesTheFocusedEntryNotTheTypedText) {
+  struct Case {
+    const char* name;
+    std::function<void(THeadless&)> choose;
+  };
+  const Case cases[] = {
+      {"Enter in the list", [](THeadless& p) { p.Key("Alt+I").Key("Enter"); }},
+      {"a double click on the focused entry", [](THeadless& p) { p.DoubleClick(kListX + 2, kListY); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Listing sub/, whose focused first entry is "../"; the line holds a file
+    // name typed there.
+    std::vector<uint8_t> name = StringRecord(root + "/sub/*.*", 255);
+    std::string dir;
+    platform.Type("inner.txt");
+    c.choose(platform);
+    platform.Then([&] { dir = Running() ? Running()->directory : std::string("(closed)"); });
+    platform.Key("Esc");
+    EXPECT_EQ(Run(OpenDialog(), name.data()), cmCancel);
+    EXPECT_EQ(dir, root) << "the parent directory is entered";
+  }
+}
+
 TEST_F(FileDialogTest, TypingADirectoryListsItAndKeepsTheDialogOpen) {
   std::vector<uint8_t> name = StringRecord("*.*", 255);
   std::string dir, input, info;
