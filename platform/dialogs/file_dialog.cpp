@@ -108,8 +108,13 @@ void TFileInputLine::HandleEvent(TEvent& event) {
     const auto* entry = static_cast<const TDirEntry*>(event.message.infoPtr);
     TFileDialog* dialog = FileDialogOf(this);
     std::string text = entry->name;
-    if (entry->isDirectory) text = JoinPath(entry->name, dialog ? dialog->wildCard : std::string("*.*"));
-    if (static_cast<int>(text.size()) <= maxLen) SetText(text);
+    if (entry->isDirectory) {
+      // A directory comes with the wildcard, or alone when both do not fit:
+      // accepting its name enters it just the same.
+      std::string withWildcard = JoinPath(entry->name, dialog ? dialog->wildCard : std::string("*.*"));
+      if (static_cast<int>(withWildcard.size()) <= maxLen) text = withWildcard;
+    }
+    SetText(text);
   }
 }
 

@@ -148,6 +148,21 @@ TEST_F(FileDialogTest, ChoosingInTheListTakesTheFocusedEntryNotTheTypedText) {
   }
 }
 
+TEST_F(FileDialogTest, ADirectoryTooLongForTheLineLeavesNoStaleNameToAccept) {
+  const std::string longDir(252, 'x');  // with "/*.*" one byte over the line's 255
+  std::filesystem::create_directory(root + "/" + longDir);
+  std::vector<uint8_t> name = StringRecord("*.*", 255);
+  std::string input, title;
+  platform.Key("Alt+I").Key("End").Type("x").Then([&] { input = Running()->fileName->data; });
+  platform.Key("Enter").Then([&] {
+    if (TDialog* box = TopDialog(); box && !dynamic_cast<TFileDialog*>(box)) title = box->title;
+  });
+  platform.Key("Enter").Key("Esc");
+  EXPECT_EQ(Run(OpenDialog(), name.data()), cmCancel) << "the file focused before is not taken";
+  EXPECT_EQ(input, longDir);
+  EXPECT_EQ(title, "Error") << "its full path is too long to enter";
+}
+
 TEST_F(FileDialogTest, TypingADirectoryListsItAndKeepsTheDialogOpen) {
   std::vector<uint8_t> name = StringRecord("*.*", 255);
   std::string dir, input, info;
