@@ -2,6 +2,6 @@
 
 #include "platform/views/commands.h"
 
-uint16_t NullEditorPrompt(uint16_t, void*) { return cmCancel; }
+uint16_t NullEditorPrompt(int16_t, void*) { return cmCancel; }
 
 TEditorPrompt EditorPrompt = NullEditorPrompt;

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 // Requests an editor makes of the user through EditorPrompt.
-enum : uint16_t {
+enum : int16_t {
   dlgOutOfMemory = 0,
   dlgReadError = 1,
   dlgWriteError = 2,
@@ -17,11 +17,13 @@ enum : uint16_t {
 };
 
 // The hook through which every editor reports and asks: a request code and
-// one pointer-sized argument in, a command (cmOK, cmCancel, cmYes, cmNo) out.
-using TEditorPrompt = uint16_t (*)(uint16_t request, void* info);
+// one pointer-sized argument in (for dlgReplacePrompt a screen point by value:
+// column in the low 16 bits, row in the high 16 bits; otherwise the address of
+// the data the request is about), a command (cmOK, cmCancel, cmYes, cmNo) out.
+using TEditorPrompt = uint16_t (*)(int16_t request, void* info);
 
 // Answers cmCancel to every request and shows nothing.
-uint16_t NullEditorPrompt(uint16_t request, void* info);
+uint16_t NullEditorPrompt(int16_t request, void* info);
 
 // The hook in force; NullEditorPrompt until the application installs its own.
 extern TEditorPrompt EditorPrompt;

@@ -86,7 +86,7 @@ TEST_F(EditorClipboardTest, ACopyThatDoesNotFitLeavesTheSourceAndEmptiesTheClipS
   LoadText(editor, "too long to fit");
   editor.SelectRange(0, 8, false);
   editor.CutToClipboard();
-  EXPECT_EQ(prompts.Requests(), std::vector<uint16_t>{dlgOutOfMemory});
+  EXPECT_EQ(prompts.Requests(), std::vector<int16_t>{dlgOutOfMemory});
   EXPECT_EQ(TextOf(editor), "too long to fit");
   EXPECT_EQ(TextOf(small), "old");
   EXPECT_FALSE(small.HasSelectedText());

@@ -304,7 +304,7 @@ TEST_F(EditorKeysTest, SearchCommandsDoNotRecentreTheView) {
   EXPECT_EQ(editor->scrollOrigin.y, 20);
   Key(kbCtrlQ);
   Key('f');
-  EXPECT_EQ(prompts.Requests(), std::vector<uint16_t>{dlgFind});
+  EXPECT_EQ(prompts.Requests(), std::vector<int16_t>{dlgFind});
   SearchText.clear();
 }
 

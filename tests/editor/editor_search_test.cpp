@@ -44,13 +44,13 @@ class ScriptedPrompt {
   ScriptedPrompt& operator=(const ScriptedPrompt&) = delete;
 
   std::deque<uint16_t> answers;
-  std::vector<uint16_t> requests;
+  std::vector<int16_t> requests;
   std::vector<uintptr_t> arguments;
   TSearchRequest find;
   TReplaceRequest replace;
 
  private:
-  static uint16_t Answer(uint16_t request, void* info) {
+  static uint16_t Answer(int16_t request, void* info) {
     ScriptedPrompt& self = *instance_;
     self.requests.push_back(request);
     self.arguments.push_back(reinterpret_cast<uintptr_t>(info));
@@ -113,7 +113,7 @@ TEST_F(EditorSearchTest, SearchAgainGoesForwardOnlyAndReportsTheEnd) {
   EXPECT_EQ(e.selFirst, 16);
   EXPECT_TRUE(prompt.requests.empty());
   e.RunSearchReplace();
-  EXPECT_EQ(prompt.requests, std::vector<uint16_t>{dlgSearchFailed});
+  EXPECT_EQ(prompt.requests, std::vector<int16_t>{dlgSearchFailed});
   EXPECT_EQ(e.selFirst, 16);  // the selection stays
   EXPECT_EQ(e.selLast, 19);
   // The case option makes "CAT" missing.
@@ -151,7 +151,7 @@ struct ReplaceCase {
   const char* search;
   const char* replacement;
   const char* result;
-  std::vector<uint16_t> requests;
+  std::vector<int16_t> requests;
 };
 
 TEST_F(EditorSearchTest, ReplaceWithAndWithoutPromptOnceOrAll) {
@@ -193,7 +193,7 @@ TEST_F(EditorSearchTest, TheReplacePromptGetsTheCursorsScreenPlace) {
   EditorOptions = srDoReplace | srPromptOnReplace;
   prompt.answers = {cmYes};
   e.RunSearchReplace();
-  ASSERT_EQ(prompt.requests, std::vector<uint16_t>{dlgReplacePrompt});
+  ASSERT_EQ(prompt.requests, std::vector<int16_t>{dlgReplacePrompt});
   // The cursor after "abc": column 5 of line 1, so screen (3 + 5, 4 + 1).
   EXPECT_EQ(prompt.arguments[0], (uintptr_t{5} << 16) | 8u);
   EXPECT_EQ(TextOf(e), "xx\r\n  d");
@@ -210,7 +210,7 @@ TEST_F(EditorSearchTest, AReplacementThatDoesNotFitIsReportedAndTheRunGoesOn) {
   editor->RunSearchReplace();
   // Two replacements fit the 7 bytes, the third does not.
   EXPECT_EQ(TextOf(*editor), "bb-bb-a");
-  EXPECT_EQ(prompt.requests, std::vector<uint16_t>{dlgOutOfMemory});
+  EXPECT_EQ(prompt.requests, std::vector<int16_t>{dlgOutOfMemory});
   EXPECT_FALSE(editor->HasSelectedText());
 }
 

@@ -58,15 +58,15 @@ class PromptRecorder {
   PromptRecorder(const PromptRecorder&) = delete;
   PromptRecorder& operator=(const PromptRecorder&) = delete;
 
-  const std::vector<uint16_t>& Requests() const { return requests_; }
+  const std::vector<int16_t>& Requests() const { return requests_; }
   void Clear() { requests_.clear(); }
 
  private:
-  static uint16_t Record(uint16_t request, void* info) {
+  static uint16_t Record(int16_t request, void* info) {
     requests_.push_back(request);
     return NullEditorPrompt(request, info);
   }
-  static inline std::vector<uint16_t> requests_;
+  static inline std::vector<int16_t> requests_;
 };
 
 // Installs a buffer memory with its own budget for the duration of a test.

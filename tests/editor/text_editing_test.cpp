@@ -228,7 +228,7 @@ TEST_F(EditingFixture, AFullFixedBufferRefusesInsertionsAndKeepsItsText) {
   TTextEditor& e = Make("0123456789", 4, 10);
   e.SelectRange(2, 4, false);
   EXPECT_FALSE(Insert(e, "x"));
-  EXPECT_EQ(prompts.Requests(), std::vector<uint16_t>{dlgOutOfMemory});
+  EXPECT_EQ(prompts.Requests(), std::vector<int16_t>{dlgOutOfMemory});
   EXPECT_EQ(TextOf(e), "0123456789");
   EXPECT_EQ(e.selFirst, 2);
   EXPECT_EQ(e.selLast, 2);
@@ -278,7 +278,7 @@ TEST_F(EditingFixture, AnEditPastTheEditLimitFailsEvenWhenTheBufferCouldGrow) {
   EXPECT_EQ(e.textLength, MaxEditBytes);
   EXPECT_TRUE(prompts.Requests().empty());
   EXPECT_FALSE(Insert(e, "c"));
-  EXPECT_EQ(prompts.Requests(), std::vector<uint16_t>{dlgOutOfMemory});
+  EXPECT_EQ(prompts.Requests(), std::vector<int16_t>{dlgOutOfMemory});
   // Replacing one byte keeps it for undo, which would pass the limit too.
   e.SelectRange(0, 1, false);
   EXPECT_FALSE(Insert(e, "c"));
@@ -314,7 +314,7 @@ TEST_F(EditingFixture, ARefusedGrowthReportsAndChangesNothing) {
   TGrowingEditor e(TRect(0, 0, 40, 10));
   EXPECT_TRUE(Insert(e, std::string(30, 'a')));
   EXPECT_FALSE(Insert(e, std::string(5, 'b')));
-  EXPECT_EQ(prompts.Requests(), std::vector<uint16_t>{dlgOutOfMemory});
+  EXPECT_EQ(prompts.Requests(), std::vector<int16_t>{dlgOutOfMemory});
   EXPECT_EQ(TextOf(e), std::string(30, 'a'));
   EXPECT_EQ(e.capacity, 32);
   EXPECT_EQ(e.undoInserted, 30);

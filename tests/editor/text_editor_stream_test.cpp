@@ -84,7 +84,7 @@ TEST_F(StoredEditorFixture, LoadingWithoutMemoryReportsAndLeavesAnInvalidEditor)
   ScopedBufferMemory memory(1000);
   auto e = s.GetAs<TTextEditor>();
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(prompts.Requests(), std::vector<uint16_t>{dlgOutOfMemory});
+  EXPECT_EQ(prompts.Requests(), std::vector<int16_t>{dlgOutOfMemory});
   EXPECT_FALSE(e->valid);
   EXPECT_EQ(e->capacity, 0);
   EXPECT_FALSE(e->Valid(cmValid));

@@ -210,7 +210,7 @@ TEST(TextEditorConstruction, WithoutMemoryReportsAndStaysInvalid) {
   PromptRecorder prompts;
   ScopedBufferMemory memory(50);
   TTextEditor e(TRect(0, 0, 20, 10), nullptr, nullptr, nullptr, 100);
-  EXPECT_EQ(prompts.Requests(), std::vector<uint16_t>{dlgOutOfMemory});
+  EXPECT_EQ(prompts.Requests(), std::vector<int16_t>{dlgOutOfMemory});
   EXPECT_FALSE(e.valid);
   EXPECT_FALSE(e.Valid(cmValid));
   EXPECT_EQ(e.bufferPtr, nullptr);
@@ -221,7 +221,7 @@ TEST(TextEditorConstruction, WithoutMemoryReportsAndStaysInvalid) {
   // Every edit that adds text fails with the same report; deletions do nothing.
   prompts.Clear();
   EXPECT_FALSE(Insert(e, "x"));
-  EXPECT_EQ(prompts.Requests(), std::vector<uint16_t>{dlgOutOfMemory});
+  EXPECT_EQ(prompts.Requests(), std::vector<int16_t>{dlgOutOfMemory});
   e.DeleteSpan(0, 0, true);
   e.BreakLine();
   EXPECT_EQ(e.textLength, 0);
