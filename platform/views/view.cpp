@@ -115,10 +115,20 @@ void TView::CalcBounds(TRect& bounds, TPoint delta) {
   if (growMode & gfGrowHiX) grow(bounds.b.x, sx, delta.x);
   if (growMode & gfGrowLoY) grow(bounds.a.y, sy, delta.y);
   if (growMode & gfGrowHiY) grow(bounds.b.y, sy, delta.y);
+  // The limits apply only along an axis whose size the grow mode changes: a
+  // view that keeps its size (a dialog, the clock) is clipped by a small
+  // owner and comes back whole when the owner grows again.
+  auto changesSize = [this](uint8_t lo, uint8_t hi) {
+    return (growMode & gfGrowRel) ? (growMode & (lo | hi)) != 0 : ((growMode & lo) != 0) != ((growMode & hi) != 0);
+  };
   TPoint minSize, maxSize;
   SizeLimits(minSize, maxSize);
-  bounds.b.x = static_cast<int16_t>(bounds.a.x + Clamp16(bounds.b.x - bounds.a.x, minSize.x, maxSize.x));
-  bounds.b.y = static_cast<int16_t>(bounds.a.y + Clamp16(bounds.b.y - bounds.a.y, minSize.y, maxSize.y));
+  if (changesSize(gfGrowLoX, gfGrowHiX)) {
+    bounds.b.x = static_cast<int16_t>(bounds.a.x + Clamp16(bounds.b.x - bounds.a.x, minSize.x, maxSize.x));
+  }
+  if (changesSize(gfGrowLoY, gfGrowHiY)) {
+    bounds.b.y = static_cast<int16_t>(bounds.a.y + Clamp16(bounds.b.y - bounds.a.y, minSize.y, maxSize.y));
+  }
 }
 
 void TView::ChangeBounds(const TRect& bounds) {

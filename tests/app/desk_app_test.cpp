@@ -180,6 +180,21 @@ TEST_F(DeskAppTest, TheClockKeepsToTheRightEdgeWhenTheTerminalResizes) {
   EXPECT_FALSE(platform.events.RanDry());
 }
 
+TEST_F(DeskAppTest, ATerminalNarrowedForAMomentLeavesTheClockAndFixedWindowsWhole) {
+  TDeskApp app;
+  Deliver(app, TEvent::Command(cmShowCalculator));
+  Deliver(app, TEvent::Command(cmShowCalendar));
+  const TRect calendar = Desktop->At(0)->GetBounds();
+  const TRect calculator = Desktop->At(1)->GetBounds();
+  platform.Resize(6, 4).Resize(80, 25);
+  platform.Key(kbAltX);
+  app.Run();
+  EXPECT_FALSE(platform.events.RanDry());
+  EXPECT_EQ(app.ClockView->GetBounds(), TRect(71, 0, 80, 1));
+  EXPECT_EQ(Desktop->At(0)->GetBounds(), calendar);
+  EXPECT_EQ(Desktop->At(1)->GetBounds(), calculator);
+}
+
 TEST_F(DeskAppTest, ToggleVideoTwiceReturnsToTheStartingMode) {
   TDeskApp app;
   uint16_t start = ScreenMode;

@@ -339,6 +339,33 @@ TEST(ViewGeometry, GrowModesFollowTheOwnersEdges) {
   }
 }
 
+// An owner shrunk below a view's size and grown back: along an axis where the
+// grow mode keeps the size (no edge, or both edges, follow) the view comes
+// back whole; where it changes the size, the size keeps within the limits.
+TEST(ViewGeometry, ASizeTheGrowModeKeepsSurvivesAShrinkingOwner) {
+  struct Case {
+    uint8_t growMode;
+    TRect expected;  // after the owner went from 30x12 to 4x2 and back
+  };
+  const Case cases[] = {
+      {0, TRect(2, 2, 14, 8)},
+      {gfGrowLoX | gfGrowHiX, TRect(2, 2, 14, 8)},
+      {gfGrowLoX | gfGrowHiX | gfGrowLoY | gfGrowHiY, TRect(2, 2, 14, 8)},
+      {gfGrowHiX, TRect(2, 2, 28, 8)},  // the width went down to nothing on the way
+  };
+  for (const Case& c : cases) {
+    TRoot root(40, 20);
+    auto* group = new TGroup(TRect(0, 0, 30, 12));
+    auto* child = new TFill(TRect(2, 2, 14, 8), 'x');
+    child->growMode = c.growMode;
+    group->Insert(child);
+    root.Insert(group);
+    group->ChangeBounds(TRect(0, 0, 4, 2));
+    group->ChangeBounds(TRect(0, 0, 30, 12));
+    EXPECT_EQ(child->GetBounds(), c.expected) << "grow mode " << int(c.growMode);
+  }
+}
+
 TEST(ViewCursor, HardwareCursorShowsOnlyWhereTheFocusedViewIsUncovered) {
   TRoot root;
   std::vector<std::string> log;
