@@ -292,7 +292,9 @@ TEST_F(DeskAppDeathTest, StreamErrorsEndTheProgramWithTheirMessage) {
         << c.message;
     std::ifstream out("stdout.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), c.message);
-    if (c.file.empty()) EXPECT_FALSE(fs::exists(kDesktopFileName));
+    if (c.file.empty()) {
+      EXPECT_FALSE(fs::exists(kDesktopFileName));
+    }
   }
 }
 

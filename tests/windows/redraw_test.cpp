@@ -90,6 +90,26 @@ TEST_F(IncrementalRedrawTest, ZOrderMovesHidesAndSizeChangesLeaveNoStaleCells) {
       {"front window deleted", [&] { Desktop->Delete(c).reset(); }},
       {"middle window closed", [&] { b->Close(); }},
       {"shadow switched off", [&] { b->SetState(sfShadow, false); }},
+      {"window inserted behind the others", [&] { Desktop->InsertBefore(new TWindow(TRect(2, 8, 60, 20), "D", 0), Desktop->background); }},
+      {"tiled", [&] { app.Tile(); }},
+      {"cascaded", [&] { app.Cascade(); }},
+      {"front window dragged by its title", [&] {
+         platform.Drag(20, 7, 44, 14);
+         Run();
+       }},
+      {"front window resized by its corner", [&] {
+         platform.Drag(39, 16, 30, 12);
+         Run();
+       }},
+      {"keyboard move cancelled", [&] {
+         platform.Command(cmResize).Key(kbRight).Key(kbDown).Key(kbEsc);
+         Run();
+       }},
+      {"terminal resized", [&] {
+         platform.Resize(60, 18);
+         Run();
+       }},
+      {"contents hidden", [&] { c->First()->Hide(); }},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
