@@ -212,17 +212,24 @@ void TListViewer::HandleEvent(TEvent& event) {
   }
 }
 
+// The scroll bars are shown while the list is active and visible. Only those
+// two bits move them: showing or hiding a bar can move the owner's selection,
+// and a change of selection must not come back here to move them again.
 void TListViewer::SetState(uint16_t aState, bool enable) {
   TView::SetState(aState, enable);
-  if (aState & (sfSelected | sfActive | sfVisible)) {
-    if (hScrollBar) {
-      if (GetState(sfActive) && GetState(sfVisible)) hScrollBar->Show(); else hScrollBar->Hide();
+  if (!(aState & (sfSelected | sfActive | sfVisible))) return;
+  if (aState & (sfActive | sfVisible)) {
+    const bool shown = GetState(sfActive) && GetState(sfVisible);
+    for (TScrollBar* bar : {hScrollBar, vScrollBar}) {
+      if (!bar) continue;
+      if (shown) {
+        bar->Show();
+      } else {
+        bar->Hide();
+      }
     }
-    if (vScrollBar) {
-      if (GetState(sfActive) && GetState(sfVisible)) vScrollBar->Show(); else vScrollBar->Hide();
-    }
-    DrawView();
   }
+  DrawView();
 }
 
 // ---- TListBox ----

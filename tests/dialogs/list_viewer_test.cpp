@@ -135,6 +135,27 @@ TEST_F(ListBoxTest, ColumnsFillTopToBottomAndLeftRightJumpAColumn) {
   EXPECT_EQ(afterRight, 4);
 }
 
+// A damaged desktop file can give two lists one scroll bar that takes the
+// focus. Activating their window shows and hides that bar as each list comes
+// to it; the selection moving with it must not start the lists over again.
+TEST_F(ListBoxTest, ListsSharingAFocusableScrollBarFollowTheirWindowWithoutEnd) {
+  auto* dialog = new TDialog(TRect(10, 5, 50, 15), "Shared");
+  auto* bar = new TScrollBar(TRect(23, 2, 24, 6));
+  bar->options |= ofSelectable;
+  auto* first = new TListBox(TRect(3, 2, 23, 4), 1, bar);
+  auto* second = new TListBox(TRect(3, 4, 23, 6), 1, bar);
+  dialog->Insert(first);
+  dialog->Insert(second);
+  dialog->Insert(bar);
+  first->Select();
+  Desktop->Insert(dialog);
+  EXPECT_TRUE(dialog->GetState(sfActive));
+  EXPECT_TRUE(bar->GetState(sfVisible)) << "shown while its lists are active";
+  dialog->SetState(sfActive, false);
+  EXPECT_FALSE(bar->GetState(sfVisible));
+  Desktop->Delete(dialog).reset();
+}
+
 TEST_F(ListBoxTest, TheDataRecordCarriesTheListAndTheFocusedItem) {
   std::vector<std::string> items = {"red", "green", "blue"};
   TListBox box(TRect(0, 0, 10, 3), 1, nullptr);
