@@ -418,7 +418,8 @@ bool TFileDialog::AcceptName(uint16_t) {
     }
     return false;
   }
-  if (HasWildcard(dir) || !FileSystem().IsDirectory(dir)) {
+  // A name ending in "/" asks for a directory, and there is none of that name.
+  if (name.back() == '/' || HasWildcard(dir) || !FileSystem().IsDirectory(dir)) {
     MessageBox("Invalid drive or directory", {}, mfError | mfOKButton);
     fileName->Select();
     return false;

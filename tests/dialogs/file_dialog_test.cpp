@@ -237,6 +237,8 @@ TEST_F(FileDialogTest, UnreadableAndMissingDirectoriesAreRefusedWithAMessage) {
       {"nowhere/file.txt", "Invalid drive or directory"},
       {"nowhere/*.txt", "Invalid drive or directory"},
       {"a.txt/x", "Invalid drive or directory"},
+      {"nowhere/", "Invalid drive or directory"},
+      {"a.txt/", "Invalid drive or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
