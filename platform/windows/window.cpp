@@ -47,7 +47,11 @@ TWindow::TWindow(TStream& stream) : TGroup(stream) {
   }
 }
 
-TWindow::~TWindow() = default;
+// A selected window that is destroyed without being taken out first (with
+// its whole group, or a rejected stored desktop) takes its commands with it.
+TWindow::~TWindow() {
+  if (state & sfSelected) SetWindowCommands(false);
+}
 
 TFrame* TWindow::InitFrame(TRect bounds) { return new TFrame(bounds); }
 

@@ -259,6 +259,24 @@ TEST_F(DeskAppTest, AFileWhoseObjectIsNotADesktopKeepsTheStartUpDesktop) {
   EXPECT_EQ(Desktop->GetBounds(), TRect(0, 1, 80, 24));
 }
 
+TEST_F(DeskAppTest, ARejectedDesktopLeavesTheWindowCommandsDisabled) {
+  {
+    TDeskApp app;
+    Deliver(app, TEvent::Command(cmShowCalendar));
+  }
+  // The same desktop, but naming a background it does not have.
+  std::string file = ReadDesktopFile();
+  ASSERT_GT(file.size(), 3u);
+  file[file.size() - 3] = 99;
+  file[file.size() - 2] = 0;
+  WriteDesktopFile(file);
+  TDeskApp app;
+  ASSERT_EQ(Desktop->Count(), 1u);
+  for (uint16_t command : {cmClose, cmZoom, cmResize, cmNext, cmPrev}) {
+    EXPECT_FALSE(TView::CommandEnabled(command)) << command;
+  }
+}
+
 using DeskAppDeathTest = DeskAppTest;
 
 TEST_F(DeskAppDeathTest, StreamErrorsEndTheProgramWithTheirMessage) {
