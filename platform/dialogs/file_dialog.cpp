@@ -399,7 +399,12 @@ bool TFileDialog::AcceptName(uint16_t) {
   std::string dir = WithoutTrailingSlash(parts.directory);
   if (HasWildcard(last)) {
     if (HasWildcard(dir) || !ChangeListing(dir, last)) {
-      MessageBox("Invalid drive or directory", {}, mfError | mfOKButton);
+      // A directory that is there but cannot be listed is said to be so.
+      if (!HasWildcard(dir) && FileSystem().IsDirectory(dir)) {
+        MessageBox("Cannot read directory %s.", {TFormatArg::Str(dir)}, mfError | mfOKButton);
+      } else {
+        MessageBox("Invalid drive or directory", {}, mfError | mfOKButton);
+      }
       fileName->Select();
       return false;
     }

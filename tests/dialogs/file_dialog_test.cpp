@@ -4,6 +4,7 @@
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/history.h"
+#include "platform/dialogs/static_text.h"
 #include "platform/system/services.h"
 #include "tests/dialogs/dialogs_fixture.h"
 #include "tests/support/fake_file_service.h"
@@ -239,18 +240,25 @@ TEST_F(FileDialogTest, UnreadableAndMissingDirectoriesAreRefusedWithAMessage) {
       {"a.txt/x", "Invalid drive or directory"},
       {"nowhere/", "Invalid drive or directory"},
       {"a.txt/", "Invalid drive or directory"},
+      {"locked/*.*", "Cannot read directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     std::vector<uint8_t> name = StringRecord("*.*", 255);
     std::string title, text, dirAfter;
     platform.Type(c.typed).Key("Enter").Then([&] {
-      if (TDialog* box = TopDialog(); box && !dynamic_cast<TFileDialog*>(box)) title = box->title;
+      TDialog* box = TopDialog();
+      if (!box || dynamic_cast<TFileDialog*>(box)) return;
+      title = box->title;
+      for (size_t i = 0; i < box->Count(); ++i) {
+        if (auto* shown = dynamic_cast<TStaticText*>(box->At(static_cast<int>(i)))) text = shown->text;
+      }
     });
     platform.Key("Enter").Then([&] { dirAfter = Running() ? Running()->directory : std::string(); });
     platform.Key("Esc");
     EXPECT_EQ(Run(OpenDialog(), name.data()), cmCancel);
     EXPECT_EQ(title, "Error");
+    EXPECT_EQ(text.substr(0, std::strlen(c.message)), c.message);
     EXPECT_EQ(dirAfter, root);
   }
 }
