@@ -379,6 +379,10 @@ TEST(TerminalDisplay, LeavesTheInputForTheInputLayer) {
 pid_t StartChildThatMeets(PseudoTerminal& pty, int sig, bool realFault) {
   pid_t pid = ::fork();
   if (pid != 0) return pid;
+  // A group of its own, whose parent is in another group of the same session:
+  // the kernel discards a stop signal sent to an orphaned group, which the
+  // test's own group may be when a test runner starts it in a new session.
+  ::setpgid(0, 0);
   rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);
   AddTerminalRestoreBytes("\x1b[?2004l");
