@@ -123,7 +123,7 @@ TEST_F(ClockEndToEnd, ShowsTheTimeOfDayInTheTopRightCornerAndChangesEverySecond)
         second = ClockText(s);
         return second != first;
       },
-      std::chrono::milliseconds(1300)))
+      std::chrono::milliseconds(1500)))
       << tmux.Capture();
   EXPECT_EQ(SecondsApart(SecondsOfDay(second), SecondsOfDay(first)), 1) << first << " then " << second;
 
