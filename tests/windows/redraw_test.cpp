@@ -23,6 +23,19 @@ class TContents : public TView {
   char ch;
 };
 
+// A window that runs modally until Enter.
+class TModalWindow : public TWindow {
+ public:
+  explicit TModalWindow(const TRect& r) : TWindow(r, "Modal", wnNoNumber) {}
+  void HandleEvent(TEvent& event) override {
+    TWindow::HandleEvent(event);
+    if (event.what == evKeyDown && event.keyDown.keyCode == kbEnter) {
+      EndModal(cmOK);
+      ClearEvent(event);
+    }
+  }
+};
+
 // Windows A, B and C overlapping on the desktop (C in front), each with
 // contents of its own letter; after each operation the screen as drawn bit by
 // bit must equal the screen drawn afresh.
@@ -110,6 +123,11 @@ TEST_F(IncrementalRedrawTest, ZOrderMovesHidesAndSizeChangesLeaveNoStaleCells) {
          Run();
        }},
       {"contents hidden", [&] { c->First()->Hide(); }},
+      {"modal window run over the others and ended", [&] {
+         platform.Key(kbEnter);
+         TModalWindow modal(TRect(20, 4, 50, 12));
+         Desktop->ExecView(&modal);
+       }},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -118,6 +136,37 @@ TEST_F(IncrementalRedrawTest, ZOrderMovesHidesAndSizeChangesLeaveNoStaleCells) {
     test.operation();
     EXPECT_EQ(DifferencesFromAFullRedraw(), "");
   }
+}
+
+// A selectable view showing the cursor at one of its cells.
+class TCursorView : public TContents {
+ public:
+  TCursorView(const TRect& r, char letter) : TContents(r, letter) { options |= ofSelectable; }
+};
+
+TEST_F(IncrementalRedrawTest, TheCursorShowsOnlyWhileItsCellIsUncovered) {
+  auto* editor = new TCursorView(TRect(1, 1, 29, 9), 'e');
+  c->Insert(editor);
+  editor->ShowCursor();
+  editor->SetCursor(2, 1);  // inside C only
+  const TPoint cell = editor->MakeGlobal({2, 1});
+  auto expectCursorAtTheCell = [&] {
+    EXPECT_TRUE(platform.display.Cursor().visible);
+    EXPECT_EQ(platform.display.Cursor().where, cell);
+  };
+  auto expectNoCursor = [&] { EXPECT_FALSE(platform.display.Cursor().visible); };
+
+  // A modal window over the cell hides the cursor until it ends.
+  platform.Then(expectNoCursor).Key(kbEnter);
+  TModalWindow modal(TRect(8, 5, 40, 12));
+  Desktop->ExecView(&modal);
+  // Another window brought over it hides it; a hidden cursor stays hidden.
+  platform.Then(expectCursorAtTheCell);
+  platform.Then([&] { a->Select(); }).Then(expectNoCursor);
+  platform.Then([&] { c->Select(); }).Then(expectCursorAtTheCell);
+  platform.Then([&] { editor->HideCursor(); }).Then(expectNoCursor);
+  Run();
+  EXPECT_FALSE(platform.events.RanDry());
 }
 
 }  // namespace
