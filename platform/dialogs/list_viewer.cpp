@@ -70,7 +70,8 @@ void TListViewer::Draw() {
   const uint8_t selectedColor = static_cast<uint8_t>(GetColor(cSelected));
   const uint8_t dividerColor = static_cast<uint8_t>(GetColor(cDivider));
   const int colWidth = ColumnWidth();
-  const int indent = hScrollBar ? hScrollBar->value : 0;
+  // A bar may run below zero; the items never start before their first character.
+  const int indent = hScrollBar ? std::max<int>(hScrollBar->value, 0) : 0;
   int cursorX = -1;
   int cursorY = 0;
   TDrawBuffer b;

@@ -156,6 +156,21 @@ TEST_F(ListBoxTest, ListsSharingAFocusableScrollBarFollowTheirWindowWithoutEnd) 
   Desktop->Delete(dialog).reset();
 }
 
+// A horizontal bar may run below zero (a stored one can); the items are then
+// drawn from their first character.
+TEST_F(ListBoxTest, AHorizontalBarBelowZeroShowsTheItemsFromTheirStart) {
+  ListDialog d;
+  auto* hBar = new TScrollBar(TRect(3, 7, 23, 8));
+  hBar->SetParams(-3, -5, 5, 1, 1);
+  d.dialog->Insert(hBar);
+  d.list->hScrollBar = hBar;
+  Desktop->Insert(d.dialog);
+  d.list->DrawView();
+  app.FlushScreen();
+  EXPECT_EQ(Text(kListX, kListY + 1, 8), " item 1 ");
+  Desktop->Delete(d.dialog).reset();
+}
+
 TEST_F(ListBoxTest, TheDataRecordCarriesTheListAndTheFocusedItem) {
   std::vector<std::string> items = {"red", "green", "blue"};
   TListBox box(TRect(0, 0, 10, 3), 1, nullptr);
