@@ -128,7 +128,13 @@ void TDeskApp::OpenCalendar() { InsertWindow(new TMonthWindow()); }
 
 void TDeskApp::OpenCalculator() { InsertWindow(new TCalcDialog()); }
 
-void TDeskApp::ShowClipboard() {}
+// Brings the clipboard window to the front, shown and focused, even when it is
+// shown already.
+void TDeskApp::ShowClipboard() {
+  if (!ClipboardWindow) return;
+  ClipboardWindow->Select();
+  ClipboardWindow->Show();
+}
 
 // ---- Idle ----
 
