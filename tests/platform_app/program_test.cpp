@@ -212,6 +212,34 @@ TEST(Program, ExecuteDialogPassesDataInAndOutUnlessCancelled) {
   EXPECT_EQ(Desktop->Count(), 1u);  // only the background is left
 }
 
+TEST(Program, WithoutADesktopWindowsAndDialogsAreRefusedAndDestroyedOnce) {
+  class TCounted : public TWindow {
+   public:
+    TCounted(int* destroyed, bool valid) : TWindow(TRect(0, 0, 20, 6), "x", 0), destroyed_(destroyed), valid_(valid) {}
+    ~TCounted() override { ++*destroyed_; }
+    bool Valid(uint16_t command) override { return valid_ || command != cmValid; }
+
+   private:
+    int* destroyed_;
+    bool valid_;
+  };
+  class TNoDesktop : public TApplication {
+   public:
+    TNoDesktop() { StartUp(); }
+    TDesktop* InitDesktop(TRect) override { return nullptr; }
+  };
+  THeadless platform;
+  TNoDesktop app;
+  for (bool valid : {true, false}) {
+    int destroyed = 0;
+    EXPECT_EQ(app.ExecuteDialog(new TCounted(&destroyed, valid), nullptr), cmCancel);
+    EXPECT_EQ(destroyed, 1) << valid;
+    destroyed = 0;
+    EXPECT_EQ(app.InsertWindow(new TCounted(&destroyed, valid)), nullptr);
+    EXPECT_EQ(destroyed, 1) << valid;
+  }
+}
+
 TEST(Program, TileAndCascadeArrangeTheVisibleTileableWindows) {
   THeadless platform;
   TTestApplication app;
