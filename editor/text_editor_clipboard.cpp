@@ -1,8 +1,11 @@
 #include "editor/editor_globals.h"
 #include "editor/text_editor.h"
 
+// The clipboard keys reach here even while their commands are disabled, so a
+// copy with nothing selected must not replace the clipboard's selection by
+// nothing, nor a paste of nothing delete this editor's selection.
 bool TTextEditor::CopyToClipboard() {
-  if (!ClipboardEditor || IsClipboardEditor()) return false;
+  if (!ClipboardEditor || IsClipboardEditor() || !HasSelectedText()) return false;
   const bool copied = ClipboardEditor->InsertFromEditor(*this);
   selecting = false;
   RequestRefresh(refreshStatus);
@@ -14,6 +17,6 @@ void TTextEditor::CutToClipboard() {
 }
 
 void TTextEditor::PasteFromClipboard() {
-  if (!ClipboardEditor || IsClipboardEditor()) return;
+  if (!ClipboardEditor || IsClipboardEditor() || !ClipboardEditor->HasSelectedText()) return;
   InsertFromEditor(*ClipboardEditor);
 }

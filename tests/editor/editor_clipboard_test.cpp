@@ -1,4 +1,5 @@
 #include "editor_support.h"
+#include "platform/input/key_codes.h"
 
 namespace {
 
@@ -90,6 +91,41 @@ TEST_F(EditorClipboardTest, ACopyThatDoesNotFitLeavesTheSourceAndEmptiesTheClipS
   EXPECT_EQ(TextOf(editor), "too long to fit");
   EXPECT_EQ(TextOf(small), "old");
   EXPECT_FALSE(small.HasSelectedText());
+}
+
+// The clipboard keys reach the editor even while their commands are disabled
+// (the key maps turn them into commands inside the editor): with nothing to
+// copy or paste they must leave both texts alone.
+TEST_F(EditorClipboardTest, ClipboardKeysWithNothingToCopyOrPasteChangeNothing) {
+  const std::vector<std::vector<uint16_t>> copyKeys = {
+      {kbCtrlIns}, {kbCtrlK, kbCtrlK}, {kbCtrlK, 'k'}, {kbShiftDel}, {kbCtrlK, 'y'}};
+  for (const auto& keys : copyKeys) {
+    LoadText(clip, "last clip");
+    clip.SelectRange(0, 9, false);
+    LoadText(editor, "some text");
+    PlaceCursor(editor, 4);
+    for (uint16_t key : keys) {
+      TEvent event = TEvent::Key(key);
+      editor.HandleEvent(event);
+    }
+    EXPECT_EQ(TextOf(clip), "last clip") << std::hex << keys.back();
+    EXPECT_EQ(SelectedTextOf(clip), "last clip") << std::hex << keys.back();
+    EXPECT_EQ(TextOf(editor), "some text") << std::hex << keys.back();
+  }
+  const std::vector<std::vector<uint16_t>> pasteKeys = {{kbShiftIns}, {kbCtrlK, 'c'}};
+  for (const auto& keys : pasteKeys) {
+    LoadText(clip, "clip");
+    PlaceCursor(clip, 2);
+    LoadText(editor, "some text");
+    editor.SelectRange(0, 5, false);
+    for (uint16_t key : keys) {
+      TEvent event = TEvent::Key(key);
+      editor.HandleEvent(event);
+    }
+    EXPECT_EQ(TextOf(editor), "some text") << std::hex << keys.back();
+    EXPECT_EQ(SelectedTextOf(editor), "some ") << std::hex << keys.back();
+    EXPECT_FALSE(editor.modified) << std::hex << keys.back();
+  }
 }
 
 }  // namespace
