@@ -2,15 +2,18 @@
 // every stream type registered. Whatever the bytes, the reader must end with
 // an object, nil, a stream error or a rejection, without crashing, hanging,
 // leaking or reading outside its buffers. An object that loads must also store
-// again without error.
+// again without error, and a view that loads must stand being shown: put on a
+// screen, drawn, made active and fitted to the screen as a loaded desktop is.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "platform/screen/screen_buffer.h"
 #include "platform/streams/collection.h"
 #include "platform/streams/stream.h"
+#include "platform/views/group.h"
 
 #if __has_include("app/desktop_file.h")
 #include "app/desktop_file.h"
@@ -32,6 +35,24 @@ void RegisterEveryType() {
 #endif
 }
 
+// Shows `view` on an 80 by 25 screen the way a loaded desktop is shown, then
+// takes it off again. The view is not destroyed here.
+void ShowOnScreen(TView* view) {
+  TScreenBuffer buffer(80, 25);
+  TGroup root(TRect(0, 0, 80, 25));
+  root.AttachScreen(&buffer);
+  root.SetState(sfActive, true);
+  root.SetState(sfFocused, true);
+  root.Insert(view);
+  root.Redraw();
+  TRect fitted = root.GetExtent();
+  fitted.Grow(0, -1);
+  view->Locate(fitted);
+  view->DrawView();
+  root.SetState(sfActive, false);
+  root.Delete(view).release();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -46,5 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TMemoryStream copy;
   copy.Put(object.get());
   if (copy.status != stOk) std::abort();
+
+  if (auto* view = dynamic_cast<TView*>(object.get())) ShowOnScreen(view);
   return 0;
 }
