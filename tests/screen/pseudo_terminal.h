@@ -72,6 +72,14 @@ class PseudoTerminal {
     return true;
   }
 
+  // Forks while the reader thread is outside the allocator (it allocates only
+  // while holding the lock), so the child can allocate without deadlocking on
+  // a lock that thread held at the moment of the fork.
+  pid_t Fork() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ::fork();
+  }
+
   uint64_t Received() {
     std::lock_guard<std::mutex> lock(mutex_);
     return output_.size();

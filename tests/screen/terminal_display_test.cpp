@@ -377,7 +377,7 @@ TEST(TerminalDisplay, LeavesTheInputForTheInputLayer) {
 
 // Runs a display in a child process that then meets `sig`.
 pid_t StartChildThatMeets(PseudoTerminal& pty, int sig, bool realFault) {
-  pid_t pid = ::fork();
+  pid_t pid = pty.Fork();
   if (pid != 0) return pid;
   // A group of its own, whose parent is in another group of the same session:
   // the kernel discards a stop signal sent to an orphaned group, which the
