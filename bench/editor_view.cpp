@@ -135,6 +135,21 @@ struct EditorScreen {
   }
   bool Ready() const { return display.Started(); }
 
+  // Runs `setup` outside the timing and keeps its terminal bytes and view
+  // draws out of the per-key figures.
+  template <typename Setup>
+  void Untimed(benchmark::State& state, Setup setup) {
+    state.PauseTiming();
+    const uint64_t bytes = display.BytesSent();
+    const uint64_t draws = editor->viewDraws;
+    setup();
+    untimedBytes += display.BytesSent() - bytes;
+    untimedDraws += editor->viewDraws - draws;
+    state.ResumeTiming();
+  }
+  uint64_t untimedBytes = 0;
+  uint64_t untimedDraws = 0;
+
   void Press(uint16_t key) {
     TEvent event = TEvent::Key(key);
     app->HandleEvent(event);
@@ -160,8 +175,10 @@ void MeasureKeys(benchmark::State& state, Step step) {
     ++keys;
   }
   const double n = static_cast<double>(keys);
-  if (screen.flush) state.counters["bytes"] = static_cast<double>(screen.display.BytesSent() - before) / n;
-  state.counters["view_draws"] = static_cast<double>(screen.editor->viewDraws - drawsBefore) / n;
+  const uint64_t bytes = screen.display.BytesSent() - before - screen.untimedBytes;
+  const uint64_t draws = screen.editor->viewDraws - drawsBefore - screen.untimedDraws;
+  if (screen.flush) state.counters["bytes"] = static_cast<double>(bytes) / n;
+  state.counters["view_draws"] = static_cast<double>(draws) / n;
 }
 
 // Characters typed in the middle of a line, each repainting that line only;
@@ -169,11 +186,11 @@ void MeasureKeys(benchmark::State& state, Step step) {
 void BM_TypeCharacterInALine(benchmark::State& state) {
   MeasureKeys(state, [&state](EditorScreen& s, uint64_t n) {
     if (n % 10 == 0 && n != 0) {
-      state.PauseTiming();
-      s.editor->UndoLastEdit();
-      s.editor->SelectRange(s.editor->cursorOffset, s.editor->cursorOffset, false);
-      s.app->FlushScreen();
-      state.ResumeTiming();
+      s.Untimed(state, [&s] {
+        s.editor->UndoLastEdit();
+        s.editor->SelectRange(s.editor->cursorOffset, s.editor->cursorOffset, false);
+        s.app->FlushScreen();
+      });
     }
     s.Press(static_cast<uint16_t>('a' + n % 26));
   });
@@ -185,12 +202,12 @@ BENCHMARK(BM_TypeCharacterInALine)->Arg(1)->Arg(0);
 void ToBottomRow(benchmark::State& state, EditorScreen& s, int linesNeeded) {
   TTextEditor& e = *s.editor;
   if (e.cursorCell.y - e.scrollOrigin.y == e.size.y - 1 && e.cursorCell.y + linesNeeded < e.contentExtent.y) return;
-  state.PauseTiming();
-  e.ScrollOriginTo(0, 100);
-  const uint16_t bottom = e.MoveLines(0, static_cast<int16_t>(100 + e.size.y - 1));
-  e.SelectRange(bottom, bottom, false);
-  s.app->FlushScreen();
-  state.ResumeTiming();
+  s.Untimed(state, [&e, &s] {
+    e.ScrollOriginTo(0, 100);
+    const uint16_t bottom = e.MoveLines(0, static_cast<int16_t>(100 + e.size.y - 1));
+    e.SelectRange(bottom, bottom, false);
+    s.app->FlushScreen();
+  });
 }
 
 // Down on the bottom row of the view: every key scrolls the view by a line.
