@@ -78,6 +78,21 @@ TEST_F(EditorViewTest, HorizontalScrollingCutsTabsAndStopsAt256) {
   EXPECT_EQ(Row(0), std::string(20, 'x'));  // "END" at column 266 is never shown
 }
 
+TEST_F(EditorViewTest, AViewWiderThanTheLineImageShowsBlanksBeyondIt) {
+  platform.Resize(320, 25);  // room for an editor 300 columns wide
+  Run();
+  Open(302, 5);
+  std::string line(300, 'x');
+  line.replace(250, 6, "ABCDEF");
+  SetText(line + "\r\n" + line);
+  editor->SelectRange(0, static_cast<uint16_t>(editor->textLength), false);
+  app.FlushScreen();
+  EXPECT_EQ(editor->scrollOrigin.x, 0);
+  const std::string shown = Row(1).substr(239, 61);
+  EXPECT_EQ(shown, std::string(11, 'x') + "ABCDEF" + std::string(44, ' '));
+  EXPECT_EQ(Colours(1).substr(239, 61), std::string(17, 's') + std::string(44, 'n'));
+}
+
 TEST_F(EditorViewTest, KeysBringTheCursorIntoViewCentredOrMinimally) {
   Open(80, 23, 20000);  // the 78 by 21 text area of a full edit window
   std::string text;
