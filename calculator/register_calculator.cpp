@@ -2,9 +2,11 @@
 
 #include "calculator/calc_dialog.h"
 #include "calculator/calc_readout.h"
-#include "platform/streams/stream_registry.h"
+
+const TStreamRec RCalcReadout = MakeStreamRec<TCalcReadout>(10040);
+const TStreamRec RCalcDialog = MakeStreamRec<TCalcDialog>(10041);
 
 void RegisterCalculator() {
-  RegisterTypeOnce(MakeStreamRec<TCalcReadout>(10040));
-  RegisterTypeOnce(MakeStreamRec<TCalcDialog>(10041));
+  RegisterTypeOnce(RCalcReadout);
+  RegisterTypeOnce(RCalcDialog);
 }

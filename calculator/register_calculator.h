@@ -1,6 +1,12 @@
 #pragma once
+#include "platform/streams/stream_registry.h"
 
-// Registers the readout (10040) and the calculator window (10041) for object
-// streams. Loading a stored calculator also needs the dialogs' button type.
-// Calling it again is harmless.
+// The stream records of the readout (object type 10040) and the calculator
+// window (10041).
+extern const TStreamRec RCalcReadout;
+extern const TStreamRec RCalcDialog;
+
+// Registers the readout and then the calculator window for object streams.
+// Loading a stored calculator also needs the dialogs' button type. Calling it
+// again is harmless.
 void RegisterCalculator();

@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr uint16_t kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr uint16_t MonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 }  // namespace
 
@@ -28,7 +28,7 @@ bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 
 
 uint16_t MonthLength(uint16_t month, int year) {
   if (month < 1 || month > 12) return 0;
-  uint16_t length = kMonthDays[month - 1];
+  uint16_t length = MonthDays[month - 1];
   if (month == 2 && IsLeapYear(year)) ++length;
   return length;
 }

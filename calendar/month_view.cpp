@@ -17,7 +17,7 @@ constexpr uint8_t kPreviousMark = 31;  // ▼
 constexpr uint16_t kNormalColor = 6;
 constexpr uint16_t kHighlightColor = 7;
 
-constexpr const char* kMonthTitles[12] = {
+constexpr const char* MonthTitles[12] = {
     "January   ", "February  ", "March     ", "April     ", "May       ", "June      ",
     "July      ", "August    ", "September ", "October   ", "November  ", "December  "};
 constexpr const char kWeekdayHeader[] = "Su Mo Tu We Th Fr Sa";
@@ -95,7 +95,7 @@ void TMonthView::Draw() {
 void TMonthView::DrawHeader(uint8_t normal) {
   TDrawBuffer b;
   b.MoveChar(0, ' ', normal, kWidth);
-  const char* title = (shownMonth >= 1 && shownMonth <= 12) ? kMonthTitles[shownMonth - 1] : "";
+  const char* title = (shownMonth >= 1 && shownMonth <= 12) ? MonthTitles[shownMonth - 1] : "";
   std::string header = std::string(title) + YearText(shownYear) + ' ';
   header += static_cast<char>(kNextMark);
   header += "  ";

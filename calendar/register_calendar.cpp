@@ -2,9 +2,11 @@
 
 #include "calendar/month_view.h"
 #include "calendar/month_window.h"
-#include "platform/streams/stream_registry.h"
+
+const TStreamRec RMonthView = MakeStreamRec<TMonthView>(10020);
+const TStreamRec RMonthWindow = MakeStreamRec<TMonthWindow>(10021);
 
 void RegisterCalendar() {
-  RegisterTypeOnce(MakeStreamRec<TMonthView>(10020));
-  RegisterTypeOnce(MakeStreamRec<TMonthWindow>(10021));
+  RegisterTypeOnce(RMonthView);
+  RegisterTypeOnce(RMonthWindow);
 }

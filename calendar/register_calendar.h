@@ -1,5 +1,11 @@
 #pragma once
+#include "platform/streams/stream_registry.h"
 
-// Registers the month view (10020) and the calendar window (10021) for
-// object streams. Calling it again is harmless.
+// The stream records of the month view (object type 10020) and the calendar
+// window (10021).
+extern const TStreamRec RMonthView;
+extern const TStreamRec RMonthWindow;
+
+// Registers the month view and then the calendar window for object streams.
+// Calling it again is harmless.
 void RegisterCalendar();

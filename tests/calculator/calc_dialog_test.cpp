@@ -206,6 +206,9 @@ TEST_F(CalcDialogTest, AStoredCalculatorComesBackWithItsDisplayAndPendingOperati
   stream.Put(dialog);
   ASSERT_TRUE(stream.Ok());
   EXPECT_EQ(stream.Bytes()[0] | stream.Bytes()[1] << 8, 10041);
+  EXPECT_EQ(FindStreamRec(typeid(TCalcReadout)), FindStreamRec(RCalcReadout.objType));
+  EXPECT_EQ(RCalcReadout.objType, 10040);
+  EXPECT_EQ(RCalcDialog.objType, 10041);
   stream.Seek(0);
   std::unique_ptr<TCalcDialog> loaded = stream.GetAs<TCalcDialog>();
   ASSERT_NE(loaded, nullptr);

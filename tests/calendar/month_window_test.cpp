@@ -136,6 +136,9 @@ TEST_F(MonthWindowTest, AStoredCalendarComesBackOnItsMonthWithTodayReadAfresh) {
   stream.Put(window);
   ASSERT_TRUE(stream.Ok());
   EXPECT_EQ(stream.Bytes()[0] | stream.Bytes()[1] << 8, 10021);
+  EXPECT_EQ(FindStreamRec(typeid(TMonthView)), FindStreamRec(RMonthView.objType));
+  EXPECT_EQ(RMonthView.objType, 10020);
+  EXPECT_EQ(RMonthWindow.objType, 10021);
   window->Close();
 
   // The next day is in October, the month the calendar was left on.
