@@ -7,6 +7,7 @@
 #include "calculator/calc_dialog.h"
 #include "calendar/month_window.h"
 #include "clock/time_view.h"
+#include "editor/editor_globals.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/menus/menu.h"
@@ -202,4 +203,9 @@ void TDeskApp::ReinsertClipboard(std::unique_ptr<TView> clipboard) {
   if (!InsertWindow(clipboard.release())) ForgetClipboard();
 }
 
-void TDeskApp::ForgetClipboard() { ClipboardWindow = nullptr; }
+// The refused window has been destroyed with its editor: there is no
+// clipboard from now on.
+void TDeskApp::ForgetClipboard() {
+  ClipboardWindow = nullptr;
+  ClipboardEditor = nullptr;
+}

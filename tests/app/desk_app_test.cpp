@@ -12,6 +12,8 @@
 #include "app/report_stream_error.h"
 #include "calendar/month_window.h"
 #include "clock/time_view.h"
+#include "editor/editor_globals.h"
+#include "editor/text_editor.h"
 #include "platform/menus/menu_view.h"
 #include "platform/menus/status_line.h"
 #include "platform/streams/stream.h"
@@ -275,6 +277,79 @@ TEST_F(DeskAppTest, ARejectedDesktopLeavesTheWindowCommandsDisabled) {
   for (uint16_t command : {cmClose, cmZoom, cmResize, cmNext, cmPrev}) {
     EXPECT_FALSE(TView::CommandEnabled(command)) << command;
   }
+}
+
+// A hidden window with an editor, as the clipboard window stands on the
+// desktop; it refuses to be inserted again once `refuse` is set.
+class TClipboardStandIn : public TWindow {
+ public:
+  explicit TClipboardStandIn(const TRect& bounds) : TWindow(bounds, "Clipboard", 0) {
+    options |= ofTileable;
+    editor = new TTextEditor(TRect(1, 1, size.x - 1, size.y - 1), nullptr, nullptr, nullptr, 0);
+    Insert(editor);
+    Hide();
+  }
+  bool Valid(uint16_t command) override { return !(refuse && command == cmValid) && TWindow::Valid(command); }
+
+  TTextEditor* editor;
+  bool refuse = false;
+};
+
+TClipboardStandIn* GiveClipboard(TDeskApp& app) {
+  auto* clipboard = new TClipboardStandIn(Desktop->GetExtent());
+  app.InsertWindow(clipboard);
+  app.ClipboardWindow = clipboard;
+  ClipboardEditor = clipboard->editor;
+  return clipboard;
+}
+
+TEST_F(DeskAppTest, TheClipboardWindowIsNeverStoredAndMovesIntoTheLoadedDesktop) {
+  TDeskApp app;
+  TClipboardStandIn* clipboard = GiveClipboard(app);
+  Deliver(app, TEvent::Command(cmShowCalendar));
+  app.SaveDesktop();
+  EXPECT_EQ(Desktop->IndexOf(clipboard), 0);  // back on the desktop after the save
+  EXPECT_FALSE(clipboard->GetState(sfVisible));
+  TDesktop* before = Desktop;
+  app.LoadDesktop();
+  ASSERT_NE(Desktop, before);
+  // The calendar and background from the file, and the same clipboard window.
+  ASSERT_EQ(Desktop->Count(), 3u);
+  EXPECT_EQ(Desktop->IndexOf(clipboard), 0);
+  EXPECT_NE(dynamic_cast<TMonthWindow*>(Desktop->At(1)), nullptr);
+  EXPECT_EQ(app.ClipboardWindow, clipboard);
+  EXPECT_EQ(ClipboardEditor, clipboard->editor);
+  EXPECT_FALSE(clipboard->GetState(sfVisible));
+  ClipboardEditor = nullptr;
+}
+
+TEST_F(DeskAppTest, ShowClipboardBringsTheHiddenClipboardWindowToTheFront) {
+  TDeskApp app;
+  TClipboardStandIn* clipboard = GiveClipboard(app);
+  app.Idle();
+  EXPECT_TRUE(TView::CommandEnabled(cmTile));  // the hidden clipboard counts
+  for (int round = 0; round < 2; ++round) {
+    Deliver(app, TEvent::Command(cmShowCalculator));
+    Deliver(app, TEvent::Command(cmShowClipboard));
+    EXPECT_EQ(Desktop->First(), clipboard);
+    EXPECT_TRUE(clipboard->GetState(sfVisible | sfSelected));
+    EXPECT_EQ(Desktop->current, clipboard);
+  }
+  ClipboardEditor = nullptr;
+}
+
+// A clipboard window that cannot be put back after a save is gone, and so is
+// the clipboard editor inside it.
+TEST_F(DeskAppTest, AClipboardWindowRefusedOnTheWayBackLeavesNoClipboard) {
+  TDeskApp app;
+  TClipboardStandIn* clipboard = GiveClipboard(app);
+  clipboard->refuse = true;
+  app.SaveDesktop();
+  EXPECT_EQ(app.ClipboardWindow, nullptr);
+  EXPECT_EQ(ClipboardEditor, nullptr);
+  EXPECT_EQ(Desktop->Count(), 1u);
+  Deliver(app, TEvent::Command(cmShowClipboard));  // nothing to show
+  ClipboardEditor = nullptr;
 }
 
 using DeskAppDeathTest = DeskAppTest;
