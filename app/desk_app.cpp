@@ -7,6 +7,7 @@
 #include "calculator/calc_dialog.h"
 #include "calendar/month_window.h"
 #include "clock/time_view.h"
+#include "editor/editor_commands.h"
 #include "editor/editor_globals.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
@@ -61,9 +62,9 @@ TMenuBar* TDeskApp::InitMenuBar(TRect r) {
           TMenuItem("~S~how clipboard", cmShowClipboard, kbNoKey, hcNoContext),
       }),
       TSubMenu("~S~earch", {
-          TMenuItem("~F~ind...", 82, kbNoKey, hcNoContext),
-          TMenuItem("~R~eplace...", 83, kbNoKey, hcNoContext),
-          TMenuItem("~S~earch again", 84, kbNoKey, hcNoContext),
+          TMenuItem("~F~ind...", cmEdFind, kbNoKey, hcNoContext),
+          TMenuItem("~R~eplace...", cmEdReplace, kbNoKey, hcNoContext),
+          TMenuItem("~S~earch again", cmEdSearchAgain, kbNoKey, hcNoContext),
       }),
       TSubMenu("~T~ools", {
           TMenuItem("~C~alendar", cmShowCalendar, kbNoKey, hcNoContext),

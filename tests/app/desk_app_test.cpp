@@ -131,6 +131,84 @@ TEST_F(DeskAppTest, EveryMenuShowsItsItemsAndShortcutTexts) {
   EXPECT_FALSE(platform.events.RanDry());
 }
 
+// The menu tree and the status definition item by item: text, shortcut text,
+// key, command and help context ("-" a separator).
+TEST_F(DeskAppTest, TheMenuTreeAndStatusKeysCarryTheirKeysCommandsAndHelpContexts) {
+  TDeskApp app;
+  std::vector<std::string> menus;
+  char line[96];
+  for (const TMenuItem& title : MenuBar->menu->items) {
+    std::snprintf(line, sizeof line, "%s %04X %04X", title.name.c_str(), title.keyCode, title.helpCtx);
+    menus.push_back(line);
+    ASSERT_NE(title.subMenu, nullptr) << title.name;
+    for (const TMenuItem& item : title.subMenu->items) {
+      if (item.IsSeparator()) {
+        menus.push_back("  -");
+        continue;
+      }
+      std::snprintf(line, sizeof line, "  %s|%s %04X %u %04X", item.name.c_str(), item.param.c_str(), item.keyCode,
+                    item.command, item.helpCtx);
+      menus.push_back(line);
+    }
+  }
+  const std::vector<std::string> expectedMenus = {
+      "~F~ile 0000 0000",
+      "  ~N~ew|F4 3E00 30 0000",
+      "  ~O~pen...|F3 3D00 31 0000",
+      "  ~S~ave|F2 3C00 32 0000",
+      "  Save ~a~s...| 0000 33 0000",
+      "  -",
+      "  ~D~OS shell| 0000 36 0000",
+      "  ~E~xit|Alt+X 2D00 1 0000",
+      "~E~dit 0000 0000",
+      "  ~U~ndo| 0800 23 FF10",
+      "  -",
+      "  Cu~t~|Shift+Del 0700 20 FF11",
+      "  ~C~opy|Ctrl+Ins 0400 21 FF12",
+      "  ~P~aste|Shift+Ins 0500 22 FF13",
+      "  C~l~ear|Ctrl+Del 0600 24 FF14",
+      "  -",
+      "  ~S~how clipboard| 0000 260 0000",
+      "~S~earch 0000 0000",
+      "  ~F~ind...| 0000 82 0000",
+      "  ~R~eplace...| 0000 83 0000",
+      "  ~S~earch again| 0000 84 0000",
+      "~T~ools 0000 0000",
+      "  ~C~alendar| 0000 101 0000",
+      "  C~a~lculator| 0000 102 0000",
+      "~W~indow 0000 0000",
+      "  ~T~ile| 0000 25 FF20",
+      "  C~a~scade| 0000 26 FF21",
+      "  Cl~o~se all| 0000 37 FF22",
+      "  -",
+      "  ~S~ize/Move|Ctrl+F5 6200 6 FF23",
+      "  ~Z~oom|F5 3F00 5 FF24",
+      "  ~N~ext|F6 4000 7 FF25",
+      "  ~P~revious|Shift+F6 5900 8 FF26",
+      "  ~C~lose|Alt+F3 6A00 4 FF27",
+      "~G~eneral 0000 0000",
+      "  ~A~bout...| 0000 270 0000",
+      "  -",
+      "  ~T~oggle video| 0000 1502 0000",
+  };
+  EXPECT_EQ(menus, expectedMenus);
+
+  ASSERT_EQ(StatusLine->defs.size(), 1u);
+  EXPECT_EQ(StatusLine->defs[0].min, 0);
+  EXPECT_EQ(StatusLine->defs[0].max, 0xEFFF);
+  std::vector<std::string> keys;
+  for (const TStatusItem& item : StatusLine->defs[0].items) {
+    std::snprintf(line, sizeof line, "%s %04X %u", item.text.c_str(), item.keyCode, item.command);
+    keys.push_back(line);
+  }
+  const std::vector<std::string> expectedKeys = {
+      "~F4~ New 3E00 30", "~F3~ Open 3D00 31", "~F2~ Save 3C00 32", "~Alt+F3~ Close 6A00 4",
+      " 2D00 1",          " 4400 3",           " 6A00 4",           " 3F00 5",
+      " 6200 6",          " 4000 7",           " 5900 8",
+  };
+  EXPECT_EQ(keys, expectedKeys);
+}
+
 TEST_F(DeskAppTest, AStandardEditOrWindowItemHighlightedEmptiesTheStatusLine) {
   TDeskApp app;
   platform.Key(kbAltE);
