@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,8 +18,10 @@
 #include "platform/menus/menu_view.h"
 #include "platform/menus/status_line.h"
 #include "platform/streams/stream.h"
+#include "platform/system/services.h"
 #include "platform/windows/desktop.h"
 #include "platform/windows/window.h"
+#include "tests/support/fake_file_service.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -466,6 +469,48 @@ TEST_F(DeskAppDeathTest, StreamErrorsEndTheProgramWithTheirMessage) {
     if (c.file.empty()) {
       EXPECT_FALSE(fs::exists(kDesktopFileName));
     }
+  }
+}
+
+// A window class that was never registered with the stream registry.
+class TUnregisteredWindow : public TWindow {
+ public:
+  TUnregisteredWindow() : TWindow(TRect(0, 0, 20, 6), "Stray", 0) {}
+};
+
+// Every way the save at the end can fail ends the program with its message
+// and exit code 1, and leaves the previous desktop file as it was.
+TEST_F(DeskAppDeathTest, AFailedSaveEndsTheProgramAndKeepsThePreviousFile) {
+  struct Case {
+    std::function<void(TFakeFileService&)> breakFiles;
+    bool strayWindow;
+    const char* message;
+  };
+  const Case cases[] = {
+      {[](TFakeFileService& f) { f.refuseCreate = true; }, false, "Error: Cannot initialize stream"},
+      {[](TFakeFileService& f) { f.diskSpace = 10; }, false, "Error: Cannot expand stream"},
+      {[](TFakeFileService& f) { f.failWrite = true; }, false, "Error: Stream access error"},
+      {[](TFakeFileService& f) { f.failRename = true; }, false, "Error: Stream access error"},
+      {[](TFakeFileService&) {}, true, "Error: Unregistered type written to stream"},
+  };
+  for (const Case& c : cases) {
+    TFakeFileService files;
+    SetFileSystem(&files);
+    files.WriteFile(kDesktopFileName, std::string("\0\0", 2));
+    EXPECT_EXIT(
+        {
+          std::freopen((files.Root() + "/stdout.txt").c_str(), "w", stdout);
+          TDeskApp app;
+          Deliver(app, TEvent::Command(cmShowCalendar));
+          if (c.strayWindow) app.InsertWindow(new TUnregisteredWindow);
+          c.breakFiles(files);
+        },
+        ::testing::ExitedWithCode(1), "")
+        << c.message;
+    EXPECT_EQ(files.ReadFile("stdout.txt"), c.message);
+    EXPECT_EQ(files.ReadFile(kDesktopFileName), std::string("\0\0", 2)) << c.message;
+    EXPECT_EQ(files.FileNames(), (std::vector<std::string>{kDesktopFileName, "stdout.txt"})) << c.message;
+    SetFileSystem(nullptr);
   }
 }
 
