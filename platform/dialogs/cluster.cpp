@@ -229,7 +229,8 @@ void TCluster::HandleEvent(TEvent& event) {
         break;
       default:
         handled = false;
-        if (event.keyDown.CharCode() == ' ' && ButtonState(sel)) {
+        // A cluster without items has nothing under the highlight to press.
+        if (event.keyDown.CharCode() == ' ' && sel < Count() && ButtonState(sel)) {
           Press(sel);
           DrawView();
           handled = true;

@@ -69,6 +69,16 @@ TEST_F(ClustersTest, CheckBoxesToggleOnlyTheirOwnBitsOfTheWord) {
     ASSERT_EQ(Run(d.dialog, &record), cmOK);
     EXPECT_EQ(uint16_t{record.word}, c.result);
   }
+  // Without items there is nothing to toggle: the whole word passes through.
+  for (TCluster* empty : std::initializer_list<TCluster*>{new TCheckBoxes(TRect(3, 4, 35, 7), {}),
+                                                          new TRadioButtons(TRect(3, 4, 35, 7), {})}) {
+    ClusterDialog d(empty);
+    LineAndWord record{};
+    record.word = start;
+    platform.Key("Tab").Key("Down").Key("Space").Key("Enter");
+    ASSERT_EQ(Run(d.dialog, &record), cmOK);
+    EXPECT_EQ(uint16_t{record.word}, start);
+  }
 }
 
 TEST_F(ClustersTest, CheckBoxesShowTheirMarksAndTheHighlightedItem) {
