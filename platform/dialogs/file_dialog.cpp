@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/history.h"
@@ -381,6 +382,27 @@ bool TFileDialog::Valid(uint16_t command) {
   return AcceptName(command);
 }
 
+// Takes the entry chosen in the list by its own name when that name holds
+// "*" or "?", which the line would otherwise read as a wildcard: a file ends
+// the dialog (true), a directory is entered and the dialog stays (false).
+// Nothing when the focused entry is no such name.
+std::optional<bool> TFileDialog::AcceptListedEntry() {
+  const TDirEntry* entry = fileList->FocusedEntry();
+  if (!entry || !HasWildcard(entry->name)) return std::nullopt;
+  const std::string& name = fileName->data;
+  if (name != entry->name && name != JoinPath(entry->name, wildCard)) return std::nullopt;
+  std::string full = ExpandPath(entry->name, directory);
+  if (full.empty()) {
+    MessageBox("Invalid file name.", {}, mfError | mfOKButton);
+    return false;
+  }
+  if (!entry->isDirectory) return true;
+  if (!ChangeListing(full, wildCard)) {
+    MessageBox("Cannot read directory %s.", {TFormatArg::Str(full)}, mfError | mfOKButton);
+  }
+  return false;
+}
+
 // Decides what accepting the input line's text means: a wildcard or a
 // directory changes the listing and keeps the dialog open; a file name in an
 // existing directory ends it.
@@ -388,6 +410,9 @@ bool TFileDialog::AcceptName(uint16_t) {
   const std::string& name = fileName->data;
   if (name.empty()) return false;
   const bool fromList = fileList->GetState(sfSelected);
+  if (fromList) {
+    if (std::optional<bool> taken = AcceptListedEntry()) return *taken;
+  }
   std::string full = ExpandPath(name, directory);
   if (full.empty()) {
     MessageBox("Invalid file name.", {}, mfError | mfOKButton);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,6 +102,7 @@ class TFileDialog : public TDialog {
  private:
   void InsertButtons(uint16_t aOptions);
   bool AcceptName(uint16_t command);
+  std::optional<bool> AcceptListedEntry();
 };
 
 // The path of `name` inside `directory` (a full path), as text.

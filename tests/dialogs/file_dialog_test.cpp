@@ -284,6 +284,28 @@ TEST_F(FileDialogTest, OddNamesAreListedAndChosenWhole) {
   EXPECT_EQ(RecordString(name.data()), root + "/caf\xC3\xA9.txt");
 }
 
+TEST_F(FileDialogTest, ListedNamesHoldingWildcardCharactersAreTakenAsTheyStand) {
+  files.WriteFile("what?.txt", "");
+  std::filesystem::create_directory(root + "/star*dir");
+  files.WriteFile("star*dir/in.txt", "");
+  std::vector<uint8_t> name = StringRecord("*.*", 255);
+  platform.Key("Alt+I").Type("w").Key("Enter");
+  EXPECT_EQ(Run(OpenDialog(), name.data()), cmOK);
+  EXPECT_EQ(RecordString(name.data()), root + "/what?.txt");
+
+  name = StringRecord("*.*", 255);
+  std::string dir;
+  std::vector<std::string> listing;
+  platform.Key("Alt+I").Type("s").Key("Enter").Then([&] {
+    dir = Running()->directory;
+    listing = Listing(Running());
+  });
+  platform.Key("Esc");
+  EXPECT_EQ(Run(OpenDialog(), name.data()), cmCancel);
+  EXPECT_EQ(dir, root + "/star*dir");
+  EXPECT_EQ(listing, (std::vector<std::string>{"../", "in.txt"}));
+}
+
 TEST_F(FileDialogTest, APathTooLongIsRefusedNotCut) {
   std::vector<uint8_t> name = StringRecord("*.*", 255);
   std::string title;
