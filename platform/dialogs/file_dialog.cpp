@@ -170,7 +170,11 @@ std::string TFileList::GetText(int16_t item, int maxLen) {
   if (item < 0 || item >= static_cast<int>(entries.size())) return std::string();
   const TDirEntry& e = entries[static_cast<size_t>(item)];
   std::string text = ShownName(e.name);
-  if (e.isDirectory) text += '/';
+  if (e.isDirectory) {
+    // A directory cut short keeps its "/", so that it still reads as one.
+    if (static_cast<int>(text.size()) >= maxLen && maxLen > 1) text.resize(static_cast<size_t>(maxLen - 1));
+    text += '/';
+  }
   if (static_cast<int>(text.size()) > maxLen) text.resize(static_cast<size_t>(std::max(0, maxLen)));
   return text;
 }

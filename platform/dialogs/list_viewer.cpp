@@ -92,7 +92,9 @@ void TListViewer::Draw() {
       }
       b.MoveChar(x, ' ', color, colWidth - 1);
       if (item < range) {
-        std::string text = GetText(static_cast<int16_t>(item), 255);
+        // Asked for no more than the column shows, an item can choose how to cut itself.
+        const int shownLength = std::min(255, indent + std::max(0, colWidth - 2));
+        std::string text = GetText(static_cast<int16_t>(item), shownLength);
         if (indent < static_cast<int>(text.size())) {
           std::string_view shown = std::string_view(text).substr(static_cast<size_t>(indent));
           b.MoveStr(x + 1, shown.substr(0, static_cast<size_t>(std::max(0, colWidth - 2))), color);

@@ -268,14 +268,20 @@ TEST_F(FileDialogTest, OddNamesAreListedAndChosenWhole) {
   files.WriteFile("caf\xC3\xA9.txt", "");  // é in UTF-8
   const std::string longName = std::string(200, 'n') + ".txt";
   files.WriteFile(longName, "");
+  std::filesystem::create_directory(root + "/a_rather_long_directory");
   std::vector<uint8_t> name = StringRecord("*.txt", 255);
   std::vector<std::string> listing;
-  platform.Then([&] { listing = Listing(Running()); });
+  std::string longDirCell;
+  platform.Then([&] {
+    listing = Listing(Running());
+    longDirCell = Text(kListX, kListY + 1, 15);
+  });
   platform.Type("with space.txt").Key("Enter");
   EXPECT_EQ(Run(OpenDialog(), name.data()), cmFileOpen);
   EXPECT_EQ(RecordString(name.data()), root + "/with space.txt");
   EXPECT_NE(std::find(listing.begin(), listing.end(), "caf\x82.txt"), listing.end()) << "shown in code page 437";
   EXPECT_NE(std::find(listing.begin(), listing.end(), longName), listing.end());
+  EXPECT_EQ(longDirCell, " a_rather_long/") << "a directory cut to its column still ends in \"/\"";
 
   // The chosen name keeps the bytes the file system has.
   name = StringRecord("caf\xC3\xA9.txt", 255);
