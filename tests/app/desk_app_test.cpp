@@ -65,7 +65,9 @@ class DeskAppTest : public ::testing::Test {
 TEST_F(DeskAppTest, TheAboutBoxIsCentredAndModalWhileTheClockRuns) {
   TDeskApp app;
   platform.clock.SetTime(9, 5, 7);
-  platform.Key(kbF4).Key(kbAltT).Key(kbAltX);  // nothing else answers while the box is open
+  // Nothing else answers while the box is open: not the Open dialog, the
+  // Tools menu or Exit.
+  platform.Key(kbF3).Key(kbAltT).Key(kbAltX);
   platform.Then([&] {
     // 40 by 9 centred on the desktop (rows 1..23): columns 20..59, rows 8..16.
     EXPECT_EQ(platform.display.CharAt(20, 8), 0xC9);  // ╔
@@ -75,7 +77,8 @@ TEST_F(DeskAppTest, TheAboutBoxIsCentredAndModalWhileTheClockRuns) {
     EXPECT_NE(Text(21, 11, 38).find("Quillmar developers, 2026"), std::string::npos);
     EXPECT_NE(Text(21, 12, 38).find("C++20 and ncursesw"), std::string::npos);
     EXPECT_NE(Text(21, 14, 38).find("OK"), std::string::npos);
-    EXPECT_EQ(Desktop->Count(), 2u);  // the background and the box: F4 opened nothing
+    EXPECT_EQ(Desktop->Count(), 2u);  // the background and the box
+    for (int y = 1; y < 8; ++y) EXPECT_EQ(platform.Row(y).find("Calendar"), std::string::npos);
     EXPECT_EQ(Text(71, 0, 8), "09:05:07");
   });
   platform.Key(kbEnter);
