@@ -223,8 +223,11 @@ void TTerminalInput::ReadAvailableInput() {
   if (count > 0) {
     decoder.Feed(std::string_view(buffer, static_cast<size_t>(count)), SystemClock().MonotonicMs());
   } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
-    // The terminal is gone: stop watching it, or every wait would return at once.
+    // The terminal is gone without a hang-up signal (its reader was not the
+    // session leader, or input came through a pipe): end as a hang-up would,
+    // rather than idle on for ever with nobody to quit it.
     inputOpen = false;
+    raise(SIGHUP);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -70,13 +71,22 @@ TEST_F(TerminalInputTest, LoneEscEndsTheWaitAtItsDeadline) {
   EXPECT_EQ(event.keyDown.keyCode, kbEsc);
 }
 
-TEST_F(TerminalInputTest, IdleWaitSleepsAndAClosedTerminalDoesNotWakeIt) {
+TEST_F(TerminalInputTest, IdleWaitSleeps) {
   EXPECT_GE(TimedWait(100), 90) << "nothing to do must not end the wait early";
+}
+
+TEST_F(TerminalInputTest, AClosedTerminalEndsTheProgramAsAHangUp) {
   close(keys[1]);
   keys[1] = -1;
-  TEvent event;
-  EXPECT_FALSE(input->Poll(event));
-  EXPECT_GE(TimedWait(100), 90) << "a closed terminal must not make every wait return at once";
+  EXPECT_EXIT(
+      {
+        TEvent event;
+        input->Poll(event);
+        input->Wait(100);
+        input->Poll(event);
+        std::exit(0);
+      },
+      ::testing::KilledBySignal(SIGHUP), "");
 }
 
 TEST_F(TerminalInputTest, ResizeSignalIsTakenOnce) {
