@@ -227,4 +227,6 @@ class TTextEditor : public TView {
   void InitView();
   void MoveGapTo(uint16_t offset);
   uint16_t LineBreaksBetween(uint16_t first, uint16_t last) const;
+  // Whether `offset` lies between the CR and the LF of a pair.
+  bool SplitsLineBreak(uint16_t offset) const;
 };

@@ -177,12 +177,20 @@ void TTextEditor::MoveGapTo(uint16_t p) {
   ResizeBuffer(textLength);
 }
 
+bool TTextEditor::SplitsLineBreak(uint16_t offset) const {
+  return offset > 0 && offset < textLength && CharAt(static_cast<uint16_t>(offset - 1)) == kCR &&
+         CharAt(offset) == kLF;
+}
+
 void TTextEditor::SelectRange(uint16_t first, uint16_t last, bool cursorAtStart) {
   const uint16_t p = cursorAtStart ? first : last;
   uint8_t flags = refreshStatus;
   if ((first != selFirst || last != selLast) && (first != last || selFirst != selLast)) {
     flags = refreshView;
   }
+  // A cursor between the CR and the LF of a pair starts the next line at the
+  // LF, so arriving there or leaving changes how that line is drawn.
+  if (p != cursorOffset && (SplitsLineBreak(cursorOffset) || SplitsLineBreak(p))) flags = refreshView;
   if (p != cursorOffset) MoveGapTo(p);
   selFirst = first;
   selLast = last;

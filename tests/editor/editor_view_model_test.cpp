@@ -58,11 +58,6 @@ PlainRow RenderRow(const TTextEditor& e, const std::string& text, int row) {
   return shown;
 }
 
-bool CursorSplitsLineBreak(const TTextEditor& e, const std::string& text) {
-  const int c = e.cursorOffset;
-  return c > 0 && c < static_cast<int>(text.size()) && text[c - 1] == '\r' && text[c] == '\n';
-}
-
 struct ViewModelConfig {
   uint32_t seed;
   uint16_t capacity;      // the editor's fixed buffer
@@ -107,7 +102,6 @@ TEST_P(EditorViewModelTest, ScreenFollowsEveryStep) {
   static const char* const pieces[] = {"ab", "\r\n", "\r", "\n", "\t", "    ", "longer words here "};
 
   for (int step = 0; step < 2000 && !HasFailure(); ++step) {
-    const bool cursorSplitBefore = CursorSplitsLineBreak(*editor, TextOf(*editor));
     std::string what;
     switch (Pick(20)) {
       case 0: case 1: case 2: case 3: case 4: case 5:
@@ -200,12 +194,8 @@ TEST_P(EditorViewModelTest, ScreenFollowsEveryStep) {
     EXPECT_EQ(indicator->modifiedMark, e.modified);
     EXPECT_EQ(e.cursor, e.cursorCell - e.scrollOrigin);
     // The deferred refresh has drawn every character that changed. Colours
-    // may lag by the rules (a failed edit redraws nothing), and so may the
-    // line after a CR LF pair that the cursor split and has just left: it
-    // keeps showing the LF until the view is next drawn whole.
-    if (!cursorSplitBefore) {
-      for (int y = 0; y < e.size.y; ++y) ASSERT_EQ(Row(y), RenderRow(e, text, y).chars) << "row " << y;
-    }
+    // may lag by the rules (a failed edit redraws nothing).
+    for (int y = 0; y < e.size.y; ++y) ASSERT_EQ(Row(y), RenderRow(e, text, y).chars) << "row " << y;
     // A full redraw shows exactly the plain rendering.
     editor->DrawView();
     app.FlushScreen();

@@ -196,6 +196,31 @@ TEST_F(EditorViewTest, OnlyTheCursorLineIsRedrawnForAnEditWithoutLineBreaks) {
   EXPECT_EQ(Row(3).substr(0, 5), "three");
 }
 
+// Between the CR and the LF of a pair the cursor makes the LF the first
+// character of the next line; the line changes as the cursor comes and goes.
+TEST_F(EditorViewTest, ACursorBetweenCrAndLfRedrawsTheLineAfterTheBreak) {
+  Open(14, 5);  // 12 by 3
+  SetText("ab\r\ncd\r\nef");
+  struct Step {
+    const char* what;
+    uint16_t cursor;
+    const char* row1;
+  };
+  const Step steps[] = {
+      {"arriving between CR and LF", 3, "\ncd"},
+      {"moving on past the LF", 4, "cd"},
+      {"arriving again", 3, "\ncd"},
+      {"leaving for the line before", 0, "cd"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    editor->SelectRange(s.cursor, s.cursor, false);
+    app.FlushScreen();
+    EXPECT_EQ(Row(1), Padded(s.row1, 12));
+    EXPECT_EQ(Row(2), Padded("ef", 12));
+  }
+}
+
 TEST_F(EditorViewTest, ActivationShowsBarsAndEnablesCommands) {
   Open(40, 12);
   SetText("some text");
