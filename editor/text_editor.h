@@ -227,6 +227,9 @@ class TTextEditor : public TView {
   void InitView();
   void MoveGapTo(uint16_t offset);
   uint16_t LineBreaksBetween(uint16_t first, uint16_t last) const;
+  // Whether some text is drawn in the selected colour: the selection, or the
+  // bytes from selFirst to the cursor that a failed edit leaves coloured.
+  bool ShowsSelectedColour() const;
   // Whether `offset` lies between the CR and the LF of a pair.
   bool SplitsLineBreak(uint16_t offset) const;
 };

@@ -19,6 +19,9 @@ bool TTextEditor::ReplaceSelection(const uint8_t* const& source, uint16_t source
   selecting = false;
   const uint16_t selLength = static_cast<uint16_t>(selLast - selFirst);
   if (selLength == 0 && length == 0) return true;
+  // After a failed edit the bytes from selFirst to the cursor are still drawn
+  // selected, possibly over several rows; this edit takes that colour away.
+  const bool dropsFailedStretch = selLength == 0 && selFirst != cursorOffset;
 
   // Deleted bytes that predate the current run are kept for undo; bytes the
   // run inserted itself (just before the cursor) are simply dropped.
@@ -38,7 +41,11 @@ bool TTextEditor::ReplaceSelection(const uint8_t* const& source, uint16_t source
     const bool sourceIsOwnTail = source == bufferPtr && sourceOffset >= cursorOffset;
     if (need > MaxEditBytes || !ResizeBuffer(static_cast<uint16_t>(need))) {
       EditorPrompt(dlgOutOfMemory, nullptr);
+      // With the cursor at the selection's end the bytes up to it stay drawn
+      // selected; with the cursor at its start nothing is selected any more.
+      const bool selectionVanishes = cursorOffset == selFirst && selLength != 0;
       selLast = selFirst;
+      if (selectionVanishes) RequestRefresh(refreshView);
       return false;
     }
     // A growable buffer moves its tail (kept text and the text after the gap)
@@ -91,7 +98,7 @@ bool TTextEditor::ReplaceSelection(const uint8_t* const& source, uint16_t source
 
   if (!IsClipboardEditor()) modified = true;
   ResizeBuffer(static_cast<uint16_t>(textLength + undoDeleted));
-  RequestRefresh(selLines == 0 && lines == 0 ? refreshLine : refreshView);
+  RequestRefresh(selLines == 0 && lines == 0 && !dropsFailedStretch ? refreshLine : refreshView);
   return true;
 }
 
@@ -121,6 +128,7 @@ void TTextEditor::TypeCharacter(uint8_t c) {
   // selection is put at the cursor first: after a failed edit it lies before
   // it, and a selection around the cursor would corrupt the buffer.
   if (overwriteMode && !HasSelectedText() && LineEndOf(cursorOffset) != cursorOffset) {
+    if (selFirst != cursorOffset) RequestRefresh(refreshView);  // the failed edit's stretch goes
     selFirst = cursorOffset;
     selLast = NextCharOf(cursorOffset);
   }
@@ -144,7 +152,12 @@ void TTextEditor::BreakLine() {
 
 void TTextEditor::UndoLastEdit() {
   if (undoDeleted == 0 && undoInserted == 0) return;
-  selFirst = static_cast<uint16_t>(cursorOffset - undoInserted);
+  LockUpdates();
+  // The run's inserted text takes the place of whatever was drawn selected;
+  // when that was something else, its colour must go wherever it was.
+  const uint16_t runStart = static_cast<uint16_t>(cursorOffset - undoInserted);
+  if (ShowsSelectedColour() && (selFirst != runStart || selLast > cursorOffset)) RequestRefresh(refreshView);
+  selFirst = runStart;
   selLast = cursorOffset;
   const uint16_t n = undoDeleted;
   undoDeleted = 0;
@@ -153,6 +166,7 @@ void TTextEditor::UndoLastEdit() {
   ReplaceSelection(bufferPtr, static_cast<uint16_t>(cursorOffset + gapLength - n), n,
                    /*allowUndo=*/false, /*selectText=*/true);
   restoringKept = 0;
+  UnlockUpdates();
 }
 
 void TTextEditor::MoveGapTo(uint16_t p) {
@@ -177,6 +191,8 @@ void TTextEditor::MoveGapTo(uint16_t p) {
   ResizeBuffer(textLength);
 }
 
+bool TTextEditor::ShowsSelectedColour() const { return selFirst != selLast || selFirst != cursorOffset; }
+
 bool TTextEditor::SplitsLineBreak(uint16_t offset) const {
   return offset > 0 && offset < textLength && CharAt(static_cast<uint16_t>(offset - 1)) == kCR &&
          CharAt(offset) == kLF;
@@ -185,7 +201,10 @@ bool TTextEditor::SplitsLineBreak(uint16_t offset) const {
 void TTextEditor::SelectRange(uint16_t first, uint16_t last, bool cursorAtStart) {
   const uint16_t p = cursorAtStart ? first : last;
   uint8_t flags = refreshStatus;
-  if ((first != selFirst || last != selLast) && (first != last || selFirst != selLast)) {
+  // What is drawn selected runs from selFirst to selLast, or to the cursor
+  // after a failed edit.
+  const uint16_t drawnEnd = std::max(selLast, cursorOffset);
+  if ((first != selFirst || last != drawnEnd) && (first != last || ShowsSelectedColour())) {
     flags = refreshView;
   }
   // A cursor between the CR and the LF of a pair starts the next line at the

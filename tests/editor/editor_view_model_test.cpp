@@ -193,9 +193,12 @@ TEST_P(EditorViewModelTest, ScreenFollowsEveryStep) {
     EXPECT_EQ(indicator->position, e.cursorCell);
     EXPECT_EQ(indicator->modifiedMark, e.modified);
     EXPECT_EQ(e.cursor, e.cursorCell - e.scrollOrigin);
-    // The deferred refresh has drawn every character that changed. Colours
-    // may lag by the rules (a failed edit redraws nothing).
-    for (int y = 0; y < e.size.y; ++y) ASSERT_EQ(Row(y), RenderRow(e, text, y).chars) << "row " << y;
+    // The deferred refresh has drawn every cell that changed.
+    for (int y = 0; y < e.size.y; ++y) {
+      const PlainRow expected = RenderRow(e, text, y);
+      ASSERT_EQ(Row(y), expected.chars) << "row " << y;
+      ASSERT_EQ(Colours(y), expected.colours) << "row " << y;
+    }
     // A full redraw shows exactly the plain rendering.
     editor->DrawView();
     app.FlushScreen();

@@ -1,4 +1,5 @@
 #include "editor_view_fixture.h"
+#include "platform/input/key_codes.h"
 #include "platform/streams/stream.h"
 #include "platform/streams/stream_registry.h"
 
@@ -58,6 +59,55 @@ TEST_F(EditorViewTest, AFailedReplacementStillShowsTheStretchBeforeTheCursorSele
   app.FlushScreen();
   EXPECT_EQ(Row(0), Padded("abcdef", 12));
   EXPECT_EQ(Colours(0), "nsssnnnnnnnn");
+}
+
+// Whatever takes the selected colour away redraws every row it covered: the
+// stretch a failed replacement leaves over several lines, a selection that
+// vanishes with a failed replacement, and a selection that an undo replaces.
+TEST_F(EditorViewTest, SelectedColourLeavesEveryRowItCovered) {
+  const std::string normal(12, 'n');
+  struct Case {
+    const char* name;
+    bool cursorAtStart;
+    void (*then)(TTextEditor&);
+  };
+  const Case cases[] = {
+      {"the cursor moves to the stretch's start", false, [](TTextEditor& e) { e.MoveCursorTo(1, 0); }},
+      {"a click on the cursor's place", false, [](TTextEditor& e) { e.MoveCursorTo(e.cursorOffset, 0); }},
+      {"a deletion after the cursor", false, [](TTextEditor& e) { e.DeleteSpan(7, 8, true); }},
+      {"a character typed where there is room", false, [](TTextEditor& e) { e.TypeCharacter('z'); }},
+      {"nothing: the cursor stood at the selection's start", true, [](TTextEditor&) {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(14, 5, 9);  // 12 by 3; nine bytes: room for one more
+    SetText("ab\rcd\ref");
+    editor->SelectRange(1, 7, c.cursorAtStart);
+    EXPECT_FALSE(Insert(*editor, "xy"));  // the kept selection leaves no room for two
+    app.FlushScreen();
+    if (!c.cursorAtStart) {
+      EXPECT_EQ(Colours(0), "nsssssssssss");
+      EXPECT_EQ(Colours(1), "ssssssssssss");
+      EXPECT_EQ(Colours(2), "snnnnnnnnnnn");
+    }
+    c.then(*editor);
+    app.FlushScreen();
+    for (int y = 0; y < 3; ++y) EXPECT_EQ(Colours(y), normal) << "row " << y;
+    window->Close();
+  }
+
+  // An undo while the whole text is selected and the cursor ends the run.
+  Open(14, 5);
+  SetText("one\rtwo");
+  editor->SelectRange(7, 7, false);
+  Type("XY");
+  editor->SelectRange(0, 9, false);  // the cursor stays: the run goes on
+  app.FlushScreen();
+  EXPECT_EQ(Colours(0), "ssssssssssss");
+  Key(kbCtrlU);
+  app.FlushScreen();
+  EXPECT_EQ(TextOf(*editor), "one\rtwo");
+  for (int y = 0; y < 3; ++y) EXPECT_EQ(Colours(y), normal) << "row " << y;
 }
 
 TEST_F(EditorViewTest, HorizontalScrollingCutsTabsAndStopsAt256) {
