@@ -43,9 +43,10 @@ bool TTextEditor::ReplaceSelection(const uint8_t* const& source, uint16_t source
       EditorPrompt(dlgOutOfMemory, nullptr);
       // With the cursor at the selection's end the bytes up to it stay drawn
       // selected; with the cursor at its start nothing is selected any more.
+      // Either way the selection is empty, which the command states follow.
       const bool selectionVanishes = cursorOffset == selFirst && selLength != 0;
       selLast = selFirst;
-      if (selectionVanishes) RequestRefresh(refreshView);
+      RequestRefresh(selectionVanishes ? refreshView : refreshStatus);
       return false;
     }
     // A growable buffer moves its tail (kept text and the text after the gap)

@@ -191,6 +191,11 @@ TEST_P(EditorViewModelTest, ScreenFollowsEveryStep) {
     EXPECT_EQ(vbar->value, e.scrollOrigin.y);
     EXPECT_EQ(vbar->maxVal, std::max(0, e.contentExtent.y - e.size.y));
     EXPECT_EQ(indicator->position, e.cursorCell);
+    EXPECT_EQ(TView::CommandEnabled(cmUndo), e.undoDeleted != 0 || e.undoInserted != 0);
+    EXPECT_EQ(TView::CommandEnabled(cmCut), e.HasSelectedText());
+    EXPECT_EQ(TView::CommandEnabled(cmCopy), e.HasSelectedText());
+    EXPECT_EQ(TView::CommandEnabled(cmClear), e.HasSelectedText());
+    EXPECT_EQ(TView::CommandEnabled(cmPaste), clip.HasSelectedText());
     EXPECT_EQ(indicator->modifiedMark, e.modified);
     EXPECT_EQ(e.cursor, e.cursorCell - e.scrollOrigin);
     // The deferred refresh has drawn every cell that changed.

@@ -59,6 +59,10 @@ TEST_F(EditorViewTest, AFailedReplacementStillShowsTheStretchBeforeTheCursorSele
   app.FlushScreen();
   EXPECT_EQ(Row(0), Padded("abcdef", 12));
   EXPECT_EQ(Colours(0), "nsssnnnnnnnn");
+  // Nothing is selected any more, and the commands say so.
+  EXPECT_FALSE(TView::CommandEnabled(cmCut));
+  EXPECT_FALSE(TView::CommandEnabled(cmCopy));
+  EXPECT_FALSE(TView::CommandEnabled(cmClear));
 }
 
 // Whatever takes the selected colour away redraws every row it covered: the
