@@ -169,8 +169,10 @@ void TTerminalInput::Start() {
   } else {
     resizePipe[0] = resizePipe[1] = -1;
   }
-  // Mouse reporting must also end when the program is killed or crashes.
+  // Mouse reporting must also end when the program is killed or crashes, and
+  // come back when it continues after a stop.
   AddTerminalRestoreBytes(kMouseOff);
+  AddTerminalRetakeBytes(kMouseOn);
   WriteToTerminal(kMouseOn);
   started = true;
 }

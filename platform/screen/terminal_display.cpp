@@ -161,7 +161,10 @@ void TTerminalDisplay::Start() {
   ChooseColors();
   size_ = {};
   FollowTerminalSize();
+  if (requestedRows_ == 0) foundSize_ = size_;
   ArmRestoreBytes();
+  // Back from the DOS shell or a second start: the rows the program asked for.
+  if (RowsDifferFromFound()) WriteOut(SizeRequest(requestedRows_, size_.x));
   curs_set(0);
   sentCursor_ = TCursorState{};
   cursorKnown_ = true;
@@ -181,6 +184,7 @@ void TTerminalDisplay::Stop() {
   WriteOut(std::string(AddedTerminalRestoreBytes()));
   WriteOut(Capability("cnorm"));
   if (cursorShapeChanged_) WriteOut(cursorShapeReset_);
+  if (RowsDifferFromFound()) WriteOut(SizeRequest(foundSize_.y, foundSize_.x));
   if (haveSavedModes_) ::tcsetattr(ttyFd_, TCSADRAIN, &savedModes_);
   DisarmTerminalRestore();
   CloseCurses();
@@ -291,6 +295,10 @@ void TTerminalDisplay::ArmRestoreBytes() {
   restore += Capability("cnorm");
   restore += cursorShapeReset_;
   std::string retake = Capability("smcup") + Capability("civis");
+  if (RowsDifferFromFound()) {
+    restore += SizeRequest(foundSize_.y, foundSize_.x);
+    retake += SizeRequest(requestedRows_, foundSize_.x);
+  }
   SetTerminalRestoreBytes(restore, retake);
 }
 
@@ -456,7 +464,19 @@ void TTerminalDisplay::CellLook(uint8_t attr, unsigned& attrs, short& pair) {
 void TTerminalDisplay::RequestRows(int rows) {
   if (!started_ || rows <= 0) return;
   int width = size_.x > 0 ? size_.x : 80;
-  WriteOut("\x1b[8;" + std::to_string(rows) + ";" + std::to_string(width) + "t");
+  WriteOut(SizeRequest(rows, width));
+  requestedRows_ = rows;
+  ArmRestoreBytes();
+}
+
+// The xterm window-size request for `height` rows of `width` cells.
+std::string TTerminalDisplay::SizeRequest(int height, int width) const {
+  return "\x1b[8;" + std::to_string(height) + ";" + std::to_string(width) + "t";
+}
+
+// True while the terminal was asked for rows other than the ones it was found with.
+bool TTerminalDisplay::RowsDifferFromFound() const {
+  return requestedRows_ != 0 && foundSize_.y > 0 && requestedRows_ != foundSize_.y;
 }
 
 // Passes what ncurses has written into the spool file on to the terminal.

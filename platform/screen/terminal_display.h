@@ -39,6 +39,8 @@ class TTerminalDisplay : public TDisplay {
   void TakeTerminalModes();
   void ChooseColors();
   void ArmRestoreBytes();
+  std::string SizeRequest(int height, int width) const;
+  bool RowsDifferFromFound() const;
   void FollowTerminalSize();
   bool DrawChangedCells(const TScreenBuffer& screen, bool all);
   bool PlaceCursor(const TCursorState& cursor, int width, int height);
@@ -78,4 +80,10 @@ class TTerminalDisplay : public TDisplay {
   bool cursorShapeChanged_ = false;
   short pairs_[256] = {};
   int nextPair_ = 1;
+
+  // The size the terminal had before the program first asked it for a number
+  // of rows, and the rows last asked for (0 while nothing was asked): every
+  // exit asks for the found size again, every return asks for the rows anew.
+  TPoint foundSize_;
+  int requestedRows_ = 0;
 };

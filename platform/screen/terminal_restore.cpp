@@ -33,6 +33,8 @@ struct RestoreState {
   size_t retakeLength = 0;
   char added[kMaxBytes] = {};
   size_t addedLength = 0;
+  char addedRetake[kMaxBytes] = {};
+  size_t addedRetakeLength = 0;
   struct sigaction previousFatal[kFatalCount] = {};
   struct sigaction previousStop = {};
 };
@@ -93,6 +95,7 @@ void OnStopSignal(int) {
   if (wasArmed) {
     if (state.haveProgramModes) ::tcsetattr(state.ttyFd, TCSANOW, &state.programModes);
     WriteAll(state.retake, state.retakeLength);
+    WriteAll(state.addedRetake, state.addedRetakeLength);
     state.retaken = 1;
     state.armed = 1;
   }
@@ -152,13 +155,26 @@ void SetTerminalProgramModes(const termios* modes) {
   state.haveProgramModes = modes != nullptr && state.ttyFd >= 0;
 }
 
-bool AddTerminalRestoreBytes(std::string_view bytes) {
-  std::string_view present(state.added, state.addedLength);
+namespace {
+
+// Appends `bytes` to one of the added blocks unless they are there already.
+bool AppendOnce(std::string_view bytes, char* block, size_t& length) {
+  std::string_view present(block, length);
   if (present.find(bytes) != std::string_view::npos) return true;
-  if (state.addedLength + bytes.size() > kMaxBytes) return false;
-  std::memcpy(state.added + state.addedLength, bytes.data(), bytes.size());
-  state.addedLength += bytes.size();
+  if (length + bytes.size() > kMaxBytes) return false;
+  std::memcpy(block + length, bytes.data(), bytes.size());
+  length += bytes.size();
   return true;
+}
+
+}  // namespace
+
+bool AddTerminalRestoreBytes(std::string_view bytes) {
+  return AppendOnce(bytes, state.added, state.addedLength);
+}
+
+bool AddTerminalRetakeBytes(std::string_view bytes) {
+  return AppendOnce(bytes, state.addedRetake, state.addedRetakeLength);
 }
 
 std::string_view AddedTerminalRestoreBytes() {

@@ -30,6 +30,10 @@ void SetTerminalProgramModes(const termios* modes);
 // across Disarm and the next Arm. False when they do not fit.
 bool AddTerminalRestoreBytes(std::string_view bytes);
 
+// Adds bytes that other layers need sent when the screen is taken again after
+// a stop (the input layer's mouse reporting on), kept like the bytes above.
+bool AddTerminalRetakeBytes(std::string_view bytes);
+
 // The bytes other layers added, for a normal Stop to send as well.
 std::string_view AddedTerminalRestoreBytes();
 

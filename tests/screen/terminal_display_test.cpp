@@ -360,6 +360,18 @@ TEST(TerminalDisplay, StopGivesTheTerminalBackAndStartTakesItAgain) {
   }
 }
 
+TEST(TerminalDisplay, RowsAskedForAreGivenBackOnStopAndAskedAgainOnStart) {
+  DisplayOnPty t("xterm-256color");
+  t.Start();
+  EXPECT_EQ(t.Run([&] { t.display.RequestRows(50); }), "\x1b[8;50;80t");
+  EXPECT_NE(t.Stop().find("\x1b[8;25;80t"), std::string::npos);
+  // Back from the DOS shell, with the terminal still at the rows it was found with.
+  EXPECT_NE(t.Start().find("\x1b[8;50;80t"), std::string::npos);
+  // Asked back to the rows found: nothing more to give back.
+  t.Run([&] { t.display.RequestRows(25); });
+  EXPECT_EQ(t.Stop().find("\x1b[8;"), std::string::npos);
+}
+
 TEST(TerminalDisplay, LeavesTheInputForTheInputLayer) {
   DisplayOnPty t("xterm-256color");
   t.Start();
@@ -386,8 +398,10 @@ pid_t StartChildThatMeets(PseudoTerminal& pty, int sig, bool realFault) {
   rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);
   AddTerminalRestoreBytes("\x1b[?2004l");
+  AddTerminalRetakeBytes("\x1b[?1002h");
   TTerminalDisplay display(pty.Slave(), pty.Slave(), "xterm-256color");
   display.Start();
+  display.RequestRows(50);
   TScreenBuffer screen(80, 25);
   screen.cursor = {{1, 1}, true, true};
   Write(screen, 0, 0, "running", 0x1F);
@@ -416,6 +430,7 @@ void ExpectGivenBack(const std::string& stream, const termios& found, const term
   EXPECT_NE(tail.find("\x1b[?25h"), std::string::npos);
   EXPECT_NE(tail.find("\x1b[?1000l"), std::string::npos);
   EXPECT_NE(tail.find("\x1b[?2004l"), std::string::npos);
+  EXPECT_NE(tail.find("\x1b[8;25;80t"), std::string::npos) << "the rows found at start asked back";
   EXPECT_TRUE(SameModes(now, found));
 }
 
@@ -462,6 +477,8 @@ TEST(TerminalDisplay, StopSignalGivesTheTerminalBackAndContinueTakesIt) {
   EXPECT_NE(resumed.find("\x1b[?1049h"), std::string::npos);
   EXPECT_NE(resumed.find("running"), std::string::npos) << "redrawn in full after the stop";
   EXPECT_NE(resumed.find("back"), std::string::npos);
+  EXPECT_NE(resumed.find("\x1b[?1002h"), std::string::npos) << "bytes other layers added";
+  EXPECT_NE(resumed.find("\x1b[8;50;80t"), std::string::npos) << "the program's rows asked again";
   EXPECT_TRUE(SameModes(pty.Modes(), found));
 }
 
