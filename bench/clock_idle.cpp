@@ -5,11 +5,11 @@
 #include <poll.h>
 #include <time.h>
 
-#include "clock/time_view.h"
 #include "platform/app/application.h"
 #include "platform/input/event_source.h"
 #include "platform/screen/memory_display.h"
 #include "platform/system/services.h"
+#include "tests/clock/counting_clock.h"
 
 namespace {
 
@@ -40,34 +40,6 @@ class TSleepingEvents : public TEventSource {
 
  private:
   int64_t startMs_ = 0;
-};
-
-class TCountingTimeView : public TTimeView {
- public:
-  using TTimeView::TTimeView;
-  void Draw() override {
-    ++draws;
-    TTimeView::Draw();
-  }
-  int draws = 0;
-};
-
-// The platform's application with the clock where the desktop puts it.
-class TClockApplication : public TApplication {
- public:
-  TClockApplication() {
-    StartUp();
-    TRect r = GetExtent();
-    r.a.x = static_cast<int16_t>(r.b.x - 9);
-    r.b.y = static_cast<int16_t>(r.a.y + 1);
-    clock = new TCountingTimeView(r);
-    Insert(clock);
-  }
-  void Idle() override {
-    TApplication::Idle();
-    clock->Tick();
-  }
-  TCountingTimeView* clock = nullptr;
 };
 
 double ProcessCpuMs() {

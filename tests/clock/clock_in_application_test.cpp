@@ -2,42 +2,19 @@
 
 #include <string>
 
-#include "clock/time_view.h"
 #include "platform/dialogs/message_box.h"
+#include "tests/clock/counting_clock.h"
 #include "tests/support/headless.h"
 
 namespace {
 
 constexpr uint16_t cmShowBox = 3000;
 
-class TCountingTimeView : public TTimeView {
+// The clock application with a command that opens a message box.
+class TClockBoxApplication : public TClockApplication {
  public:
-  using TTimeView::TTimeView;
-  void Draw() override {
-    ++draws;
-    TTimeView::Draw();
-  }
-  int draws = 0;
-};
-
-// An application with the clock in the 9 rightmost columns of the top row,
-// ticked from every idle pass, and a command that opens a message box.
-class TClockApplication : public TApplication {
- public:
-  TClockApplication() {
-    StartUp();
-    TRect r = GetExtent();
-    r.a.x = static_cast<int16_t>(r.b.x - 9);
-    r.b.y = static_cast<int16_t>(r.a.y + 1);
-    clock = new TCountingTimeView(r);
-    Insert(clock);
-  }
-  void Idle() override {
-    TApplication::Idle();
-    clock->Tick();
-  }
   void HandleEvent(TEvent& event) override {
-    TApplication::HandleEvent(event);
+    TClockApplication::HandleEvent(event);
     if (event.what == evCommand && event.message.command == cmShowBox) {
       boxOpen = true;
       MessageBox("Hello", {}, mfInformation | mfOKButton);
@@ -45,7 +22,6 @@ class TClockApplication : public TApplication {
       ClearEvent(event);
     }
   }
-  TCountingTimeView* clock = nullptr;
   bool boxOpen = false;
 };
 
@@ -59,7 +35,7 @@ class ClockInApplicationTest : public ::testing::Test {
   }
 
   THeadless platform;
-  TClockApplication app;
+  TClockBoxApplication app;
 };
 
 TEST_F(ClockInApplicationTest, ShowsTheTimeInFrontOfTheMenuBarFromTheFirstIdlePass) {

@@ -7,6 +7,7 @@
 #include "platform/screen/screen_buffer.h"
 #include "platform/system/services.h"
 #include "platform/views/group.h"
+#include "tests/clock/counting_clock.h"
 
 namespace {
 
@@ -21,16 +22,6 @@ class TSetClock : public TTimeService {
     now.millisecond = static_cast<uint16_t>(millisecond);
   }
   TDateTime now;
-};
-
-class TCountingTimeView : public TTimeView {
- public:
-  using TTimeView::TTimeView;
-  void Draw() override {
-    ++draws;
-    TTimeView::Draw();
-  }
-  int draws = 0;
 };
 
 // The clock in the 9 rightmost columns of a one-row screen of 20; the root
