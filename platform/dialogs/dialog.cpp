@@ -52,10 +52,7 @@ void TDialog::HandleEvent(TEvent& event) {
         case cmCancel:
         case cmYes:
         case cmNo:
-          if (GetState(sfModal)) {
-            EndModal(event.message.command);
-            ClearEvent(event);
-          }
+          EndModalWithCommand(event);
           break;
         default:
           break;
@@ -64,6 +61,12 @@ void TDialog::HandleEvent(TEvent& event) {
     default:
       break;
   }
+}
+
+void TDialog::EndModalWithCommand(TEvent& event) {
+  if (!GetState(sfModal)) return;
+  EndModal(event.message.command);
+  ClearEvent(event);
 }
 
 bool TDialog::Valid(uint16_t command) {

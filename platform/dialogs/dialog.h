@@ -30,4 +30,9 @@ class TDialog : public TWindow {
   void HandleEvent(TEvent& event) override;
   // Cancelling is always allowed; anything else asks every control.
   bool Valid(uint16_t command) override;
+
+ protected:
+  // Ends a modal run with the event's command as the answer, and takes the
+  // event; a modeless dialog leaves it alone.
+  void EndModalWithCommand(TEvent& event);
 };

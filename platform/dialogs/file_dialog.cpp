@@ -364,10 +364,7 @@ void TFileDialog::HandleEvent(TEvent& event) {
       case cmFileOpen:
       case cmFileReplace:
       case cmFileClear:
-        if (GetState(sfModal)) {
-          EndModal(event.message.command);
-          ClearEvent(event);
-        }
+        EndModalWithCommand(event);
         break;
       default:
         break;
