@@ -161,7 +161,6 @@ void TTerminalDisplay::Start() {
   ChooseColors();
   size_ = {};
   FollowTerminalSize();
-  if (requestedRows_ == 0) foundSize_ = size_;
   ArmRestoreBytes();
   // Back from the DOS shell or a second start: the rows the program asked for.
   if (RowsDifferFromFound()) WriteOut(SizeRequest(requestedRows_, size_.x));
@@ -463,6 +462,10 @@ void TTerminalDisplay::CellLook(uint8_t attr, unsigned& attrs, short& pair) {
 
 void TTerminalDisplay::RequestRows(int rows) {
   if (!started_ || rows <= 0) return;
+  FollowTerminalSize();
+  // The size to give back is the one the terminal had before the program
+  // first changed it, whatever the user made of it before that.
+  if (!RowsDifferFromFound()) foundSize_ = size_;
   int width = size_.x > 0 ? size_.x : 80;
   WriteOut(SizeRequest(rows, width));
   requestedRows_ = rows;

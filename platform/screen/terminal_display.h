@@ -81,9 +81,10 @@ class TTerminalDisplay : public TDisplay {
   short pairs_[256] = {};
   int nextPair_ = 1;
 
-  // The size the terminal had before the program first asked it for a number
-  // of rows, and the rows last asked for (0 while nothing was asked): every
-  // exit asks for the found size again, every return asks for the rows anew.
+  // The size the terminal had before the program asked it for a number of
+  // rows, and the rows last asked for (0 while nothing was asked): while they
+  // differ, every exit asks for the found size again and every return asks
+  // for the rows anew.
   TPoint foundSize_;
   int requestedRows_ = 0;
 };

@@ -370,6 +370,11 @@ TEST(TerminalDisplay, RowsAskedForAreGivenBackOnStopAndAskedAgainOnStart) {
   // Asked back to the rows found: nothing more to give back.
   t.Run([&] { t.display.RequestRows(25); });
   EXPECT_EQ(t.Stop().find("\x1b[8;"), std::string::npos);
+  // The user made the terminal 40 rows high before the next request: 40 is given back.
+  t.pty.Resize(100, 40);
+  t.Start();
+  EXPECT_EQ(t.Run([&] { t.display.RequestRows(50); }), "\x1b[8;50;100t");
+  EXPECT_NE(t.Stop().find("\x1b[8;40;100t"), std::string::npos);
 }
 
 TEST(TerminalDisplay, LeavesTheInputForTheInputLayer) {
