@@ -139,15 +139,15 @@ void TInputLine::SelectAll(bool enable) {
   selStart = 0;
   selEnd = enable ? static_cast<int>(data.size()) : 0;
   curPos = selEnd;
-  firstPos = std::max(0, curPos - size.x + 2);
+  firstPos = std::clamp(curPos - size.x + 2, 0, curPos);
   DrawView();
 }
 
+// Scrolls so that the cursor's cell is shown; a line too narrow to show any
+// text still never starts its window past the cursor.
 void TInputLine::ScrollToCursor() {
-  if (firstPos > curPos) firstPos = curPos;
-  int least = curPos - size.x + 2;
-  if (firstPos < least) firstPos = least;
-  if (firstPos < 0) firstPos = 0;
+  firstPos = std::max(firstPos, curPos - size.x + 2);
+  firstPos = std::clamp(firstPos, 0, curPos);
 }
 
 void TInputLine::AdjustSelectBlock(int anchor) {

@@ -184,6 +184,26 @@ TEST_F(StoredFormTest, ADialogComesBackWithItsControlsLinksAndData) {
   EXPECT_EQ(loaded->DataSize(), dialog.DataSize());
 }
 
+TEST_F(StoredFormTest, AnInputLineTooNarrowToShowTextComesBackSelectedOrNot) {
+  for (int width : {0, 1, 2}) {
+    for (bool selectAll : {true, false}) {
+      SCOPED_TRACE("width " + std::to_string(width) + (selectAll ? ", all selected" : ", cursor at the end"));
+      TInputLine input(TRect(0, 0, width, 1), 30);
+      input.data = "some text";
+      if (selectAll) {
+        input.SelectAll(true);
+      } else {
+        input.SetText("some text");
+      }
+      EXPECT_LE(input.firstPos, input.curPos);
+      std::unique_ptr<TInputLine> loaded = RoundTrip<TInputLine>(input);
+      ASSERT_NE(loaded, nullptr);
+      EXPECT_EQ(loaded->data, "some text");
+      EXPECT_EQ(loaded->curPos, 9);
+    }
+  }
+}
+
 TEST_F(StoredFormTest, ValidatorsComeBackWorking) {
   TFilterValidator filter("abc");
   filter.options = voOnAppend;
