@@ -99,7 +99,8 @@ bool MatchesWildcard(std::string_view name, std::string_view wildcard) {
   std::string_view nameProper = name.substr(0, nameDot);
   std::string_view nameExtension =
       nameDot == std::string_view::npos ? std::string_view{} : name.substr(nameDot + 1);
-  size_t wildDot = wildcard.rfind('.');
+  // The wildcard is split as names are: ".*" is a dot-file name, not an extension.
+  size_t wildDot = ExtensionStart(wildcard);
   std::string_view wildProper = wildcard.substr(0, wildDot);
   std::string_view wildExtension =
       wildDot == std::string_view::npos ? std::string_view{} : wildcard.substr(wildDot + 1);

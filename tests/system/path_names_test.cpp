@@ -109,6 +109,9 @@ TEST(PathNamesTest, WildcardsFollowTheDosRules) {
       {"a", "a*", true},
       {"x.tar.gz", "*.gz", true},
       {"x.tar.gz", "x.tar.*", true},
+      {".profile", ".*", true},
+      {".profile", ".p*", true},
+      {"notes.txt", ".*", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MatchesWildcard(c.name, c.wildcard), c.matches) << c.name << " ~ " << c.wildcard;
