@@ -2,8 +2,9 @@
 // every stream type registered. Whatever the bytes, the reader must end with
 // an object, nil, a stream error or a rejection, without crashing, hanging,
 // leaking or reading outside its buffers. An object that loads must also store
-// again without error, and a view that loads must stand being shown: put on a
-// screen, drawn, made active and fitted to the screen as a loaded desktop is.
+// again without error and read back from what it stored; a view that loads
+// must stand being shown: put on a screen, drawn, made active and fitted to
+// the screen as a loaded desktop is.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -59,6 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool registered = (RegisterEveryType(), true);
   (void)registered;
 
+  // Loading selects windows, and a selected window changes the command set,
+  // which a loaded button's disabled state follows: each reading starts from
+  // the set a program starts with, so that runs repeat.
+  TView::SetCommands(TView::InitialCommands());
   TMemoryStream file(std::vector<uint8_t>(data, data + size));
   std::unique_ptr<TStreamable> object(file.Get());
   if (!object) return 0;
@@ -67,6 +72,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TMemoryStream copy;
   copy.Put(object.get());
   if (copy.status != stOk) std::abort();
+  // What was stored reads back whole and without complaint, and stores
+  // again: a desktop this program wrote is never refused at the next start.
+  // (Its bytes may differ: loading can settle a crafted mix of states, such
+  // as a shown scroll bar of an inactive list, that a program never writes.)
+  TView::SetCommands(TView::InitialCommands());
+  copy.Seek(0);
+  std::unique_ptr<TStreamable> again(copy.Get());
+  if (!again || !copy.Ok() || copy.GetPos() != copy.GetSize()) std::abort();
+  TMemoryStream second;
+  second.Put(again.get());
+  if (second.status != stOk) std::abort();
 
   if (auto* view = dynamic_cast<TView*>(object.get())) ShowOnScreen(view);
   return 0;
