@@ -12,7 +12,9 @@ alignas(TDeskApp) unsigned char applicationStorage[sizeof(TDeskApp)];
 }  // namespace
 
 int main() {
-  std::setlocale(LC_ALL, "");
+  // Only the character type comes from the user's locale, for the terminal's
+  // encoding; numbers and everything else keep the C rules.
+  std::setlocale(LC_CTYPE, "");
   auto* application = new (applicationStorage) TDeskApp;
   application->About();
   application->Run();
