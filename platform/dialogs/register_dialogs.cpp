@@ -1,7 +1,5 @@
 #include "platform/dialogs/register_dialogs.h"
 
-#include <typeindex>
-
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/cluster.h"
 #include "platform/dialogs/dialog.h"
@@ -13,39 +11,26 @@
 #include "platform/dialogs/validator.h"
 #include "platform/streams/stream_registry.h"
 
-namespace {
-
-// Registers T under `objType` unless that exact registration is already
-// there; any other holder of the ObjType is the registry's fatal duplicate.
-template <class T>
-void RegisterOnce(uint16_t objType) {
-  const TStreamRec* rec = FindStreamRec(objType);
-  if (rec && rec->cls == std::type_index(typeid(T))) return;
-  RegisterType(MakeStreamRec<T>(objType));
-}
-
-}  // namespace
-
 void RegisterDialogs() {
-  RegisterOnce<TDialog>(10);
-  RegisterOnce<TInputLine>(11);
-  RegisterOnce<TButton>(12);
-  RegisterOnce<TCluster>(13);
-  RegisterOnce<TRadioButtons>(14);
-  RegisterOnce<TCheckBoxes>(15);
-  RegisterOnce<TListBox>(16);
-  RegisterOnce<TStaticText>(17);
-  RegisterOnce<TLabel>(18);
-  RegisterOnce<THistory>(19);
-  RegisterOnce<TParamText>(20);
-  RegisterOnce<TMultiCheckBoxes>(27);
+  RegisterTypeOnce<TDialog>(10);
+  RegisterTypeOnce<TInputLine>(11);
+  RegisterTypeOnce<TButton>(12);
+  RegisterTypeOnce<TCluster>(13);
+  RegisterTypeOnce<TRadioButtons>(14);
+  RegisterTypeOnce<TCheckBoxes>(15);
+  RegisterTypeOnce<TListBox>(16);
+  RegisterTypeOnce<TStaticText>(17);
+  RegisterTypeOnce<TLabel>(18);
+  RegisterTypeOnce<THistory>(19);
+  RegisterTypeOnce<TParamText>(20);
+  RegisterTypeOnce<TMultiCheckBoxes>(27);
 }
 
 void RegisterValidate() {
-  RegisterOnce<TPXPictureValidator>(80);
-  RegisterOnce<TFilterValidator>(81);
-  RegisterOnce<TRangeValidator>(82);
-  RegisterOnce<TStringLookupValidator>(83);
+  RegisterTypeOnce<TPXPictureValidator>(80);
+  RegisterTypeOnce<TFilterValidator>(81);
+  RegisterTypeOnce<TRangeValidator>(82);
+  RegisterTypeOnce<TStringLookupValidator>(83);
 }
 
-void RegisterListViewer() { RegisterOnce<TListViewer>(5); }
+void RegisterListViewer() { RegisterTypeOnce<TListViewer>(5); }

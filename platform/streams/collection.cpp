@@ -146,7 +146,7 @@ void TStringCollection::Remove(size_t index) {
 }
 
 void RegisterObjects() {
-  RegisterTypeOnce(MakeStreamRec<TCollection>(otCollection));
-  RegisterTypeOnce(MakeStreamRec<TStringCollection>(otStringCollection));
-  RegisterTypeOnce(MakeStreamRec<TStrCollection>(otStrCollection));
+  RegisterTypeOnce<TCollection>(otCollection);
+  RegisterTypeOnce<TStringCollection>(otStringCollection);
+  RegisterTypeOnce<TStrCollection>(otStrCollection);
 }

@@ -30,6 +30,10 @@ void RegisterType(const TStreamRec& rec);
 // the same class is left alone, so that a family's registration procedure can
 // be called once per test. Any other clash is still fatal.
 void RegisterTypeOnce(const TStreamRec& rec);
+template <class T>
+void RegisterTypeOnce(uint16_t objType) {
+  RegisterTypeOnce(MakeStreamRec<T>(objType));
+}
 bool IsRegistered(uint16_t objType);
 const TStreamRec* FindStreamRec(uint16_t objType);
 const TStreamRec* FindStreamRec(const std::type_info& cls);

@@ -4,6 +4,6 @@
 #include "platform/views/group.h"
 
 void RegisterViewCore() {
-  RegisterTypeOnce(MakeStreamRec<TView>(1));
-  RegisterTypeOnce(MakeStreamRec<TGroup>(6));
+  RegisterTypeOnce<TView>(1);
+  RegisterTypeOnce<TGroup>(6);
 }

@@ -82,7 +82,7 @@ TEST_F(CursorIndicatorTest, DraggingSwitchesToTheSingleLineAndColour) {
 }
 
 TEST_F(CursorIndicatorTest, IsStoredAsAPlainView) {
-  RegisterTypeOnce(MakeStreamRec<TCursorIndicator>(otCursorIndicator));
+  RegisterTypeOnce<TCursorIndicator>(otCursorIndicator);
   TCursorIndicator original(TRect(2, 9, 16, 10));
   original.ShowPosition({5, 7}, true);
   TMemoryStream s;

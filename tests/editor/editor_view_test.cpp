@@ -333,7 +333,7 @@ TEST_F(EditorViewTest, TheClipboardsEditorLeavesCutCopyAndPasteAlone) {
 TEST_F(EditorViewTest, ALoadedEditorDrawsNothingUntilExposed) {
   TTextEditor original(TRect(1, 1, 19, 6), nullptr, nullptr, nullptr, 300);
   TMemoryStream s;
-  RegisterTypeOnce(MakeStreamRec<TTextEditor>(otTextEditor));
+  RegisterTypeOnce<TTextEditor>(otTextEditor);
   s.Put(&original);
   s.Seek(0);
   auto loaded = s.GetAs<TTextEditor>();

@@ -13,8 +13,8 @@ struct StoredEditorFixture : ::testing::Test {
   static void SetUpTestSuite() {
     RegisterViewCore();
     RegisterWindowsViews();
-    RegisterTypeOnce(MakeStreamRec<TTextEditor>(otTextEditor));
-    RegisterTypeOnce(MakeStreamRec<TCursorIndicator>(otCursorIndicator));
+    RegisterTypeOnce<TTextEditor>(otTextEditor);
+    RegisterTypeOnce<TCursorIndicator>(otCursorIndicator);
   }
 };
 
