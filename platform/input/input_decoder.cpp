@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "platform/input/key_codes.h"
@@ -374,41 +375,47 @@ bool TInputDecoder::DecodeTableSequence(std::string_view sequence) {
   return false;
 }
 
+// The cursor keys, Home, End and F1 to F4 end CSI and SS3 sequences alike
+// (ESC [ 1;5A and ESC O A); true when `final` was one of them.
+bool TInputDecoder::EmitCursorOrFunctionKey(char final, uint8_t modifier) {
+  static constexpr char kFinals[] = "ABCDHF";
+  static constexpr TNamedKey kKeys[] = {TNamedKey::Up,   TNamedKey::Down, TNamedKey::Right,
+                                        TNamedKey::Left, TNamedKey::Home, TNamedKey::End};
+  if (const char* at = std::strchr(kFinals, final); at && final != '\0') {
+    EmitNamedKey(kKeys[at - kFinals], modifier);
+    return true;
+  }
+  if (final >= 'P' && final <= 'S') {
+    EmitFunctionKey(final - 'P' + 1, modifier);
+    return true;
+  }
+  return false;
+}
+
+// rxvt's arrows with a modifier end in a lower-case letter: a b c d for Up,
+// Down, Right, Left.
+void TInputDecoder::EmitRxvtArrow(char final, uint8_t shift) {
+  static constexpr TNamedKey kKeys[] = {TNamedKey::Up, TNamedKey::Down, TNamedKey::Right,
+                                        TNamedKey::Left};
+  EmitNamedKey(kKeys[final - 'a'], shift);
+}
+
 void TInputDecoder::DecodeCsiKey(std::string_view params, char final) {
   // Private reports (CSI ? ..., CSI > ...) answer queries this program never makes.
   if (!params.empty() && !(params[0] >= '0' && params[0] <= '9') && params[0] != ';') return;
   int count = 0;
   const std::array<int, 4> p = ParseParameters(params, count);
   const uint8_t modifier = ShiftOfModifier(count >= 2 ? p[1] : 0);
+  if (EmitCursorOrFunctionKey(final, modifier)) return;
   switch (final) {
-    case 'A':
-      return EmitNamedKey(TNamedKey::Up, modifier);
-    case 'B':
-      return EmitNamedKey(TNamedKey::Down, modifier);
-    case 'C':
-      return EmitNamedKey(TNamedKey::Right, modifier);
-    case 'D':
-      return EmitNamedKey(TNamedKey::Left, modifier);
-    case 'H':
-      return EmitNamedKey(TNamedKey::Home, modifier);
-    case 'F':
-      return EmitNamedKey(TNamedKey::End, modifier);
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return EmitFunctionKey(final - 'P' + 1, modifier);
     case 'Z':
       return EmitKey(kbShiftTab, static_cast<uint8_t>(modifier | kbLeftShift));
     // rxvt's Shift+arrows.
     case 'a':
-      return EmitNamedKey(TNamedKey::Up, kbLeftShift);
     case 'b':
-      return EmitNamedKey(TNamedKey::Down, kbLeftShift);
     case 'c':
-      return EmitNamedKey(TNamedKey::Right, kbLeftShift);
     case 'd':
-      return EmitNamedKey(TNamedKey::Left, kbLeftShift);
+      return EmitRxvtArrow(final, kbLeftShift);
     case '~':
     case '$':
     case '^':
@@ -475,33 +482,14 @@ void TInputDecoder::DecodeSs3Key(std::string_view params, char final) {
   int count = 0;
   const std::array<int, 4> p = ParseParameters(params, count);
   const uint8_t modifier = ShiftOfModifier(count >= 1 ? p[count - 1] : 0);
+  if (EmitCursorOrFunctionKey(final, modifier)) return;
   switch (final) {
-    case 'A':
-      return EmitNamedKey(TNamedKey::Up, modifier);
-    case 'B':
-      return EmitNamedKey(TNamedKey::Down, modifier);
-    case 'C':
-      return EmitNamedKey(TNamedKey::Right, modifier);
-    case 'D':
-      return EmitNamedKey(TNamedKey::Left, modifier);
-    case 'H':
-      return EmitNamedKey(TNamedKey::Home, modifier);
-    case 'F':
-      return EmitNamedKey(TNamedKey::End, modifier);
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return EmitFunctionKey(final - 'P' + 1, modifier);
     // rxvt's Ctrl+arrows.
     case 'a':
-      return EmitNamedKey(TNamedKey::Up, kbCtrlShift);
     case 'b':
-      return EmitNamedKey(TNamedKey::Down, kbCtrlShift);
     case 'c':
-      return EmitNamedKey(TNamedKey::Right, kbCtrlShift);
     case 'd':
-      return EmitNamedKey(TNamedKey::Left, kbCtrlShift);
+      return EmitRxvtArrow(final, kbCtrlShift);
     // The numeric keypad in application mode.
     case 'M':
       return EmitKey(kbEnter, modifier);

@@ -101,6 +101,8 @@ class TInputDecoder {
   bool DecodeTableSequence(std::string_view sequence);
   void DecodeCsiKey(std::string_view params, char final);
   void DecodeSs3Key(std::string_view params, char final);
+  bool EmitCursorOrFunctionKey(char final, uint8_t modifier);
+  void EmitRxvtArrow(char final, uint8_t shift);
   void DecodeAltByte(uint8_t byte);
   void DecodeControlOrText(uint8_t byte);
   void DecodeSgrMouse(std::string_view params, char final, int64_t nowMs);
