@@ -162,6 +162,10 @@ void TTerminalDisplay::Start() {
   size_ = {};
   FollowTerminalSize();
   ArmRestoreBytes();
+  // The keypad in application mode, so that its Enter arrives as Enter (tmux
+  // sends a line feed for it otherwise, which is Ctrl+J); the input decoder
+  // reads the cursor keys in either mode.
+  WriteOut(Capability("smkx"));
   // Back from the DOS shell or a second start: the rows the program asked for.
   if (RowsDifferFromFound()) WriteOut(SizeRequest(requestedRows_, size_.x));
   curs_set(0);
@@ -182,6 +186,7 @@ void TTerminalDisplay::Stop() {
   ForwardCursesOutput();
   WriteOut(std::string(AddedTerminalRestoreBytes()));
   WriteOut(Capability("cnorm"));
+  WriteOut(Capability("rmkx"));
   if (cursorShapeChanged_) WriteOut(cursorShapeReset_);
   if (RowsDifferFromFound()) WriteOut(SizeRequest(foundSize_.y, foundSize_.x));
   if (haveSavedModes_) ::tcsetattr(ttyFd_, TCSADRAIN, &savedModes_);
@@ -292,8 +297,9 @@ void TTerminalDisplay::ArmRestoreBytes() {
   restore += kMouseReportingOff;
   restore += Capability("rmcup");
   restore += Capability("cnorm");
+  restore += Capability("rmkx");
   restore += cursorShapeReset_;
-  std::string retake = Capability("smcup") + Capability("civis");
+  std::string retake = Capability("smcup") + Capability("civis") + Capability("smkx");
   if (RowsDifferFromFound()) {
     restore += SizeRequest(foundSize_.y, foundSize_.x);
     retake += SizeRequest(requestedRows_, foundSize_.x);

@@ -76,6 +76,27 @@ TEST_F(AppEndToEnd, StartsWithTheAboutBoxAndQuitsWithAltX) {
   EXPECT_EQ(tmux.Format("#{cursor_flag}"), "1");
 }
 
+TEST_F(AppEndToEnd, TheKeypadTypesAndItsEnterIsEnter) {
+  WriteNilDesktop();
+  TmuxSession tmux(Wrapped(), Options());
+  ASSERT_TRUE(tmux.WaitFor("Quillmar."));
+  EXPECT_EQ(tmux.Format("#{keypad_flag}"), "1");
+  tmux.SendKeys({"KPEnter"});
+  ASSERT_TRUE(tmux.WaitFor([](const std::string& s) { return s.find("Quillmar.") == std::string::npos; }))
+      << tmux.Capture();
+  tmux.SendKeys({"M-t"});
+  ASSERT_TRUE(tmux.WaitFor("Calculator"));
+  tmux.SendKeys({"Down", "KPEnter"});
+  ASSERT_TRUE(tmux.WaitFor("Calculator ")) << tmux.Capture();
+  tmux.SendKeys({"KP1", "KP2", "KP*", "KP3", "KP-", "KP6", "KP/", "KP5", "KPEnter"});
+  // (12 * 3 - 6) / 5, read from left to right.
+  ASSERT_TRUE(tmux.WaitFor([](const std::string& s) { return s.find("  6 ") != std::string::npos; }))
+      << tmux.Capture();
+  tmux.SendKeys({"M-x"});
+  ASSERT_TRUE(tmux.WaitFor("[exit 0]")) << tmux.Capture();
+  EXPECT_EQ(tmux.Format("#{keypad_flag}"), "0");
+}
+
 TEST_F(AppEndToEnd, WithoutADesktopFileItEndsWithTheStreamError) {
   TmuxSession tmux(Wrapped(), Options());
   ASSERT_TRUE(tmux.Started());
