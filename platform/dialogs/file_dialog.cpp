@@ -72,6 +72,21 @@ std::string ShownName(std::string_view name) {
   return shown;
 }
 
+// Typed text as a file name: the screen's characters outside ASCII become
+// their UTF-8 form, as the terminal would have sent them.
+std::string FileSystemNameOf(std::string_view text) {
+  std::string name;
+  for (char c : text) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < 0x80) {
+      name += c;
+    } else {
+      AppendUtf8(name, Cp437ToUnicode(byte));
+    }
+  }
+  return name;
+}
+
 // "Sep 15, 2024  12:05" in local time.
 std::string FormatDate(int64_t seconds) {
   static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -115,7 +130,11 @@ void TFileInputLine::HandleEvent(TEvent& event) {
       std::string withWildcard = JoinPath(entry->name, dialog ? dialog->wildCard : std::string("*.*"));
       if (static_cast<int>(withWildcard.size()) <= maxLen) text = withWildcard;
     }
-    SetText(text);
+    if (dialog) {
+      dialog->ShowNameInLine(text);
+    } else {
+      SetText(ShownName(text));
+    }
   }
 }
 
@@ -275,7 +294,7 @@ TFileDialog::TFileDialog(std::string_view aWildCard, std::string_view aTitle, st
   if (directory.empty()) directory = "/";
 
   fileName = new TFileInputLine(TRect(3, 3, 31, 4), static_cast<int>(kMaxPathLength));
-  fileName->SetText(wildCard);
+  ShowNameInLine(wildCard);
   Insert(fileName);
   Insert(new TLabel(TRect(2, 2, 3 + CStrLen(inputName), 3), inputName, fileName));
   Insert(new THistory(TRect(31, 3, 34, 4), fileName, historyId));
@@ -325,7 +344,18 @@ bool TFileDialog::ChangeListing(const std::string& dir, std::string_view wildcar
   return true;
 }
 
-std::string TFileDialog::FileName() const { return ExpandPath(fileName->data, directory); }
+std::string TFileDialog::FileName() const { return ExpandPath(LineAsFileSystemName(), directory); }
+
+void TFileDialog::ShowNameInLine(const std::string& name) {
+  lineName = name;
+  fileName->SetText(ShownName(name));
+  lineShown = fileName->data;
+}
+
+std::string TFileDialog::LineAsFileSystemName() const {
+  if (fileName->data == lineShown) return lineName;
+  return FileSystemNameOf(fileName->data);
+}
 
 uint16_t TFileDialog::DataSize() { return static_cast<uint16_t>(kMaxPathLength + 1); }
 
@@ -340,16 +370,16 @@ void TFileDialog::GetData(void* record) {
 void TFileDialog::SetData(const void* record) {
   const auto* bytes = static_cast<const uint8_t*>(record);
   std::string name(reinterpret_cast<const char*>(bytes + 1), bytes[0]);
-  fileName->SetText(name);
+  ShowNameInLine(name);
   std::string full = ExpandPath(name, directory);
   if (!full.empty()) {
     TPathParts parts = SplitPath(full);
     std::string last = parts.name + parts.extension;
     std::string dir = WithoutTrailingSlash(parts.directory);
     if (HasWildcard(last)) {
-      if (!HasWildcard(dir) && ChangeListing(dir, last)) fileName->SetText(last);
+      if (!HasWildcard(dir) && ChangeListing(dir, last)) ShowNameInLine(last);
     } else if (FileSystem().IsDirectory(full)) {
-      if (ChangeListing(full, wildCard)) fileName->SetText(wildCard);
+      if (ChangeListing(full, wildCard)) ShowNameInLine(wildCard);
     } else if (dir != directory && FileSystem().IsDirectory(dir)) {
       ChangeListing(dir, wildCard);
     }
@@ -390,7 +420,7 @@ bool TFileDialog::Valid(uint16_t command) {
 std::optional<bool> TFileDialog::AcceptListedEntry() {
   const TDirEntry* entry = fileList->FocusedEntry();
   if (!entry || !HasWildcard(entry->name)) return std::nullopt;
-  const std::string& name = fileName->data;
+  const std::string name = LineAsFileSystemName();
   if (name != entry->name && name != JoinPath(entry->name, wildCard)) return std::nullopt;
   std::string full = ExpandPath(entry->name, directory);
   if (full.empty()) {
@@ -399,7 +429,7 @@ std::optional<bool> TFileDialog::AcceptListedEntry() {
   }
   if (!entry->isDirectory) return true;
   if (!ChangeListing(full, wildCard)) {
-    MessageBox("Cannot read directory %s.", {TFormatArg::Str(full)}, mfError | mfOKButton);
+    MessageBox("Cannot read directory %s.", {TFormatArg::Str(ShownName(full))}, mfError | mfOKButton);
   }
   return false;
 }
@@ -408,7 +438,7 @@ std::optional<bool> TFileDialog::AcceptListedEntry() {
 // directory changes the listing and keeps the dialog open; a file name in an
 // existing directory ends it.
 bool TFileDialog::AcceptName(uint16_t) {
-  const std::string& name = fileName->data;
+  const std::string name = LineAsFileSystemName();
   if (name.empty()) return false;
   const bool fromList = fileList->GetState(sfSelected);
   if (fromList) {
@@ -427,24 +457,24 @@ bool TFileDialog::AcceptName(uint16_t) {
     if (HasWildcard(dir) || !ChangeListing(dir, last)) {
       // A directory that is there but cannot be listed is said to be so.
       if (!HasWildcard(dir) && FileSystem().IsDirectory(dir)) {
-        MessageBox("Cannot read directory %s.", {TFormatArg::Str(dir)}, mfError | mfOKButton);
+        MessageBox("Cannot read directory %s.", {TFormatArg::Str(ShownName(dir))}, mfError | mfOKButton);
       } else {
         MessageBox("Invalid drive or directory", {}, mfError | mfOKButton);
       }
       fileName->Select();
       return false;
     }
-    if (!fromList) fileName->SetText(last);
+    if (!fromList) ShowNameInLine(last);
     fileName->SelectAll(fileName->GetState(sfSelected));
     return false;
   }
   if (FileSystem().IsDirectory(full)) {
     if (!ChangeListing(full, wildCard)) {
-      MessageBox("Cannot read directory %s.", {TFormatArg::Str(full)}, mfError | mfOKButton);
+      MessageBox("Cannot read directory %s.", {TFormatArg::Str(ShownName(full))}, mfError | mfOKButton);
       return false;
     }
     if (!fromList) {
-      fileName->SetText(wildCard);
+      ShowNameInLine(wildCard);
       fileName->SelectAll(true);
     }
     return false;

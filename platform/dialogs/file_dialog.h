@@ -91,6 +91,13 @@ class TFileDialog : public TDialog {
   std::string FileName() const;
   // Lists `dir` with `wildcard`; false (listing unchanged) when unreadable.
   bool ChangeListing(const std::string& dir, std::string_view wildcard);
+  // Puts a name as the file system spells it into the input line, shown in
+  // the screen's characters.
+  void ShowNameInLine(const std::string& name);
+  // The input line's text as the file system spells it: what the dialog put
+  // there itself keeps its own bytes; typed characters outside ASCII are
+  // taken from the screen's characters into UTF-8.
+  std::string LineAsFileSystemName() const;
 
   // The full path of the directory being listed.
   std::string directory;
@@ -101,6 +108,10 @@ class TFileDialog : public TDialog {
 
  private:
   void InsertButtons(uint16_t aOptions);
+  // The text last put into the input line by the dialog, and the name it
+  // stands for.
+  std::string lineShown;
+  std::string lineName;
   bool AcceptName(uint16_t command);
   std::optional<bool> AcceptListedEntry();
 };

@@ -290,6 +290,40 @@ TEST_F(FileDialogTest, OddNamesAreListedAndChosenWhole) {
   EXPECT_EQ(RecordString(name.data()), root + "/caf\xC3\xA9.txt");
 }
 
+TEST_F(FileDialogTest, NamesOutsideAsciiShowInTheLineAsInTheListAndCanBeTyped) {
+  files.WriteFile("na\xC3\xAFve.txt", "");        // i with diaeresis: 0x8B on the screen
+  files.WriteFile("\xE6\x97\xA5.txt", "");        // a character the screen has not got
+  std::filesystem::create_directory(root + "/\xC3\xBCmlaut");  // u with diaeresis: 0x81
+  struct Case {
+    const char* what;
+    std::function<void(THeadless&)> choose;
+    std::string shown;  // the input line before accepting
+    std::string chosen;
+    uint16_t answer;  // Enter in the list answers OK, in the line Open
+  };
+  const Case cases[] = {
+      {"focused in the list", [](THeadless& p) { p.Key("Alt+I").Type("n"); }, "na\x8Bve.txt", "/na\xC3\xAFve.txt",
+       cmOK},
+      {"focused, then accepted from the line", [](THeadless& p) { p.Key("Alt+I").Type("n").Key("Alt+F"); },
+       "na\x8Bve.txt", "/na\xC3\xAFve.txt", cmFileOpen},
+      {"a name the screen cannot show", [](THeadless& p) { p.Key("Alt+I").Key("End"); }, "?.txt",
+       "/\xE6\x97\xA5.txt", cmOK},
+      {"typed", [](THeadless& p) { p.Type("na\x8Bve.txt"); }, "na\x8Bve.txt", "/na\xC3\xAFve.txt", cmFileOpen},
+      {"a typed directory", [](THeadless& p) { p.Type("\x81mlaut/new.txt"); }, "\x81mlaut/new.txt",
+       "/\xC3\xBCmlaut/new.txt", cmFileOpen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> name = StringRecord("*.*", 255);
+    std::string shown;
+    c.choose(platform);
+    platform.Then([&] { shown = Running()->fileName->data; }).Key("Enter");
+    EXPECT_EQ(Run(OpenDialog(), name.data()), c.answer);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(RecordString(name.data()), root + c.chosen);
+  }
+}
+
 TEST_F(FileDialogTest, ListedNamesHoldingWildcardCharactersAreTakenAsTheyStand) {
   files.WriteFile("what?.txt", "");
   std::filesystem::create_directory(root + "/star*dir");
