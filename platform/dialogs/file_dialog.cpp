@@ -271,10 +271,12 @@ void TFileInfoPane::Draw() {
     std::string name = ShownName(entry.name) + (entry.isDirectory ? "/" : "");
     if (static_cast<int>(name.size()) > details - 2) name.resize(static_cast<size_t>(std::max(0, details - 2)));
     b.MoveStr(1, name, color);
-    std::string sizeText = entry.isDirectory ? std::string("Directory") : std::to_string(entry.size);
+    std::string sizeText = entry.isDirectory      ? std::string("Directory")
+                           : entry.detailsKnown ? std::to_string(entry.size)
+                                                : std::string();
     int sizeX = details + 10 - static_cast<int>(sizeText.size());
     b.MoveStr(std::max(sizeX, details), sizeText, color);
-    if (entry.name != "..") b.MoveStr(details + 12, FormatDate(entry.modified), color);
+    if (entry.name != ".." && entry.detailsKnown) b.MoveStr(details + 12, FormatDate(entry.modified), color);
   }
   WriteLine(0, 1, width, 1, b);
   for (int y = 2; y < size.y; ++y) {

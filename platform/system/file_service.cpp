@@ -201,7 +201,9 @@ bool TPosixFileService::ListDirectory(const std::string& path, std::vector<TDirE
     if (full.size() <= kMaxPathLength && ::stat(full.c_str(), &info) == 0) {
       FillEntry(entry, info);
     } else {
+      // Too long a path to look at, or gone meanwhile: no size or time to show.
       entry.isDirectory = item->d_type == DT_DIR;
+      entry.detailsKnown = false;
     }
     entries.push_back(std::move(entry));
   }

@@ -17,6 +17,7 @@ struct TDirEntry {
   bool isDirectory = false;
   uint64_t size = 0;
   int64_t modified = 0;  // seconds since the epoch
+  bool detailsKnown = true;  // false when size and time could not be read
 };
 
 // Every file operation of the platform goes through this service, so that tests

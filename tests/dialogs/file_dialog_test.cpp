@@ -199,6 +199,18 @@ TEST_F(FileDialogTest, TheInformationLinesFollowTheFocusedEntry) {
   EXPECT_EQ(line.substr(15, 10), "         5") << line;
 }
 
+TEST_F(FileDialogTest, AnEntryWhosePathIsTooLongToLookAtShowsNoSizeOrDate) {
+  const std::string longName(256 - root.size(), 'z');  // its full path is 256 bytes
+  files.WriteFile(longName, "some bytes");
+  std::vector<uint8_t> name = StringRecord("*.*", 255);
+  std::string line;
+  platform.Key("Alt+I").Key("End").Then([&] { line = Text(kOx + 1, kOy + 17, 47); });
+  platform.Key("Esc");
+  Run(OpenDialog(), name.data());
+  EXPECT_EQ(line.substr(1, 13), std::string(13, 'z'));
+  EXPECT_EQ(line.substr(14), std::string(33, ' ')) << line;
+}
+
 TEST_F(FileDialogTest, FocusingADirectoryPutsItWithTheWildcardIntoTheLine) {
   std::vector<uint8_t> name = StringRecord("*.md", 255);
   std::string input, line;
