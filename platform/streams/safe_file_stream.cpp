@@ -29,6 +29,9 @@ bool TSafeFileStream::Commit() {
     return false;
   }
   if (!FinishFile(/*syncToDisk=*/true)) return false;  // OnError has dropped the file
+  // The new file takes the place of the old one with the old one's access
+  // rights, not those a newly created file gets.
+  if (FileSystem().Exists(fileName_)) FileSystem().CopyAccessRights(fileName_, temporaryName_);
   if (!FileSystem().Rename(temporaryName_, fileName_)) {
     Error(stError, 0);
     return false;

@@ -157,6 +157,11 @@ bool TPosixFileService::Rename(const std::string& from, const std::string& to) {
   return IsUsablePath(from) && IsUsablePath(to) && ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool TPosixFileService::CopyAccessRights(const std::string& from, const std::string& to) {
+  struct stat info;
+  return StatPath(from, info) && IsUsablePath(to) && ::chmod(to.c_str(), info.st_mode & 07777) == 0;
+}
+
 bool TPosixFileService::Exists(const std::string& path) {
   struct stat info;
   return StatPath(path, info);

@@ -40,6 +40,8 @@ class TFileService {
   virtual bool Delete(const std::string& path) = 0;
   // Moves `from` to the name `to`, replacing a file of that name.
   virtual bool Rename(const std::string& from, const std::string& to) = 0;
+  // Gives `to` the access rights of the existing file `from`.
+  virtual bool CopyAccessRights(const std::string& from, const std::string& to) = 0;
   virtual bool Exists(const std::string& path) = 0;
   virtual bool IsDirectory(const std::string& path) = 0;
   virtual std::string CurrentDirectory() = 0;
@@ -62,6 +64,7 @@ class TPosixFileService : public TFileService {
   bool Close(int handle) override;
   bool Delete(const std::string& path) override;
   bool Rename(const std::string& from, const std::string& to) override;
+  bool CopyAccessRights(const std::string& from, const std::string& to) override;
   bool Exists(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
   std::string CurrentDirectory() override;

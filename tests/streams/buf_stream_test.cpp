@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "platform/streams/safe_file_stream.h"
@@ -234,6 +235,16 @@ TEST_F(BufStreamTest, SafeFileStreamReplacesTheFileOnlyWhenAllWentWell) {
   committed.WriteU8(7);
   EXPECT_TRUE(committed.Commit());
   EXPECT_EQ(files.ReadFile("QLM.DSK"), "\x07");
+
+  // The replacement keeps the access rights the old file had.
+  const std::filesystem::path path = std::filesystem::path(files.Root()) / "QLM.DSK";
+  std::filesystem::permissions(path, std::filesystem::perms(0640));
+  {
+    TSafeFileStream s("QLM.DSK", 1024);
+    s.WriteU8(8);
+  }
+  EXPECT_EQ(files.ReadFile("QLM.DSK"), "\x08");
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all, std::filesystem::perms(0640));
 }
 
 TEST_F(BufStreamTest, FailedSafeSaveLeavesTheOldFileAndNoTemporaryFile) {

@@ -96,6 +96,9 @@ class TFakeFileService : public TFileService {
   bool Rename(const std::string& from, const std::string& to) override {
     return !failRename && real_.Rename(Map(from), Map(to));
   }
+  bool CopyAccessRights(const std::string& from, const std::string& to) override {
+    return real_.CopyAccessRights(Map(from), Map(to));
+  }
   bool Exists(const std::string& path) override { return real_.Exists(Map(path)); }
   bool IsDirectory(const std::string& path) override { return real_.IsDirectory(Map(path)); }
   std::string CurrentDirectory() override { return currentDirectory_; }
