@@ -28,6 +28,9 @@ class PseudoTerminal {
     if (slave_ < 0) return;
     Resize(width, height);
     reader_ = std::thread([this] { Collect(); });
+    // A new thread allocates while it starts, outside the lock that Fork
+    // takes; only once it is collecting may the test fork.
+    while (!collecting_) std::this_thread::yield();
   }
 
   ~PseudoTerminal() {
@@ -72,9 +75,9 @@ class PseudoTerminal {
     return true;
   }
 
-  // Forks while the reader thread is outside the allocator (it allocates only
-  // while holding the lock), so the child can allocate without deadlocking on
-  // a lock that thread held at the moment of the fork.
+  // Forks while the reader thread is outside the allocator (once started, it
+  // allocates only while holding the lock), so the child can allocate without
+  // deadlocking on a lock that thread held at the moment of the fork.
   pid_t Fork() {
     std::lock_guard<std::mutex> lock(mutex_);
     return ::fork();
@@ -99,6 +102,7 @@ class PseudoTerminal {
 
  private:
   void Collect() {
+    collecting_ = true;
     char buffer[65536];
     while (!stop_) {
       pollfd in{master_, POLLIN, 0};
@@ -113,6 +117,7 @@ class PseudoTerminal {
   int master_ = -1;
   int slave_ = -1;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> collecting_{false};
   std::mutex mutex_;
   std::string output_;
   std::thread reader_;
