@@ -117,10 +117,9 @@ void TMonthView::DrawWeeks(uint8_t normal, uint8_t highlight) {
   for (int row = 0; row < kWeekRows; ++row) {
     TDrawBuffer b;
     b.MoveChar(0, ' ', normal, kWidth);
+    // Days outside the month keep the row's blanks.
     for (int column = 0; column < 7; ++column, ++day) {
-      if (day < 1 || day > monthLength) {
-        b.MoveChar(3 * column, ' ', normal, 3);
-      } else {
+      if (day >= 1 && day <= monthLength) {
         const bool isToday = todaysMonth && day == todayDay;
         b.MoveStr(3 * column, DayNumberText(day), isToday ? highlight : normal);
       }

@@ -77,12 +77,12 @@ void TTextEditor::PaintLines(int16_t row, int16_t count, uint16_t p) {
   const int16_t width = size.x;
   const uint16_t limit = static_cast<uint16_t>(std::min<int>(scrollOrigin.x + width, MaxLineColumns));
   TScreenCell image[MaxLineColumns];
-  TDrawBuffer wide;
   for (; count > 0; --count, ++row) {
     BuildLineImage(image, p, limit, colours);
     if (scrollOrigin.x + width <= MaxLineColumns) {
       WriteBuf(0, row, width, 1, image + scrollOrigin.x);
     } else {
+      TDrawBuffer wide;
       const int shown = limit - scrollOrigin.x;
       wide.MoveChar(0, ' ', static_cast<uint8_t>(colours & 0xFF), width);
       for (int x = 0; x < shown; ++x) wide.Cells()[x] = image[scrollOrigin.x + x];
@@ -162,12 +162,10 @@ void TTextEditor::SetState(uint16_t aState, bool enable) {
 }
 
 void TTextEditor::SetCommandEnabled(uint16_t command, bool enable) {
-  TCommandSet commands;
-  commands.Enable(command);
   if (enable && GetState(sfActive)) {
-    EnableCommands(commands);
+    EnableCommand(command);
   } else {
-    DisableCommands(commands);
+    DisableCommand(command);
   }
 }
 

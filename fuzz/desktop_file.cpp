@@ -11,30 +11,12 @@
 #include <memory>
 #include <vector>
 
+#include "app/desktop_file.h"
 #include "platform/screen/screen_buffer.h"
-#include "platform/streams/collection.h"
 #include "platform/streams/stream.h"
 #include "platform/views/group.h"
 
-#if __has_include("app/desktop_file.h")
-#include "app/desktop_file.h"
-#define QUILLMAR_HAS_DESKTOP_TYPES 1
-#else
-// Until the application lists its types, the collections and the stream
-// tests' small group types stand in for them.
-#include "tests/streams/dummy_types.h"
-#endif
-
 namespace {
-
-void RegisterEveryType() {
-#ifdef QUILLMAR_HAS_DESKTOP_TYPES
-  RegisterDesktopTypes();
-#else
-  RegisterObjects();
-  RegisterDummyTypes();
-#endif
-}
 
 // Shows `view` on an 80 by 25 screen the way a loaded desktop is shown, then
 // takes it off again. The view is not destroyed here.
@@ -57,7 +39,7 @@ void ShowOnScreen(TView* view) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool registered = (RegisterEveryType(), true);
+  static const bool registered = (RegisterDesktopTypes(), true);
   (void)registered;
 
   // Loading selects windows, and a selected window changes the command set,

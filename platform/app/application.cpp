@@ -91,10 +91,6 @@ void TApplication::DosShell() {
   RunUserShell();
   ActiveDisplay().Start();
   ActiveEventSource().Start();
-  TPoint screenSize = ActiveDisplay().Size();
-  if (screenSize.x > 0 && screenSize.y > 0 && !(screenSize == size)) {
-    screenBuffer.Resize(screenSize.x, screenSize.y);
-    ChangeBounds(TRect(TPoint{0, 0}, screenSize));
-  }
+  FitToDisplay();
   RedrawScreen();
 }

@@ -120,21 +120,15 @@ TMenuBar* TProgram::InitMenuBar(TRect r) {
 
 const TPalette* TProgram::GetPalette() const { return &ApplicationPalette(appPalette); }
 
-void TProgram::SetState(uint16_t aState, bool enable) {
-  TGroup::SetState(aState, enable);
-}
-
 void TProgram::PutEvent(const TEvent& event) { pending = std::make_unique<TEvent>(event); }
 
-// Relays the program out to the display's size (after a terminal resize or a
-// change of screen mode).
-static void FitToDisplay(TProgram& program) {
+bool TProgram::FitToDisplay() {
   TPoint screenSize = ActiveDisplay().Size();
-  if (screenSize.x <= 0 || screenSize.y <= 0) return;
-  if (screenSize == program.size) return;
-  program.screenBuffer.Resize(screenSize.x, screenSize.y);
-  program.ChangeBounds(TRect(TPoint{0, 0}, screenSize));
-  program.RedrawScreen();
+  if (screenSize.x <= 0 || screenSize.y <= 0) return false;
+  if (screenSize == size) return false;
+  screenBuffer.Resize(screenSize.x, screenSize.y);
+  ChangeBounds(TRect(TPoint{0, 0}, screenSize));
+  return true;
 }
 
 void TProgram::GetEvent(TEvent& event) {
@@ -143,11 +137,11 @@ void TProgram::GetEvent(TEvent& event) {
     event = *pending;
     pending.reset();
   } else if (!source.Poll(event)) {
-    if (source.TakeResize()) FitToDisplay(*this);
+    if (source.TakeResize() && FitToDisplay()) RedrawScreen();
     Idle();
     FlushScreen();
     source.Wait(MsUntilNextSecond(SystemClock().Now()));
-    if (source.TakeResize()) FitToDisplay(*this);
+    if (source.TakeResize() && FitToDisplay()) RedrawScreen();
     if (!source.Poll(event)) event.what = evNothing;
   }
   if (StatusLine) {
@@ -219,7 +213,7 @@ uint16_t TProgram::ExecuteDialog(TView* dialog, void* data) {
 void TProgram::SetScreenMode(uint16_t mode) {
   ScreenMode = mode;
   ActiveDisplay().RequestRows((mode & smFont8x8) ? 50 : 25);
-  FitToDisplay(*this);
+  if (FitToDisplay()) RedrawScreen();
 }
 
 void TProgram::RedrawScreen() {
@@ -238,4 +232,3 @@ void TProgram::FlushScreen() {
   ActiveDisplay().Flush(screenBuffer);
 }
 
-uint8_t TProgram::ShiftState() const { return ActiveEventSource().ShiftState(); }

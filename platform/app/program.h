@@ -35,7 +35,6 @@ class TProgram : public TGroup {
   const TPalette* GetPalette() const override;
   void HandleEvent(TEvent& event) override;
   void PutEvent(const TEvent& event) override;
-  void SetState(uint16_t aState, bool enable) override;
 
   virtual void Idle();
   virtual void InitScreen();
@@ -59,11 +58,15 @@ class TProgram : public TGroup {
   void RedrawScreen();
   // Sends the changed cells to the display.
   void FlushScreen();
-  uint8_t ShiftState() const;
 
   TScreenBuffer screenBuffer;
   std::unique_ptr<TEvent> pending;
   uint8_t appPalette = 0;  // apColor, apBlackWhite or apMonochrome
+
+ protected:
+  // Relays the program out to the display's size (after a terminal resize, a
+  // change of screen mode or the DOS shell); true when the size changed.
+  bool FitToDisplay();
 };
 
 // The platform's globals.

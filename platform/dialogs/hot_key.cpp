@@ -4,14 +4,6 @@
 
 #include "platform/input/key_codes.h"
 
-char HotKey(std::string_view text) {
-  size_t tilde = text.find('~');
-  if (tilde == std::string_view::npos || tilde + 1 >= text.size()) return 0;
-  unsigned char c = static_cast<unsigned char>(text[tilde + 1]);
-  if (c == '~') return 0;
-  return static_cast<char>(std::toupper(c));
-}
-
 bool IsHotKeyEvent(const TEvent& event, char hot, bool letterAlone) {
   if (event.what != evKeyDown || hot == 0) return false;
   uint16_t alt = AltKeyOf(hot);

@@ -1,7 +1,8 @@
 #include "platform/menus/menu.h"
 
-#include <cctype>
 #include <utility>
+
+#include "platform/screen/draw_buffer.h"
 
 // ---- TMenuItem ----
 
@@ -37,11 +38,7 @@ TMenuItem::TMenuItem(TMenuItem&&) noexcept = default;
 TMenuItem& TMenuItem::operator=(TMenuItem&&) noexcept = default;
 TMenuItem::~TMenuItem() = default;
 
-char TMenuItem::HotLetter() const {
-  size_t tilde = name.find('~');
-  if (tilde == std::string::npos || tilde + 1 >= name.size() || name[tilde + 1] == '~') return 0;
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(name[tilde + 1])));
-}
+char TMenuItem::HotLetter() const { return HotKey(name); }
 
 TMenuItem NewLine() { return TMenuItem(); }
 

@@ -1,6 +1,7 @@
 #include "platform/screen/draw_buffer.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -66,4 +67,12 @@ void TDrawBuffer::PutAttribute(int indent, uint8_t attr) {
 
 int CStrLen(std::string_view str) {
   return static_cast<int>(str.size() - std::count(str.begin(), str.end(), '~'));
+}
+
+char HotKey(std::string_view text) {
+  size_t tilde = text.find('~');
+  if (tilde == std::string_view::npos || tilde + 1 >= text.size()) return 0;
+  unsigned char c = static_cast<unsigned char>(text[tilde + 1]);
+  if (c == '~') return 0;
+  return static_cast<char>(std::toupper(c));
 }

@@ -34,3 +34,6 @@ class TDrawBuffer {
 
 // The number of cells `str` takes when drawn with MoveCStr (tildes left out).
 int CStrLen(std::string_view str);
+// The hot letter of a text drawn with MoveCStr: the character after the first
+// "~", upper-cased; 0 when the text has none.
+char HotKey(std::string_view text);

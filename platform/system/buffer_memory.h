@@ -27,8 +27,6 @@ class THeapBufferMemory : public TBufferMemory {
   bool Resize(void*& block, size_t oldSize, size_t newSize) override;
   void Free(void* block, size_t size) override;
 
-  void SetBudget(size_t budget) { budget_ = budget; }
-  size_t Budget() const { return budget_; }
   size_t InUse() const { return inUse_; }
 
  private:

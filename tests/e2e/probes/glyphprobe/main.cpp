@@ -6,6 +6,7 @@
 // Any key ends it with status 0, the terminal given back.
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "platform/screen/terminal_display.h"
@@ -27,7 +28,7 @@ int main() {
   }
   display.Flush(screen);
   char key = 0;
-  while (::read(STDIN_FILENO, &key, 1) < 0) {
+  while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
   }
   display.Stop();
   return 0;
