@@ -171,8 +171,7 @@ void TButton::MakeDefault(bool enable) {
   if (flags & bfDefault) return;
   if (amDefault == enable) return;
   Message(owner, evBroadcast, enable ? cmGrabDefault : cmReleaseDefault, this);
-  amDefault = enable;
-  DrawView();
+  amDefault = enable;  // drawn by SetState, the only caller
 }
 
 void TButton::Press() {

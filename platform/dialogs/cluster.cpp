@@ -252,8 +252,6 @@ void TCluster::SetState(uint16_t aState, bool enable) {
 
 // Check boxes.
 
-uint16_t TCheckBoxes::DataSize() { return sizeof(uint16_t); }
-
 void TCheckBoxes::Draw() { DrawBox(" [ ] ", 'X'); }
 
 bool TCheckBoxes::Mark(int item) { return item >= 0 && item < 16 && (value & (uint32_t{1} << item)) != 0; }
@@ -263,10 +261,6 @@ void TCheckBoxes::Press(int item) {
 }
 
 // Radio buttons.
-
-uint16_t TRadioButtons::DataSize() { return sizeof(uint16_t); }
-
-void TRadioButtons::GetData(void* record) { TCluster::GetData(record); }
 
 void TRadioButtons::SetData(const void* record) {
   TCluster::SetData(record);

@@ -77,7 +77,6 @@ class TCheckBoxes : public TCluster {
  public:
   using TCluster::TCluster;
 
-  uint16_t DataSize() override;
   void Draw() override;
   bool Mark(int item) override;
   void Press(int item) override;
@@ -88,9 +87,7 @@ class TRadioButtons : public TCluster {
  public:
   using TCluster::TCluster;
 
-  uint16_t DataSize() override;
   void Draw() override;
-  void GetData(void* record) override;
   void SetData(const void* record) override;
   bool Mark(int item) override;
   void MovedTo(int item) override;

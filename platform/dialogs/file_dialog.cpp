@@ -170,13 +170,12 @@ bool TFileList::ReadDirectory(const std::string& directory, std::string_view wil
   if (entries.size() > 0x7FFF) entries.resize(0x7FFF);
   focused = 0;
   topItem = 0;
-  SetRange(static_cast<int16_t>(entries.size()));
+  SetRange(static_cast<int16_t>(entries.size()));  // draws the new listing
   if (range > 0) {
     FocusItem(0);
   } else {
     Message(owner, evBroadcast, cmFileFocused, nullptr);
   }
-  DrawView();
   return true;
 }
 
@@ -412,7 +411,7 @@ bool TFileDialog::Valid(uint16_t command) {
     return TDialog::Valid(command);
   }
   if (!TDialog::Valid(command)) return false;
-  return AcceptName(command);
+  return AcceptName();
 }
 
 // Takes the entry chosen in the list by its own name when that name holds
@@ -439,7 +438,7 @@ std::optional<bool> TFileDialog::AcceptListedEntry() {
 // Decides what accepting the input line's text means: a wildcard or a
 // directory changes the listing and keeps the dialog open; a file name in an
 // existing directory ends it.
-bool TFileDialog::AcceptName(uint16_t) {
+bool TFileDialog::AcceptName() {
   const std::string name = LineAsFileSystemName();
   if (name.empty()) return false;
   const bool fromList = fileList->GetState(sfSelected);

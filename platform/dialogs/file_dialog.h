@@ -46,7 +46,6 @@ class TFileList : public TListViewer {
   // Reads `directory` and keeps the entries the listing rules admit; false
   // (and the list unchanged) when the directory cannot be read.
   bool ReadDirectory(const std::string& directory, std::string_view wildcard);
-  const std::vector<TDirEntry>& Entries() const { return entries; }
   // The focused entry, or none when the list is empty.
   const TDirEntry* FocusedEntry() const;
 
@@ -112,7 +111,7 @@ class TFileDialog : public TDialog {
   // stands for.
   std::string lineShown;
   std::string lineName;
-  bool AcceptName(uint16_t command);
+  bool AcceptName();
   std::optional<bool> AcceptListedEntry();
 };
 

@@ -180,7 +180,6 @@ void THistory::OpenHistory() {
     if (static_cast<int>(chosen.size()) > link->maxLen) chosen.resize(static_cast<size_t>(link->maxLen));
     link->data = chosen;
     link->SelectAll(true);
-    link->DrawView();
   }
 }
 

@@ -261,9 +261,8 @@ void TListBox::NewList(std::vector<std::string> aList) {
   if (items.size() > 0x7FFF) items.resize(0x7FFF);
   focused = 0;
   topItem = 0;
-  SetRange(static_cast<int16_t>(items.size()));
+  SetRange(static_cast<int16_t>(items.size()));  // draws the new list
   if (range > 0) FocusItem(0);
-  DrawView();
 }
 
 std::string TListBox::GetText(int16_t item, int maxLen) {

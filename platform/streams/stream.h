@@ -141,9 +141,6 @@ class TStream {
     });
   }
 
-  // How deep object records are nested at this moment of reading.
-  int Nesting() const { return depth_; }
-
   // Nesting of object records being read, bounded so that no file can recurse
   // the reader deeper than a real desktop is.
   static constexpr int kMaxNesting = 32;

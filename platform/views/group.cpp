@@ -139,13 +139,11 @@ void TGroup::ChangeBounds(const TRect& bounds) {
   SetBounds(bounds);
   clip = GetExtent();
   if (delta.x != 0 || delta.y != 0) {
-    Lock();
     ForEach([delta](TView* view) {
       TRect r;
       view->CalcBounds(r, delta);
       view->ChangeBounds(r);
     });
-    Unlock();
   }
   DrawView();
 }
@@ -179,9 +177,7 @@ void TGroup::AttachScreen(TScreenBuffer* buffer) {
 void TGroup::SetState(uint16_t aState, bool enable) {
   TView::SetState(aState, enable);
   if (aState & (sfActive | sfDragging)) {
-    Lock();
     ForEach([aState, enable](TView* v) { v->SetState(aState, enable); });
-    Unlock();
   }
   if ((aState & sfFocused) && current) current->SetState(sfFocused, enable);
   if (aState & sfExposed) {
@@ -193,13 +189,11 @@ void TGroup::SetState(uint16_t aState, bool enable) {
 
 void TGroup::SetCurrent(TView* view, TSelectMode mode) {
   if (current == view) return;
-  Lock();
   if (current && (state & sfFocused)) current->SetState(sfFocused, false);
   if (mode != enterSelect && current) current->SetState(sfSelected, false);
   if (mode != leaveSelect && view) view->SetState(sfSelected, true);
   if (view && (state & sfFocused)) view->SetState(sfFocused, true);
   current = view;
-  Unlock();
 }
 
 void TGroup::ResetCurrent() { SetCurrent(FirstMatch(sfVisible, ofSelectable), normalSelect); }
@@ -221,22 +215,24 @@ static TView* Neighbour(const TGroup& g, TView* from, bool forwards) {
   return g.subViews[i].get();
 }
 
-void TGroup::SelectNext(bool forwards) {
-  if (!current) return;
-  TView* p = current;
+// The next view after the current one in Tab order that can take the focus,
+// the current one itself when no other can; none without a current view.
+static TView* NextFocusable(const TGroup& g, bool forwards) {
+  if (!g.current) return nullptr;
+  TView* p = g.current;
   do {
-    p = Neighbour(*this, p, forwards);
-  } while (!CanTakeFocus(p) && p != current);
-  p->Select();
+    p = Neighbour(g, p, forwards);
+  } while (!CanTakeFocus(p) && p != g.current);
+  return p;
+}
+
+void TGroup::SelectNext(bool forwards) {
+  if (TView* p = NextFocusable(*this, forwards)) p->Select();
 }
 
 bool TGroup::FocusNext(bool forwards) {
-  if (!current) return true;
-  TView* p = current;
-  do {
-    p = Neighbour(*this, p, forwards);
-  } while (!CanTakeFocus(p) && p != current);
-  return p->Focus();
+  TView* p = NextFocusable(*this, forwards);
+  return p ? p->Focus() : true;
 }
 
 bool TGroup::Valid(uint16_t command) {

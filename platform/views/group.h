@@ -60,8 +60,6 @@ class TGroup : public TView {
   void Redraw();
   // Draws the sub-views from `p` backwards to `bottom` (exclusive; none = all).
   void DrawSubViews(TView* p, TView* bottom);
-  void Lock() { ++lockFlag; }
-  void Unlock() { if (lockFlag) --lockFlag; }
 
   // Makes this group the root of a view tree that draws into `screen`.
   void AttachScreen(TScreenBuffer* buffer);
@@ -71,6 +69,5 @@ class TGroup : public TView {
   enum Phase { phFocused, phPreProcess, phPostProcess } phase = phFocused;
   uint16_t endState = 0;
   TRect clip;
-  uint8_t lockFlag = 0;
   TScreenBuffer* screen = nullptr;  // set on the root only
 };

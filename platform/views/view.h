@@ -177,14 +177,12 @@ class TView : public TStreamable {
   void ClearEvent(TEvent& event);
   bool EventAvail();
   void KeyEvent(TEvent& event);
-  uint16_t GetHelpContext() { return GetHelpCtx(); }
 
   // Links.
   TView* NextView() const;  // the view behind this one in its owner, or none
   TView* PrevView() const;  // the view in front of this one, or none
   TView* TopView();          // the innermost modal view around this one
   TGroup* Root() const;      // the outermost owner, or this view's own group
-  void SetOwner(TGroup* group) { owner = group; }
 
   TGroup* owner = nullptr;
   TPoint origin;

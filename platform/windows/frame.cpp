@@ -143,10 +143,10 @@ void TFrame::HandleEvent(TEvent& event) {
                 (p.x >= ZoomIconFirst(w) && p.x < ZoomIconFirst(w) + kIconWidth))) {
       if (event.mouse.doubleClick || ReleasedOver(event, ZoomIconFirst(w))) PutWindowCommand(cmZoom);
     } else if (window->flags & wfMove) {
-      DragWindow(event, *window, dmDragMove);
+      window->Drag(event, dmDragMove);
     }
   } else if (active && (window->flags & wfGrow) && p.y >= size.y - 1 && p.x >= w - 2) {
-    DragWindow(event, *window, dmDragGrow);
+    window->Drag(event, dmDragGrow);
   }
   ClearEvent(event);
 }
@@ -162,12 +162,6 @@ void TFrame::PutWindowCommand(uint16_t command) {
   PutEvent(TEvent::Command(command, owner));
 }
 
-void TFrame::DragWindow(TEvent& event, TWindow& window, uint8_t mode) {
-  TRect limits = window.owner ? window.owner->GetExtent() : window.GetBounds();
-  TPoint minSize, maxSize;
-  window.SizeLimits(minSize, maxSize);
-  window.DragView(event, static_cast<uint8_t>(window.dragMode | mode), limits, minSize, maxSize);
-}
 
 void TFrame::SetState(uint16_t aState, bool enable) {
   TView::SetState(aState, enable);

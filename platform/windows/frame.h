@@ -27,7 +27,6 @@ class TFrame : public TView {
   bool ReleasedOver(TEvent& event, int iconFirst);
   // Asks the window, through the event queue, to close or zoom.
   void PutWindowCommand(uint16_t command);
-  void DragWindow(TEvent& event, TWindow& window, uint8_t mode);
 };
 
 // Frame glyphs of code page 437.

@@ -108,7 +108,7 @@ void TWindow::HandleEvent(TEvent& event) {
       switch (event.message.command) {
         case cmResize:
           if (flags & (wfMove | wfGrow)) {
-            DragByKeyboard(event);
+            Drag(event, static_cast<uint8_t>(flags & (wfMove | wfGrow)));  // wfMove, wfGrow equal dmDragMove, dmDragGrow
             ClearEvent(event);
           }
           break;
@@ -154,21 +154,19 @@ void TWindow::HandleEvent(TEvent& event) {
   }
 }
 
-void TWindow::DragByKeyboard(TEvent& event) {
+void TWindow::Drag(TEvent& event, uint8_t mode) {
   TRect limits = owner ? owner->GetExtent() : GetBounds();
   TPoint minSize, maxSize;
   SizeLimits(minSize, maxSize);
-  DragView(event, static_cast<uint8_t>(dragMode | (flags & (wfMove | wfGrow))), limits, minSize, maxSize);
+  DragView(event, static_cast<uint8_t>(dragMode | mode), limits, minSize, maxSize);
 }
 
 void TWindow::SetState(uint16_t aState, bool enable) {
   TGroup::SetState(aState, enable);
   if (aState & sfSelected) {
-    SetState(sfActive, enable);
-    if (frame) frame->SetState(sfActive, enable);
+    SetState(sfActive, enable);  // the group hands it on to the frame too
     SetWindowCommands(enable);
   }
-  if ((aState & sfDragging) && frame) frame->DrawView();
 }
 
 void TWindow::SetWindowCommands(bool enable) {

@@ -77,8 +77,11 @@ class TWindow : public TGroup {
   // The smallest window size.
   static constexpr TPoint kMinWindowSize{16, 6};
 
+  // Moves (dmDragMove) or resizes (dmDragGrow) the window within its owner
+  // and its size limits, by the mouse or, from a key event, by the keys.
+  void Drag(TEvent& event, uint8_t mode);
+
  private:
   void SetWindowCommands(bool enable);
-  void DragByKeyboard(TEvent& event);
   bool IsAddressedTo(const TEvent& event) const;
 };
