@@ -108,7 +108,8 @@ void TWindow::HandleEvent(TEvent& event) {
       switch (event.message.command) {
         case cmResize:
           if (flags & (wfMove | wfGrow)) {
-            Drag(event, static_cast<uint8_t>(flags & (wfMove | wfGrow)));  // wfMove, wfGrow equal dmDragMove, dmDragGrow
+            // wfMove and wfGrow have the values of dmDragMove and dmDragGrow.
+            Drag(event, static_cast<uint8_t>(flags & (wfMove | wfGrow)));
             ClearEvent(event);
           }
           break;
