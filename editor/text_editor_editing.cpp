@@ -53,6 +53,9 @@ bool TTextEditor::ReplaceSelection(const uint8_t* const& source, uint16_t source
     // to its new end; bytes taken from there have moved with it.
     if (sourceIsOwnTail) sourceOffset = static_cast<uint16_t>(sourceOffset + (capacity - oldCapacity));
   }
+  // After a failed edit the empty selection lies before the cursor. The bytes
+  // go in at the cursor, and with selectText they alone become the selection.
+  if (selLength == 0) selFirst = selLast = cursorOffset;
 
   const uint16_t selLines = LineBreaksBetween(selFirst, selLast);
 

@@ -1,3 +1,5 @@
+#include <random>
+
 #include "editor_support.h"
 #include "platform/input/key_codes.h"
 
@@ -91,6 +93,151 @@ TEST_F(EditorClipboardTest, ACopyThatDoesNotFitLeavesTheSourceAndEmptiesTheClipS
   EXPECT_EQ(TextOf(editor), "too long to fit");
   EXPECT_EQ(TextOf(small), "old");
   EXPECT_FALSE(small.HasSelectedText());
+}
+
+// A copy after a refused one is the whole clip: the refusal left the
+// clipboard's text without a selection, so the next copy goes in at the
+// clipboard's cursor and only its bytes are pasted.
+TEST_F(EditorClipboardTest, ACopyAfterARefusedOneIsPastedAlone) {
+  PromptRecorder prompts;
+  TTextEditor small(TRect(0, 0, 30, 5), nullptr, nullptr, nullptr, 10);
+  small.undoEnabled = false;
+  ClipboardEditor = &small;
+  LoadText(editor, "0123456789abcd");
+  editor.SelectRange(0, 4, false);
+  EXPECT_TRUE(editor.CopyToClipboard());
+  editor.SelectRange(0, 12, false);
+  EXPECT_FALSE(editor.CopyToClipboard());
+  EXPECT_EQ(prompts.Requests(), std::vector<int16_t>{dlgOutOfMemory});
+  EXPECT_EQ(TextOf(small), "0123");
+  EXPECT_FALSE(small.HasSelectedText());
+  editor.SelectRange(12, 14, false);
+  EXPECT_TRUE(editor.CopyToClipboard());
+  EXPECT_EQ(TextOf(small), "0123cd");
+  EXPECT_EQ(SelectedTextOf(small), "cd");
+  EXPECT_EDITOR_SOUND(small);
+  LoadText(editor, "");
+  editor.PasteFromClipboard();
+  EXPECT_EQ(TextOf(editor), "cd");
+}
+
+// The clipboard as its user sees it: its text, the part of it that a paste
+// inserts, and its cursor, where a copy goes when nothing is selected.
+struct ClipboardModel {
+  std::string text;
+  size_t first = 0, last = 0, cursor = 0;
+  size_t capacity = 0;
+
+  std::string Pasted() const { return text.substr(first, last - first); }
+  void Select(size_t a, size_t b, bool cursorAtStart) {
+    first = a;
+    last = b;
+    cursor = cursorAtStart ? a : b;
+  }
+  // A copy (selectText) or typing: the bytes replace the selection, or go in
+  // at the cursor; a copy leaves them selected. Without room the text stays
+  // and nothing is selected any more.
+  bool Replace(const std::string& bytes, bool selectText) {
+    if (text.size() - (last - first) + bytes.size() > capacity) {
+      last = first;
+      return false;
+    }
+    if (first == last) first = last = cursor;
+    text.replace(first, last - first, bytes);
+    cursor = first + bytes.size();
+    if (!selectText) first = cursor;
+    last = cursor;
+    return true;
+  }
+};
+
+// Random copies, cuts, pastes, selections in the clipboard and typing there,
+// with a clipboard of a few bytes so that many copies are refused; after every
+// step a paste must insert exactly what the model says.
+TEST_F(EditorClipboardTest, PastesFollowTheClipboardModelThroughRefusedCopies) {
+  PromptRecorder prompts;
+  for (uint16_t capacity : {uint16_t{6}, uint16_t{10}, uint16_t{16}}) {
+    SCOPED_TRACE("clipboard capacity " + std::to_string(capacity));
+    TTextEditor small(TRect(0, 0, 30, 5), nullptr, nullptr, nullptr, capacity);
+    small.undoEnabled = false;
+    ClipboardEditor = &small;
+    TTextEditor source(TRect(0, 0, 30, 5), nullptr, nullptr, nullptr, 8000);
+    TTextEditor target(TRect(0, 0, 30, 5), nullptr, nullptr, nullptr, 100);
+    ClipboardModel model;
+    model.capacity = capacity;
+    std::string sourceText;
+    std::mt19937 rng(capacity);
+    auto pick = [&rng](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+    auto randomText = [&](size_t length) {
+      std::string s;
+      for (size_t i = 0; i < length; ++i) s.push_back(static_cast<char>('a' + pick(26)));
+      return s;
+    };
+    size_t refused = 0;
+    for (int step = 0; step < 3000 && !HasFailure(); ++step) {
+      if (sourceText.size() > 200 || step == 0) {
+        sourceText = randomText(20 + pick(40));
+        LoadText(source, sourceText);
+      }
+      std::string what;
+      switch (pick(6)) {
+        case 0:
+        case 1: {  // copy or cut a random part of the source
+          const bool cut = pick(2) == 0;
+          size_t a = pick(sourceText.size() + 1);
+          size_t b = std::min(sourceText.size(), a + pick(capacity + 4));
+          source.SelectRange(static_cast<uint16_t>(a), static_cast<uint16_t>(b), pick(2) == 0);
+          const std::string bytes = sourceText.substr(a, b - a);
+          if (cut) {
+            source.CutToClipboard();
+          } else {
+            source.CopyToClipboard();
+          }
+          if (!bytes.empty()) {
+            const bool copied = model.Replace(bytes, /*selectText=*/true);
+            if (copied && cut) sourceText.erase(a, b - a);
+            refused += !copied;
+          }
+          what = (cut ? "cut \"" : "copy \"") + bytes + "\"";
+          break;
+        }
+        case 2: {  // paste into the source
+          size_t a = pick(sourceText.size() + 1);
+          size_t b = std::min(sourceText.size(), a + pick(4));
+          source.SelectRange(static_cast<uint16_t>(a), static_cast<uint16_t>(b), pick(2) == 0);
+          source.PasteFromClipboard();
+          if (model.first != model.last) sourceText.replace(a, b - a, model.Pasted());
+          what = "paste into the source";
+          break;
+        }
+        case 3:
+        case 4: {  // select in the clipboard's window
+          size_t a = pick(model.text.size() + 1);
+          size_t b = a + pick(model.text.size() - a + 1);
+          const bool atStart = pick(2) == 0;
+          small.SelectRange(static_cast<uint16_t>(a), static_cast<uint16_t>(b), atStart);
+          model.Select(a, b, atStart);
+          what = "select " + std::to_string(a) + ".." + std::to_string(b) + " in the clipboard";
+          break;
+        }
+        default: {  // type in the clipboard's window
+          const char c = static_cast<char>('A' + pick(26));
+          small.TypeCharacter(static_cast<uint8_t>(c));
+          model.Replace(std::string(1, c), /*selectText=*/false);
+          what = std::string("type ") + c + " in the clipboard";
+          break;
+        }
+      }
+      SCOPED_TRACE("step " + std::to_string(step) + ": " + what);
+      EXPECT_EDITOR_SOUND(small);
+      EXPECT_EQ(TextOf(small), model.text);
+      EXPECT_EQ(TextOf(source), sourceText);
+      LoadText(target, "");
+      target.PasteFromClipboard();
+      EXPECT_EQ(TextOf(target), model.Pasted());
+    }
+    EXPECT_GT(refused, 0u);  // the budget was small enough to refuse copies
+  }
 }
 
 // The clipboard keys reach the editor even while their commands are disabled

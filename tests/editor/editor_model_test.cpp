@@ -142,6 +142,9 @@ struct EditorModel {
       selLast = selFirst;
       return false;
     }
+    // An empty selection left before the cursor by a failed edit: the bytes go
+    // in at the cursor, and only they may become the selection.
+    if (selLength == 0) selFirst = selLast = cursor;
     const int selLines = Breaks(selFirst, selLast);
     if (cursor == selLast) {
       if (allowUndo) {
