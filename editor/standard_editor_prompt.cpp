@@ -1,0 +1,114 @@
+#include "editor/standard_editor_prompt.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/app/program.h"
+#include "platform/dialogs/file_dialog.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/screen/cp437.h"
+#include "platform/system/path_names.h"
+#include "platform/views/commands.h"
+
+namespace {
+
+constexpr uint16_t kSaveAsHistory = 101;
+
+// The length of the UTF-8 sequence whose lead byte is `lead`, or 0 when
+// `lead` cannot begin one.
+size_t SequenceLength(unsigned char lead) {
+  if (lead >= 0xC2 && lead < 0xE0) return 2;
+  if (lead >= 0xE0 && lead < 0xF0) return 3;
+  if (lead >= 0xF0 && lead < 0xF8) return 4;
+  return 0;
+}
+
+// A file name as the screen shows it, the way the file dialog shows names:
+// each UTF-8 sequence becomes its code-page-437 character, or "?" when the
+// code page has none; ASCII and bytes that begin no whole sequence stay.
+std::string ScreenSpelling(std::string_view name) {
+  std::string shown;
+  shown.reserve(name.size());
+  size_t i = 0;
+  while (i < name.size()) {
+    const auto lead = static_cast<unsigned char>(name[i]);
+    const size_t length = SequenceLength(lead);
+    char32_t code = lead & (0x7F >> length);
+    bool whole = length > 0 && i + length <= name.size();
+    for (size_t k = 1; whole && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(name[i + k]);
+      whole = (next & 0xC0) == 0x80;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (!whole) {
+      shown += name[i];
+      ++i;
+      continue;
+    }
+    const int glyph = UnicodeToCp437(code);
+    shown += glyph >= 0 ? static_cast<char>(glyph) : '?';
+    i += length;
+  }
+  return shown;
+}
+
+// The file name `info` points to; none when `info` is null.
+std::string_view FileNameAt(const void* info) {
+  return info ? std::string_view(*static_cast<const std::string*>(info)) : std::string_view();
+}
+
+// A message box about the named file, the name shown in the screen's
+// characters as a parameter, so that a "%" in it is shown as it stands.
+uint16_t FileMessage(std::string_view text, const void* info, uint16_t options) {
+  const std::string shown = ScreenSpelling(FileNameAt(info));
+  return MessageBox(text, {TFormatArg::Str(shown)}, options);
+}
+
+// The save file dialog, starting with the name `info` points to and writing
+// the chosen full path back unless it is cancelled. A name too long for the
+// dialog's record is not cut, since a cut name would propose another file:
+// the dialog starts empty instead.
+uint16_t SaveFileAs(void* info) {
+  if (!Application) return cmCancel;
+  const std::string_view current = FileNameAt(info);
+  std::array<uint8_t, kMaxPathLength + 1> record{};
+  if (!current.empty() && current.size() <= kMaxPathLength) {
+    record[0] = static_cast<uint8_t>(current.size());
+    std::memcpy(record.data() + 1, current.data(), current.size());
+  }
+  auto* dialog = new TFileDialog("*.*", "Save file as", "~N~ame", fdOKButton, kSaveAsHistory);
+  const uint16_t answer = Application->ExecuteDialog(dialog, record.data());
+  if (answer != cmCancel && info) {
+    static_cast<std::string*>(info)->assign(reinterpret_cast<const char*>(record.data() + 1),
+                                            record[0]);
+  }
+  return answer;
+}
+
+}  // namespace
+
+uint16_t StandardEditorPrompt(int16_t request, void* info) {
+  switch (request) {
+    case dlgOutOfMemory:
+      return MessageBox("Not enough memory for this operation.", {}, mfError | mfOKButton);
+    case dlgReadError:
+      return FileMessage("Error reading file %s.", info, mfError | mfOKButton);
+    case dlgWriteError:
+      return FileMessage("Error writing file %s.", info, mfError | mfOKButton);
+    case dlgCreateError:
+      return FileMessage("Error creating file %s.", info, mfError | mfOKButton);
+    case dlgSaveModified:
+      return FileMessage("%s has been modified. Save?", info, mfInformation | mfYesNoCancel);
+    case dlgSaveUntitled:
+      return MessageBox("Save untitled file?", {}, mfInformation | mfYesNoCancel);
+    case dlgSaveAs:
+      return SaveFileAs(info);
+    case dlgSearchFailed:
+      return MessageBox("Search string not found.", {}, mfError | mfOKButton);
+    default:
+      // Find, replace, the replace question and unknown requests are cancelled unseen.
+      return cmCancel;
+  }
+}
