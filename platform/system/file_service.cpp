@@ -30,6 +30,7 @@ int OpenFlagsFor(TFileMode mode) {
     case TFileMode::readWrite: return O_RDWR;
     case TFileMode::writeOnly: return O_WRONLY;
     case TFileMode::create: return O_RDWR | O_CREAT | O_TRUNC;
+    case TFileMode::createNew: return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
   }
   return O_RDONLY;
 }
@@ -155,6 +156,10 @@ bool TPosixFileService::Delete(const std::string& path) {
 
 bool TPosixFileService::Rename(const std::string& from, const std::string& to) {
   return IsUsablePath(from) && IsUsablePath(to) && ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool TPosixFileService::Link(const std::string& from, const std::string& to) {
+  return IsUsablePath(from) && IsUsablePath(to) && ::link(from.c_str(), to.c_str()) == 0;
 }
 
 bool TPosixFileService::CopyAccessRights(const std::string& from, const std::string& to) {

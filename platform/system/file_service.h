@@ -9,6 +9,7 @@ enum class TFileMode : uint8_t {
   readWrite,   // an existing file, for reading and writing
   writeOnly,   // an existing file, for writing
   create,      // create the file, or empty an existing one
+  createNew,   // create a file that must not exist yet, never through a symlink
 };
 
 // One entry of a directory listing.
@@ -40,6 +41,9 @@ class TFileService {
   virtual bool Delete(const std::string& path) = 0;
   // Moves `from` to the name `to`, replacing a file of that name.
   virtual bool Rename(const std::string& from, const std::string& to) = 0;
+  // Gives the existing file `from` the second name `to` (a hard link); false
+  // when `to` exists or the file system has no such links.
+  virtual bool Link(const std::string& from, const std::string& to) = 0;
   // Gives `to` the access rights of the existing file `from`.
   virtual bool CopyAccessRights(const std::string& from, const std::string& to) = 0;
   virtual bool Exists(const std::string& path) = 0;
@@ -64,6 +68,7 @@ class TPosixFileService : public TFileService {
   bool Close(int handle) override;
   bool Delete(const std::string& path) override;
   bool Rename(const std::string& from, const std::string& to) override;
+  bool Link(const std::string& from, const std::string& to) override;
   bool CopyAccessRights(const std::string& from, const std::string& to) override;
   bool Exists(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;

@@ -38,6 +38,7 @@ class TFakeFileService : public TFileService {
   bool failClose = false;
   bool failRename = false;
   bool failDelete = false;
+  bool failLink = false;  // the file system has no hard links
   // Bytes the disk still takes; a write beyond it is short. -1: no limit.
   int64_t diskSpace = -1;
 
@@ -67,7 +68,8 @@ class TFakeFileService : public TFileService {
   }
 
   int Open(const std::string& path, TFileMode mode) override {
-    if (mode == TFileMode::create ? refuseCreate : refuseOpen) return -1;
+    const bool creates = mode == TFileMode::create || mode == TFileMode::createNew;
+    if (creates ? refuseCreate : refuseOpen) return -1;
     const int handle = real_.Open(Map(path), mode);
     if (handle >= 0) handles_.insert(handle);
     return handle;
@@ -95,6 +97,9 @@ class TFakeFileService : public TFileService {
   bool Delete(const std::string& path) override { return !failDelete && real_.Delete(Map(path)); }
   bool Rename(const std::string& from, const std::string& to) override {
     return !failRename && real_.Rename(Map(from), Map(to));
+  }
+  bool Link(const std::string& from, const std::string& to) override {
+    return !failLink && real_.Link(Map(from), Map(to));
   }
   bool CopyAccessRights(const std::string& from, const std::string& to) override {
     return real_.CopyAccessRights(Map(from), Map(to));

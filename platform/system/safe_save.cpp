@@ -1,0 +1,130 @@
+#include "platform/system/safe_save.h"
+
+#include <random>
+#include <vector>
+
+#include "platform/system/path_names.h"
+#include "platform/system/services.h"
+
+namespace {
+
+constexpr int kNameAttempts = 16;
+
+// A short name that is unlikely to be taken: a dot file, so listings of the
+// directory hide it, with six random letters and digits.
+std::string TemporaryNameIn(const std::string& directory, std::minstd_rand& random) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = directory + ".qlm-";
+  for (int i = 0; i < 6; ++i) name.push_back(kLetters[random() % (sizeof(kLetters) - 1)]);
+  return name;
+}
+
+// Copies the file `from` to a new file `to`, for a file system without hard
+// links; a partial copy is removed.
+bool CopyFile(const std::string& from, const std::string& to) {
+  TFileService& files = FileSystem();
+  const int in = files.Open(from, TFileMode::readOnly);
+  if (in < 0) return false;
+  const int out = files.Open(to, TFileMode::createNew);
+  bool copied = out >= 0;
+  std::vector<char> chunk(65536);
+  while (copied) {
+    const int64_t got = files.Read(in, chunk.data(), chunk.size());
+    if (got <= 0) {
+      copied = got == 0;
+      break;
+    }
+    copied = files.Write(out, chunk.data(), static_cast<uint64_t>(got)) == got;
+  }
+  files.Close(in);
+  if (out >= 0) {
+    copied = files.Close(out) && copied;
+    if (!copied) files.Delete(to);
+  }
+  return copied;
+}
+
+}  // namespace
+
+TSafeSave::TSafeSave(std::string target) : target_(std::move(target)) {
+  OpenTemporary();
+}
+
+TSafeSave::~TSafeSave() {
+  Discard();
+}
+
+bool TSafeSave::OpenTemporary() {
+  TFileService& files = FileSystem();
+  if (target_.empty() || target_.size() > kMaxPathLength) return false;
+  if (files.Exists(target_)) {
+    // Opening for writing without truncating changes nothing and tells
+    // whether an in-place write would have been allowed.
+    const int probe = files.Open(target_, TFileMode::writeOnly);
+    if (probe < 0) return false;
+    files.Close(probe);
+  }
+  const std::string directory = SplitPath(target_).directory;
+  std::minstd_rand random(std::random_device{}());
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    temporary_ = TemporaryNameIn(directory, random);
+    handle_ = files.Open(temporary_, TFileMode::createNew);
+    if (handle_ >= 0) return true;
+    if (!files.Exists(temporary_)) break;  // refused for another reason than the name
+  }
+  temporary_.clear();
+  return false;
+}
+
+bool TSafeSave::Write(const void* bytes, uint64_t count) {
+  if (!Created() || failed_) return false;
+  if (count == 0) return true;
+  if (FileSystem().Write(handle_, bytes, count) != static_cast<int64_t>(count)) failed_ = true;
+  return !failed_;
+}
+
+bool TSafeSave::Commit(const std::string& backupName) {
+  if (!Created() || failed_) {
+    Discard();
+    return false;
+  }
+  TFileService& files = FileSystem();
+  const bool synced = files.Sync(handle_);
+  const bool closed = files.Close(handle_);
+  handle_ = -1;
+  if (!synced || !closed) {
+    files.Delete(temporary_);
+    temporary_.clear();
+    return false;
+  }
+  // The new file takes the old one's access rights, not those a newly
+  // created file gets (a 0600 or 0755 file stays so).
+  if (files.Exists(target_)) files.CopyAccessRights(target_, temporary_);
+  if (!backupName.empty() && backupName != target_) KeepBackup(backupName);
+  const bool moved = files.Rename(temporary_, target_);
+  if (!moved) files.Delete(temporary_);
+  temporary_.clear();
+  return moved;
+}
+
+// The present target gets the backup name as a second name, so that the
+// target's own name is never without content; where the file system has no
+// such links, the backup is a copy.
+void TSafeSave::KeepBackup(const std::string& backupName) {
+  TFileService& files = FileSystem();
+  if (!files.Exists(target_)) return;
+  files.Delete(backupName);
+  if (!files.Link(target_, backupName)) CopyFile(target_, backupName);
+}
+
+void TSafeSave::Discard() {
+  TFileService& files = FileSystem();
+  if (handle_ >= 0) {
+    files.Close(handle_);
+    handle_ = -1;
+  }
+  if (!temporary_.empty()) {
+    files.Delete(temporary_);
+    temporary_.clear();
+  }
+}
