@@ -1,0 +1,216 @@
+#include "editor/text_file_editor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "editor/editor_commands.h"
+#include "editor/editor_globals.h"
+#include "editor/editor_prompt.h"
+#include "platform/streams/stream.h"
+#include "platform/system/buffer_memory.h"
+#include "platform/system/path_names.h"
+#include "platform/system/safe_save.h"
+#include "platform/system/services.h"
+#include "platform/views/commands.h"
+#include "platform/views/group.h"
+
+uint16_t RoundedBufferSize(uint32_t needed) {
+  if (needed == 0) return kBufferStep;
+  if (needed > kLargestStepped) return MaxEditBytes;
+  return static_cast<uint16_t>((needed + kBufferStep - 1) / kBufferStep * kBufferStep);
+}
+
+TTextFileEditor::TTextFileEditor(const TRect& bounds, TScrollBar* aHorizScroll,
+                                 TScrollBar* aVertScroll, TCursorIndicator* aIndicator,
+                                 std::string_view aFileName)
+    : TTextEditor(bounds, aHorizScroll, aVertScroll, aIndicator, 0, TDeferBuffer{}) {
+  ObtainBuffer(/*lockUntilExposed=*/false);
+  if (aFileName.empty()) return;
+  if (!TakeFileName(aFileName)) {
+    // A path too long to name the file is never cut into another file's name.
+    fileName = aFileName.substr(0, kMaxPathLength);
+    EditorPrompt(dlgReadError, &fileName);
+    valid = false;
+    return;
+  }
+  if (valid) valid = LoadFromFile();
+}
+
+TTextFileEditor::TTextFileEditor(TStream& stream) : TTextEditor(stream, TDeferBuffer{}) {
+  capacity = 0;  // the stored size is not used: the buffer follows the text
+  ObtainBuffer(/*lockUntilExposed=*/true);
+  fileName = stream.ReadString(kMaxPathLength);
+  if (valid && !fileName.empty()) valid = LoadFromFile();
+  const uint16_t storedFirst = stream.ReadU16();
+  const uint16_t storedLast = stream.ReadU16();
+  const uint16_t storedCursor = stream.ReadU16();
+  // A selection that the file, changed since, no longer holds is dropped.
+  if (valid && storedFirst <= storedLast && storedLast <= textLength) {
+    SelectRange(storedFirst, storedLast, /*cursorAtStart=*/storedCursor == storedFirst);
+    BringCursorIntoView(true);
+  }
+}
+
+TTextFileEditor::~TTextFileEditor() {
+  if (IsClipboardEditor()) ClipboardEditor = nullptr;
+}
+
+void TTextFileEditor::Store(TStream& stream) const {
+  TTextEditor::Store(stream);
+  stream.WriteString(fileName);
+  stream.WriteU16(selFirst);
+  stream.WriteU16(selLast);
+  stream.WriteU16(cursorOffset);
+}
+
+bool TTextFileEditor::TakeFileName(std::string_view name) {
+  std::string expanded = ExpandPath(name, FileSystem().CurrentDirectory());
+  if (expanded.empty()) return false;
+  fileName = std::move(expanded);
+  return true;
+}
+
+void TTextFileEditor::AllocateBuffer() {
+  bufferPtr = static_cast<uint8_t*>(MemAlloc(kBufferStep));
+  capacity = bufferPtr ? kBufferStep : 0;
+}
+
+// Moves the kept text and the text after the gap so that they end at the end
+// of a buffer of `newCapacity` bytes, growing the block first or shrinking it
+// after.
+bool TTextFileEditor::ResizeBuffer(uint16_t needed) {
+  if (!bufferPtr) return false;
+  // The deleted bytes kept for undo, or those an undo is putting back, lie
+  // at the end of the gap and move with the text after it.
+  const uint16_t kept = static_cast<uint16_t>(undoDeleted + restoringKept);
+  const uint32_t live = uint32_t{textLength} + kept;
+  const uint16_t newCapacity = std::max(RoundedBufferSize(needed), RoundedBufferSize(live));
+  if (newCapacity == capacity) return true;
+  void* block = bufferPtr;
+  if (newCapacity > capacity) {
+    if (!BufferMemory().Resize(block, capacity, newCapacity)) return false;
+    bufferPtr = static_cast<uint8_t*>(block);
+  }
+  const uint16_t tail = static_cast<uint16_t>(textLength - cursorOffset + kept);
+  std::memmove(bufferPtr + newCapacity - tail, bufferPtr + capacity - tail, tail);
+  if (newCapacity < capacity) {
+    if (!BufferMemory().Resize(block, capacity, newCapacity)) {
+      // The block keeps its size: the tail goes back to its end.
+      std::memmove(bufferPtr + capacity - tail, bufferPtr + newCapacity - tail, tail);
+      return true;
+    }
+    bufferPtr = static_cast<uint8_t*>(block);
+  }
+  capacity = newCapacity;
+  gapLength = static_cast<uint16_t>(capacity - textLength);
+  return true;
+}
+
+bool TTextFileEditor::LoadFromFile() {
+  TFileService& files = FileSystem();
+  uint16_t length = 0;
+  int16_t failure = -1;
+  const int handle = files.Open(fileName, TFileMode::readWrite);
+  if (handle < 0) {
+    failure = dlgReadError;
+  } else {
+    const int64_t fileSize = files.Size(handle);
+    if (fileSize < 0) {
+      failure = dlgReadError;
+    } else if (fileSize > MaxEditBytes || !ResizeBuffer(static_cast<uint16_t>(fileSize))) {
+      failure = dlgOutOfMemory;
+    } else {
+      // One read straight into the end of the buffer: the gap lies before
+      // the text and the cursor at its start.
+      const auto bytes = static_cast<uint16_t>(fileSize);
+      if (files.Read(handle, bufferPtr + capacity - bytes, bytes) == fileSize) {
+        length = bytes;
+      } else {
+        failure = dlgReadError;
+      }
+    }
+    files.Close(handle);
+  }
+  SetTextLength(length);
+  if (failure == dlgOutOfMemory) EditorPrompt(dlgOutOfMemory, nullptr);
+  if (failure == dlgReadError) EditorPrompt(dlgReadError, &fileName);
+  return failure < 0;
+}
+
+bool TTextFileEditor::WriteToFile() {
+  TSafeSave save(fileName);
+  if (!save.Created()) {
+    EditorPrompt(dlgCreateError, &fileName);
+    return false;
+  }
+  // The two halves around the gap go out as they lie, without joining them.
+  save.Write(bufferPtr, cursorOffset);
+  save.Write(bufferPtr + cursorOffset + gapLength,
+             static_cast<uint64_t>(textLength - cursorOffset));
+  std::string backupName;
+  if (EditorOptions & optBackupFiles) backupName = BackupPathOf(fileName);
+  if (!save.Commit(backupName)) {
+    EditorPrompt(dlgWriteError, &fileName);
+    return false;
+  }
+  modified = false;
+  RequestRefresh(refreshStatus);
+  return true;
+}
+
+bool TTextFileEditor::SaveText() {
+  return fileName.empty() ? SaveTextAs() : WriteToFile();
+}
+
+bool TTextFileEditor::SaveTextAs() {
+  std::string chosen = fileName;
+  if (EditorPrompt(dlgSaveAs, &chosen) == cmCancel) return false;
+  if (!TakeFileName(chosen)) {
+    EditorPrompt(dlgCreateError, &chosen);
+    return false;
+  }
+  Message(owner, evBroadcast, cmEdUpdateTitle, this);
+  const bool written = WriteToFile();
+  // The clipboard stays untitled whatever it was saved as.
+  if (IsClipboardEditor()) fileName.clear();
+  return written;
+}
+
+bool TTextFileEditor::Valid(uint16_t command) {
+  if (command == cmValid) return valid;
+  if (!modified) return true;
+  const int16_t question = fileName.empty() ? dlgSaveUntitled : dlgSaveModified;
+  switch (EditorPrompt(question, &fileName)) {
+    case cmYes:
+      return SaveText();
+    case cmNo:
+      modified = false;
+      return true;
+    case cmCancel:
+      return false;
+    default:
+      return true;
+  }
+}
+
+void TTextFileEditor::HandleEvent(TEvent& event) {
+  TTextEditor::HandleEvent(event);
+  if (event.what != evCommand) return;
+  switch (event.message.command) {
+    case cmSave:
+      SaveText();
+      break;
+    case cmSaveAs:
+      SaveTextAs();
+      break;
+    default:
+      return;
+  }
+  ClearEvent(event);
+}
+
+void TTextFileEditor::RefreshCommandStates() {
+  TTextEditor::RefreshCommandStates();
+  SetCommandEnabled(cmSave, true);
+  SetCommandEnabled(cmSaveAs, true);
+}

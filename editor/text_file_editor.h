@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "editor/text_editor.h"
+
+// The stream type of a file editor.
+constexpr uint16_t otTextFileEditor = 72;
+
+// The text buffer's sizes: it grows and shrinks in steps of 4096 bytes, up to
+// the most an editor may hold.
+constexpr uint16_t kBufferStep = 4096;
+constexpr uint16_t kLargestStepped = 0xF000;
+
+// The buffer size that holds `needed` bytes: 4096 for none, a multiple of 4096
+// up to 61440, and 65520 above that.
+uint16_t RoundedBufferSize(uint32_t needed);
+
+// The editor bound to a disk file: it reads the file whole when it is made or
+// reloaded from the desktop file, writes it back (keeping the previous
+// version as a ".BAK" file) on Save, asks for a name when the text is
+// untitled, and asks whether to save unsaved changes before it may close.
+// Its buffer comes from the platform's buffer memory and follows the text's
+// size in 4096-byte steps.
+class TTextFileEditor : public TTextEditor {
+ public:
+  // An empty name makes an untitled editor; any other is expanded to a full
+  // path and its file loaded. A file that cannot be loaded is reported and
+  // leaves the editor not valid.
+  TTextFileEditor(const TRect& bounds, TScrollBar* aHorizScroll, TScrollBar* aVertScroll,
+                  TCursorIndicator* aIndicator, std::string_view aFileName);
+  // Reads the editor's record, its file name, selection and cursor, and
+  // reads the file again; the text itself is not stored.
+  explicit TTextFileEditor(TStream& stream);
+  ~TTextFileEditor() override;
+
+  void HandleEvent(TEvent& event) override;
+  bool Valid(uint16_t command) override;
+  void Store(TStream& stream) const override;
+  void AllocateBuffer() override;
+  bool ResizeBuffer(uint16_t needed) override;
+  void RefreshCommandStates() override;
+
+  // Reads fileName into the buffer; false, reported, and an empty text when
+  // it cannot be opened, is too large or cannot be read whole.
+  bool LoadFromFile();
+  // Writes the text to fileName, keeping the previous version under the
+  // ".BAK" name when backups are on.
+  bool WriteToFile();
+  // Save: asks for a name first when the text is untitled.
+  bool SaveText();
+  // Save as: asks for a name, retitles the window and writes.
+  bool SaveTextAs();
+
+  // The file's full path; empty while the text is untitled.
+  std::string fileName;
+
+ private:
+  // Sets fileName to `name` made into a full path; false (and fileName left
+  // alone) when the full path would be too long.
+  bool TakeFileName(std::string_view name);
+};
