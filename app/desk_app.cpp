@@ -9,22 +9,28 @@
 #include "clock/time_view.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_globals.h"
+#include "editor/editor_prompt.h"
+#include "editor/standard_editor_prompt.h"
+#include "editor/text_file_editor.h"
+#include "editor/text_window.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/menus/menu.h"
 #include "platform/menus/menu_view.h"
 #include "platform/menus/status_line.h"
-#include "platform/system/path_names.h"
 #include "platform/streams/safe_file_stream.h"
 #include "platform/streams/stream.h"
+#include "platform/system/path_names.h"
 #include "platform/windows/desktop.h"
 #include "platform/windows/window.h"
 
 TDeskApp::TDeskApp() {
+  EditorPrompt = StandardEditorPrompt;
   StreamError = ReportStreamError;
   RegisterDesktopTypes();
   StartUp();
   InsertClock();
+  InsertClipboard();
   LoadDesktop();
 }
 
@@ -40,54 +46,79 @@ void TDeskApp::InsertClock() {
   Insert(ClockView);
 }
 
-TDeskApp::~TDeskApp() { SaveDesktop(); }
+// The clipboard is the editor of a hidden edit window over the whole desktop;
+// it keeps no undo. Without it the program runs on with no clipboard.
+void TDeskApp::InsertClipboard() {
+  auto* window =
+      static_cast<TTextWindow*>(ValidView(new TTextWindow(Desktop->GetExtent(), "", wnNoNumber)));
+  if (!window) return;
+  window->Hide();
+  ClipboardWindow = window;
+  ClipboardEditor = window->editor;
+  if (!InsertWindow(window)) {
+    ForgetClipboard();
+    return;
+  }
+  window->editor->undoEnabled = false;
+}
+
+TDeskApp::~TDeskApp() {
+  SaveDesktop();
+}
 
 // ---- Menus and status line ----
 
 TMenuBar* TDeskApp::InitMenuBar(TRect r) {
   r.b.y = static_cast<int16_t>(r.a.y + 1);
-  return new TMenuBar(r, TMenu{
-      TSubMenu("~F~ile", {
-          TMenuItem("~N~ew", cmNew, kbF4, hcNoContext, "F4"),
-          TMenuItem("~O~pen...", cmOpen, kbF3, hcNoContext, "F3"),
-          TMenuItem("~S~ave", cmSave, kbF2, hcNoContext, "F2"),
-          TMenuItem("Save ~a~s...", cmSaveAs, kbNoKey, hcNoContext),
-          NewLine(),
-          TMenuItem("~D~OS shell", cmDosShell, kbNoKey, hcNoContext),
-          TMenuItem("~E~xit", cmQuit, kbAltX, hcNoContext, "Alt+X"),
-      }),
-      TSubMenu("~E~dit", {
-          StdEditMenuItems(),
-          NewLine(),
-          TMenuItem("~S~how clipboard", cmShowClipboard, kbNoKey, hcNoContext),
-      }),
-      TSubMenu("~S~earch", {
-          TMenuItem("~F~ind...", cmEdFind, kbNoKey, hcNoContext),
-          TMenuItem("~R~eplace...", cmEdReplace, kbNoKey, hcNoContext),
-          TMenuItem("~S~earch again", cmEdSearchAgain, kbNoKey, hcNoContext),
-      }),
-      TSubMenu("~T~ools", {
-          TMenuItem("~C~alendar", cmShowCalendar, kbNoKey, hcNoContext),
-          TMenuItem("C~a~lculator", cmShowCalculator, kbNoKey, hcNoContext),
-      }),
-      TSubMenu("~W~indow", {StdWindowMenuItems()}),
-      TSubMenu("~G~eneral", {
-          TMenuItem("~A~bout...", cmAbout, kbNoKey, hcNoContext),
-          NewLine(),
-          TMenuItem("~T~oggle video", cmToggleVideo, kbNoKey, hcNoContext),
-      }),
-  });
+  return new TMenuBar(
+      r, TMenu{
+             TSubMenu("~F~ile",
+                      {
+                          TMenuItem("~N~ew", cmNew, kbF4, hcNoContext, "F4"),
+                          TMenuItem("~O~pen...", cmOpen, kbF3, hcNoContext, "F3"),
+                          TMenuItem("~S~ave", cmSave, kbF2, hcNoContext, "F2"),
+                          TMenuItem("Save ~a~s...", cmSaveAs, kbNoKey, hcNoContext),
+                          NewLine(),
+                          TMenuItem("~D~OS shell", cmDosShell, kbNoKey, hcNoContext),
+                          TMenuItem("~E~xit", cmQuit, kbAltX, hcNoContext, "Alt+X"),
+                      }),
+             TSubMenu("~E~dit",
+                      {
+                          StdEditMenuItems(),
+                          NewLine(),
+                          TMenuItem("~S~how clipboard", cmShowClipboard, kbNoKey, hcNoContext),
+                      }),
+             TSubMenu("~S~earch",
+                      {
+                          TMenuItem("~F~ind...", cmEdFind, kbNoKey, hcNoContext),
+                          TMenuItem("~R~eplace...", cmEdReplace, kbNoKey, hcNoContext),
+                          TMenuItem("~S~earch again", cmEdSearchAgain, kbNoKey, hcNoContext),
+                      }),
+             TSubMenu("~T~ools",
+                      {
+                          TMenuItem("~C~alendar", cmShowCalendar, kbNoKey, hcNoContext),
+                          TMenuItem("C~a~lculator", cmShowCalculator, kbNoKey, hcNoContext),
+                      }),
+             TSubMenu("~W~indow", {StdWindowMenuItems()}),
+             TSubMenu("~G~eneral",
+                      {
+                          TMenuItem("~A~bout...", cmAbout, kbNoKey, hcNoContext),
+                          NewLine(),
+                          TMenuItem("~T~oggle video", cmToggleVideo, kbNoKey, hcNoContext),
+                      }),
+         });
 }
 
 TStatusLine* TDeskApp::InitStatusLine(TRect r) {
   r.a.y = static_cast<int16_t>(r.b.y - 1);
-  return new TStatusLine(r, new TStatusDef(0, 0xEFFF, {
-      TStatusItem("~F4~ New", kbF4, cmNew),
-      TStatusItem("~F3~ Open", kbF3, cmOpen),
-      TStatusItem("~F2~ Save", kbF2, cmSave),
-      TStatusItem("~Alt+F3~ Close", kbAltF3, cmClose),
-      StdStatusKeys(),
-  }));
+  return new TStatusLine(r, new TStatusDef(0, 0xEFFF,
+                                           {
+                                               TStatusItem("~F4~ New", kbF4, cmNew),
+                                               TStatusItem("~F3~ Open", kbF3, cmOpen),
+                                               TStatusItem("~F2~ Save", kbF2, cmSave),
+                                               TStatusItem("~Alt+F3~ Close", kbAltF3, cmClose),
+                                               StdStatusKeys(),
+                                           }));
 }
 
 // ---- Commands ----
@@ -96,24 +127,49 @@ void TDeskApp::HandleEvent(TEvent& event) {
   TApplication::HandleEvent(event);
   if (event.what != evCommand) return;
   switch (event.message.command) {
-    case cmNew: NewEditWindow(); break;
-    case cmOpen: OpenFile(); break;
-    case cmShowCalendar: OpenCalendar(); break;
-    case cmShowCalculator: OpenCalculator(); break;
-    case cmShowClipboard: ShowClipboard(); break;
-    case cmAbout: About(); break;
-    case cmToggleVideo: SetScreenMode(ScreenMode ^ smFont8x8); break;
-    default: return;
+    case cmNew:
+      NewEditWindow();
+      break;
+    case cmOpen:
+      OpenFile();
+      break;
+    case cmShowCalendar:
+      OpenCalendar();
+      break;
+    case cmShowCalculator:
+      OpenCalculator();
+      break;
+    case cmShowClipboard:
+      ShowClipboard();
+      break;
+    case cmAbout:
+      About();
+      break;
+    case cmToggleVideo:
+      SetScreenMode(ScreenMode ^ smFont8x8);
+      break;
+    default:
+      return;
   }
   ClearEvent(event);
 }
 
 void TDeskApp::About() {
-  MessageBox("\x03Quillmar.\r\x03Quillmar developers, 2026\r\x03" "C++20 and ncursesw", {},
-             mfInformation | mfOKButton);
+  MessageBox(
+      "\x03Quillmar.\r\x03Quillmar developers, 2026\r\x03"
+      "C++20 and ncursesw",
+      {}, mfInformation | mfOKButton);
 }
 
-void TDeskApp::NewEditWindow() {}
+void TDeskApp::NewEditWindow() {
+  InsertEditWindow("");
+}
+
+// A window whose editor refuses its file is dropped by InsertWindow; only the
+// editor's own message has been shown.
+void TDeskApp::InsertEditWindow(std::string_view fileName) {
+  InsertWindow(new TTextWindow(TRect(0, 0, 80, 23), fileName, wnNoNumber));
+}
 
 // Runs the Open dialog on "*.*"; unless it is cancelled, the chosen full path
 // is the file to open.
@@ -124,11 +180,16 @@ void TDeskApp::OpenFile() {
   std::memcpy(record + 1, start, record[0]);
   auto* dialog = new TFileDialog("*.*", "Open file", "~F~ile name", fdOKButton | fdOpenButton, 1);
   if (ExecuteDialog(dialog, record) == cmCancel) return;
+  InsertEditWindow(std::string_view(reinterpret_cast<const char*>(record + 1), record[0]));
 }
 
-void TDeskApp::OpenCalendar() { InsertWindow(new TMonthWindow()); }
+void TDeskApp::OpenCalendar() {
+  InsertWindow(new TMonthWindow());
+}
 
-void TDeskApp::OpenCalculator() { InsertWindow(new TCalcDialog()); }
+void TDeskApp::OpenCalculator() {
+  InsertWindow(new TCalcDialog());
+}
 
 // Brings the clipboard window to the front, shown and focused, even when it is
 // shown already.

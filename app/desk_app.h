@@ -1,11 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "platform/app/application.h"
 
 class TTimeView;
-class TWindow;
+class TTextWindow;
 
 // The application's own commands.
 enum : uint16_t {
@@ -41,13 +42,16 @@ class TDeskApp : public TApplication {
   // Writes the desktop, without the clipboard window, to the desktop file.
   void SaveDesktop();
 
-  // The hidden window whose editor is the clipboard; none until the edit
-  // window exists to make one.
-  TWindow* ClipboardWindow = nullptr;
+  // The hidden window whose editor is the clipboard; none when it could not
+  // be made.
+  TTextWindow* ClipboardWindow = nullptr;
   TTimeView* ClockView = nullptr;
 
  private:
   void InsertClock();
+  void InsertClipboard();
+  // Inserts an edit window of 80 by 23 at the desktop's top-left on `fileName`.
+  void InsertEditWindow(std::string_view fileName);
   void ReinsertClipboard(std::unique_ptr<TView> clipboard);
   void ForgetClipboard();
   void ShowClipboard();

@@ -2,6 +2,7 @@
 
 #include "calculator/register_calculator.h"
 #include "calendar/register_calendar.h"
+#include "editor/text_window.h"
 #include "platform/dialogs/register_dialogs.h"
 #include "platform/menus/register_menus.h"
 #include "platform/streams/collection.h"
@@ -15,6 +16,7 @@ void RegisterDesktopTypes() {
   RegisterListViewer();
   RegisterWindowsViews();
   RegisterAppViews();
+  RegisterTextEditorTypes();
   RegisterDialogs();
   RegisterValidate();
   RegisterCalendar();

@@ -15,6 +15,8 @@
 #include "clock/time_view.h"
 #include "editor/editor_globals.h"
 #include "editor/text_editor.h"
+#include "editor/text_file_editor.h"
+#include "editor/text_window.h"
 #include "platform/menus/menu_view.h"
 #include "platform/menus/status_line.h"
 #include "platform/streams/stream.h"
@@ -77,7 +79,7 @@ TEST_F(DeskAppTest, TheAboutBoxIsCentredAndModalWhileTheClockRuns) {
     EXPECT_NE(Text(21, 11, 38).find("Quillmar developers, 2026"), std::string::npos);
     EXPECT_NE(Text(21, 12, 38).find("C++20 and ncursesw"), std::string::npos);
     EXPECT_NE(Text(21, 14, 38).find("OK"), std::string::npos);
-    EXPECT_EQ(Desktop->Count(), 2u);  // the background and the box
+    EXPECT_EQ(Desktop->Count(), 3u);  // the background, the hidden clipboard and the box
     for (int y = 1; y < 8; ++y) EXPECT_EQ(platform.Row(y).find("Calendar"), std::string::npos);
     EXPECT_EQ(Text(71, 0, 8), "09:05:07");
   });
@@ -233,12 +235,19 @@ TEST_F(DeskAppTest, ToolsOpenOneMoreCalendarOrCalculatorEachTime) {
   Deliver(app, TEvent::Command(cmShowCalendar));
   Deliver(app, TEvent::Command(cmShowCalendar));
   Deliver(app, TEvent::Command(cmShowCalculator));
-  EXPECT_EQ(Desktop->Count(), 4u);
+  EXPECT_EQ(Desktop->Count(), 5u);  // with the background and the hidden clipboard
   EXPECT_NE(dynamic_cast<TMonthWindow*>(Desktop->At(1)), nullptr);
 }
 
 TEST_F(DeskAppTest, TileAndCascadeFollowTheFirstTileableViewOfTheDesktop) {
   TDeskApp app;
+  app.Idle();
+  // The hidden clipboard window is tileable; without it nothing is.
+  EXPECT_TRUE(TView::CommandEnabled(cmTile));
+  EXPECT_TRUE(TView::CommandEnabled(cmCascade));
+  app.ClipboardWindow->editor->valid = false;
+  app.SaveDesktop();  // refused on the way back: no clipboard from now on
+  ASSERT_EQ(app.ClipboardWindow, nullptr);
   app.Idle();
   EXPECT_FALSE(TView::CommandEnabled(cmTile));
   EXPECT_FALSE(TView::CommandEnabled(cmCascade));
@@ -300,7 +309,7 @@ TEST_F(DeskAppTest, CloseAllIsEnabledAndDoesNothing) {
   Deliver(app, TEvent::Command(cmShowCalendar));
   EXPECT_TRUE(TView::CommandEnabled(cmCloseAll));
   Deliver(app, TEvent::Command(cmCloseAll));
-  EXPECT_EQ(Desktop->Count(), 2u);
+  EXPECT_EQ(Desktop->Count(), 3u);
 }
 
 TEST_F(DeskAppTest, ADesktopSavedAtTheEndComesBackAtTheNextStart) {
@@ -314,10 +323,13 @@ TEST_F(DeskAppTest, ADesktopSavedAtTheEndComesBackAtTheNextStart) {
   EXPECT_GT(saved.size(), 2u);
   EXPECT_FALSE(fs::exists(std::string(kDesktopFileName) + ".tmp"));
   TDeskApp again;
-  ASSERT_EQ(Desktop->Count(), 3u);
-  EXPECT_EQ(Desktop->At(0)->origin, (TPoint{30, 5}));
-  EXPECT_NE(dynamic_cast<TMonthWindow*>(Desktop->At(1)), nullptr);
-  EXPECT_TRUE(Desktop->At(0)->GetState(sfActive));
+  // The calculator, the calendar, the background and the clipboard put back
+  // in front of them, hidden.
+  ASSERT_EQ(Desktop->Count(), 4u);
+  EXPECT_EQ(Desktop->At(0), again.ClipboardWindow);
+  EXPECT_EQ(Desktop->At(1)->origin, (TPoint{30, 5}));
+  EXPECT_NE(dynamic_cast<TMonthWindow*>(Desktop->At(2)), nullptr);
+  EXPECT_TRUE(Desktop->At(1)->GetState(sfActive));
 }
 
 TEST_F(DeskAppTest, ADesktopSavedIn50RowsFillsThe25RowScreen) {
@@ -341,7 +353,7 @@ TEST_F(DeskAppTest, AFileWhoseObjectIsNotADesktopKeepsTheStartUpDesktop) {
   out.Put(&window);
   WriteDesktopFile(std::string(out.Bytes().begin(), out.Bytes().end()));
   TDeskApp app;
-  EXPECT_EQ(Desktop->Count(), 1u);
+  EXPECT_EQ(Desktop->Count(), 2u);  // the background and the clipboard
   EXPECT_EQ(Desktop->GetBounds(), TRect(0, 1, 80, 24));
 }
 
@@ -357,39 +369,19 @@ TEST_F(DeskAppTest, ARejectedDesktopLeavesTheWindowCommandsDisabled) {
   file[file.size() - 2] = 0;
   WriteDesktopFile(file);
   TDeskApp app;
-  ASSERT_EQ(Desktop->Count(), 1u);
+  ASSERT_EQ(Desktop->Count(), 2u);  // the background and the clipboard
   for (uint16_t command : {cmClose, cmZoom, cmResize, cmNext, cmPrev}) {
     EXPECT_FALSE(TView::CommandEnabled(command)) << command;
   }
 }
 
-// A hidden window with an editor, as the clipboard window stands on the
-// desktop; it refuses to be inserted again once `refuse` is set.
-class TClipboardStandIn : public TWindow {
- public:
-  explicit TClipboardStandIn(const TRect& bounds) : TWindow(bounds, "Clipboard", 0) {
-    options |= ofTileable;
-    editor = new TTextEditor(TRect(1, 1, size.x - 1, size.y - 1), nullptr, nullptr, nullptr, 0);
-    Insert(editor);
-    Hide();
-  }
-  bool Valid(uint16_t command) override { return !(refuse && command == cmValid) && TWindow::Valid(command); }
-
-  TTextEditor* editor;
-  bool refuse = false;
-};
-
-TClipboardStandIn* GiveClipboard(TDeskApp& app) {
-  auto* clipboard = new TClipboardStandIn(Desktop->GetExtent());
-  app.InsertWindow(clipboard);
-  app.ClipboardWindow = clipboard;
-  ClipboardEditor = clipboard->editor;
-  return clipboard;
-}
-
 TEST_F(DeskAppTest, TheClipboardWindowIsNeverStoredAndMovesIntoTheLoadedDesktop) {
   TDeskApp app;
-  TClipboardStandIn* clipboard = GiveClipboard(app);
+  TTextWindow* clipboard = app.ClipboardWindow;
+  ASSERT_NE(clipboard, nullptr);
+  EXPECT_EQ(ClipboardEditor, clipboard->editor);
+  EXPECT_FALSE(clipboard->editor->undoEnabled);
+  EXPECT_EQ(clipboard->GetBounds(), Desktop->GetExtent());
   Deliver(app, TEvent::Command(cmShowCalendar));
   app.SaveDesktop();
   EXPECT_EQ(Desktop->IndexOf(clipboard), 0);  // back on the desktop after the save
@@ -404,12 +396,12 @@ TEST_F(DeskAppTest, TheClipboardWindowIsNeverStoredAndMovesIntoTheLoadedDesktop)
   EXPECT_EQ(app.ClipboardWindow, clipboard);
   EXPECT_EQ(ClipboardEditor, clipboard->editor);
   EXPECT_FALSE(clipboard->GetState(sfVisible));
-  ClipboardEditor = nullptr;
 }
 
 TEST_F(DeskAppTest, ShowClipboardBringsTheHiddenClipboardWindowToTheFront) {
   TDeskApp app;
-  TClipboardStandIn* clipboard = GiveClipboard(app);
+  TTextWindow* clipboard = app.ClipboardWindow;
+  ASSERT_NE(clipboard, nullptr);
   app.Idle();
   EXPECT_TRUE(TView::CommandEnabled(cmTile));  // the hidden clipboard counts
   for (int round = 0; round < 2; ++round) {
@@ -419,21 +411,19 @@ TEST_F(DeskAppTest, ShowClipboardBringsTheHiddenClipboardWindowToTheFront) {
     EXPECT_TRUE(clipboard->GetState(sfVisible | sfSelected));
     EXPECT_EQ(Desktop->current, clipboard);
   }
-  ClipboardEditor = nullptr;
 }
 
 // A clipboard window that cannot be put back after a save is gone, and so is
 // the clipboard editor inside it.
 TEST_F(DeskAppTest, AClipboardWindowRefusedOnTheWayBackLeavesNoClipboard) {
   TDeskApp app;
-  TClipboardStandIn* clipboard = GiveClipboard(app);
-  clipboard->refuse = true;
+  ASSERT_NE(app.ClipboardWindow, nullptr);
+  app.ClipboardWindow->editor->valid = false;
   app.SaveDesktop();
   EXPECT_EQ(app.ClipboardWindow, nullptr);
   EXPECT_EQ(ClipboardEditor, nullptr);
   EXPECT_EQ(Desktop->Count(), 1u);
   Deliver(app, TEvent::Command(cmShowClipboard));  // nothing to show
-  ClipboardEditor = nullptr;
 }
 
 using DeskAppDeathTest = DeskAppTest;
