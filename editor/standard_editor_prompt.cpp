@@ -16,44 +16,6 @@ namespace {
 
 constexpr uint16_t kSaveAsHistory = 101;
 
-// The length of the UTF-8 sequence whose lead byte is `lead`, or 0 when
-// `lead` cannot begin one.
-size_t SequenceLength(unsigned char lead) {
-  if (lead >= 0xC2 && lead < 0xE0) return 2;
-  if (lead >= 0xE0 && lead < 0xF0) return 3;
-  if (lead >= 0xF0 && lead < 0xF8) return 4;
-  return 0;
-}
-
-// A file name as the screen shows it, the way the file dialog shows names:
-// each UTF-8 sequence becomes its code-page-437 character, or "?" when the
-// code page has none; ASCII and bytes that begin no whole sequence stay.
-std::string ScreenSpelling(std::string_view name) {
-  std::string shown;
-  shown.reserve(name.size());
-  size_t i = 0;
-  while (i < name.size()) {
-    const auto lead = static_cast<unsigned char>(name[i]);
-    const size_t length = SequenceLength(lead);
-    char32_t code = lead & (0x7F >> length);
-    bool whole = length > 0 && i + length <= name.size();
-    for (size_t k = 1; whole && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(name[i + k]);
-      whole = (next & 0xC0) == 0x80;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (!whole) {
-      shown += name[i];
-      ++i;
-      continue;
-    }
-    const int glyph = UnicodeToCp437(code);
-    shown += glyph >= 0 ? static_cast<char>(glyph) : '?';
-    i += length;
-  }
-  return shown;
-}
-
 // The file name `info` points to; none when `info` is null.
 std::string_view FileNameAt(const void* info) {
   return info ? std::string_view(*static_cast<const std::string*>(info)) : std::string_view();

@@ -3,6 +3,7 @@
 #include "editor/cursor_indicator.h"
 #include "editor/editor_commands.h"
 #include "editor/text_file_editor.h"
+#include "platform/screen/cp437.h"
 #include "platform/streams/stream.h"
 #include "platform/streams/stream_registry.h"
 #include "platform/windows/frame.h"
@@ -68,7 +69,8 @@ void TTextWindow::Close() {
 std::string TTextWindow::GetTitle(int /*maxSize*/) {
   if (editor && editor->IsClipboardEditor()) return "Clipboard";
   if (!editor || editor->fileName.empty()) return "Untitled";
-  return editor->fileName;
+  // The name is kept in the file system's spelling; the frame shows screen characters.
+  return ScreenSpelling(editor->fileName);
 }
 
 void RegisterTextEditorTypes() {

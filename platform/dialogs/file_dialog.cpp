@@ -20,7 +20,9 @@
 
 namespace {
 
-bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcard(std::string_view s) {
+  return s.find_first_of("*?") != std::string_view::npos;
+}
 
 // A directory path without its trailing "/" (the root stays "/").
 std::string WithoutTrailingSlash(std::string s) {
@@ -38,38 +40,6 @@ bool NameBefore(const std::string& a, const std::string& b) {
   }
   if (a.size() != b.size()) return a.size() < b.size();
   return a < b;
-}
-
-// A file name as the screen can show it: UTF-8 sequences become their
-// code-page-437 character ("?" when it has none); other bytes stay.
-std::string ShownName(std::string_view name) {
-  std::string shown;
-  size_t i = 0;
-  while (i < name.size()) {
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    int length = c >= 0xF0 && c < 0xF8 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 1;
-    if (c < 0x80 || length == 1 || i + static_cast<size_t>(length) > name.size()) {
-      shown += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    char32_t code = c & (0x7F >> length);
-    bool valid = true;
-    for (int k = 1; k < length; ++k) {
-      unsigned char next = static_cast<unsigned char>(name[i + static_cast<size_t>(k)]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      shown += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    int cp = UnicodeToCp437(code);
-    shown += cp >= 0 ? static_cast<char>(cp) : '?';
-    i += static_cast<size_t>(length);
-  }
-  return shown;
 }
 
 // Typed text as a file name: the screen's characters outside ASCII become
@@ -95,12 +65,14 @@ std::string FormatDate(int64_t seconds) {
   tm local{};
   if (!localtime_r(&t, &local)) return std::string();
   char text[32];
-  std::snprintf(text, sizeof text, "%s %2d, %4d  %02d:%02d", kMonths[local.tm_mon % 12], local.tm_mday,
-                local.tm_year + 1900, local.tm_hour, local.tm_min);
+  std::snprintf(text, sizeof text, "%s %2d, %4d  %02d:%02d", kMonths[local.tm_mon % 12],
+                local.tm_mday, local.tm_year + 1900, local.tm_hour, local.tm_min);
   return text;
 }
 
-TFileDialog* FileDialogOf(TView* view) { return dynamic_cast<TFileDialog*>(view->owner); }
+TFileDialog* FileDialogOf(TView* view) {
+  return dynamic_cast<TFileDialog*>(view->owner);
+}
 
 }  // namespace
 
@@ -119,28 +91,30 @@ TFileInputLine::TFileInputLine(const TRect& bounds, int aMaxLen) : TInputLine(bo
 
 void TFileInputLine::HandleEvent(TEvent& event) {
   TInputLine::HandleEvent(event);
-  if (event.what == evBroadcast && event.message.command == cmFileFocused && !GetState(sfSelected) &&
-      event.message.infoPtr) {
+  if (event.what == evBroadcast && event.message.command == cmFileFocused &&
+      !GetState(sfSelected) && event.message.infoPtr) {
     const auto* entry = static_cast<const TDirEntry*>(event.message.infoPtr);
     TFileDialog* dialog = FileDialogOf(this);
     std::string text = entry->name;
     if (entry->isDirectory) {
       // A directory comes with the wildcard, or alone when both do not fit:
       // accepting its name enters it just the same.
-      std::string withWildcard = JoinPath(entry->name, dialog ? dialog->wildCard : std::string("*.*"));
+      std::string withWildcard =
+          JoinPath(entry->name, dialog ? dialog->wildCard : std::string("*.*"));
       if (static_cast<int>(withWildcard.size()) <= maxLen) text = withWildcard;
     }
     if (dialog) {
       dialog->ShowNameInLine(text);
     } else {
-      SetText(ShownName(text));
+      SetText(ScreenSpelling(text));
     }
   }
 }
 
 // ---- TFileList ----
 
-TFileList::TFileList(const TRect& bounds, TScrollBar* aScrollBar) : TListViewer(bounds, 2, nullptr, aScrollBar) {}
+TFileList::TFileList(const TRect& bounds, TScrollBar* aScrollBar)
+    : TListViewer(bounds, 2, nullptr, aScrollBar) {}
 
 bool TFileList::ReadDirectory(const std::string& directory, std::string_view wildcard) {
   std::vector<TDirEntry> raw;
@@ -187,10 +161,11 @@ const TDirEntry* TFileList::FocusedEntry() const {
 std::string TFileList::GetText(int16_t item, int maxLen) {
   if (item < 0 || item >= static_cast<int>(entries.size())) return std::string();
   const TDirEntry& e = entries[static_cast<size_t>(item)];
-  std::string text = ShownName(e.name);
+  std::string text = ScreenSpelling(e.name);
   if (e.isDirectory) {
     // A directory cut short keeps its "/", so that it still reads as one.
-    if (static_cast<int>(text.size()) >= maxLen && maxLen > 1) text.resize(static_cast<size_t>(maxLen - 1));
+    if (static_cast<int>(text.size()) >= maxLen && maxLen > 1)
+      text.resize(static_cast<size_t>(maxLen - 1));
     text += '/';
   }
   if (static_cast<int>(text.size()) > maxLen) text.resize(static_cast<size_t>(std::max(0, maxLen)));
@@ -234,7 +209,9 @@ void TFileList::SelectItem(int16_t) {
 
 // ---- TFileInfoPane ----
 
-TFileInfoPane::TFileInfoPane(const TRect& bounds) : TView(bounds) { eventMask |= evBroadcast; }
+TFileInfoPane::TFileInfoPane(const TRect& bounds) : TView(bounds) {
+  eventMask |= evBroadcast;
+}
 
 const TPalette* TFileInfoPane::GetPalette() const {
   static const TPalette palette{30};
@@ -257,9 +234,10 @@ void TFileInfoPane::Draw() {
   // Row 0: where the listing comes from; the end of a long path is what matters.
   b.MoveChar(0, ' ', color, width);
   if (TFileDialog* dialog = FileDialogOf(this)) {
-    std::string where = ShownName(JoinPath(dialog->directory, dialog->wildCard));
+    std::string where = ScreenSpelling(JoinPath(dialog->directory, dialog->wildCard));
     int room = std::max(0, width - 2);
-    if (static_cast<int>(where.size()) > room) where = where.substr(where.size() - static_cast<size_t>(room));
+    if (static_cast<int>(where.size()) > room)
+      where = where.substr(where.size() - static_cast<size_t>(room));
     b.MoveStr(1, where, color);
   }
   WriteLine(0, 0, width, 1, b);
@@ -267,15 +245,17 @@ void TFileInfoPane::Draw() {
   b.MoveChar(0, ' ', color, width);
   if (hasEntry) {
     const int details = std::max(0, width - 32);
-    std::string name = ShownName(entry.name) + (entry.isDirectory ? "/" : "");
-    if (static_cast<int>(name.size()) > details - 2) name.resize(static_cast<size_t>(std::max(0, details - 2)));
+    std::string name = ScreenSpelling(entry.name) + (entry.isDirectory ? "/" : "");
+    if (static_cast<int>(name.size()) > details - 2)
+      name.resize(static_cast<size_t>(std::max(0, details - 2)));
     b.MoveStr(1, name, color);
-    std::string sizeText = entry.isDirectory      ? std::string("Directory")
+    std::string sizeText = entry.isDirectory    ? std::string("Directory")
                            : entry.detailsKnown ? std::to_string(entry.size)
                                                 : std::string();
     int sizeX = details + 10 - static_cast<int>(sizeText.size());
     b.MoveStr(std::max(sizeX, details), sizeText, color);
-    if (entry.name != ".." && entry.detailsKnown) b.MoveStr(details + 12, FormatDate(entry.modified), color);
+    if (entry.name != ".." && entry.detailsKnown)
+      b.MoveStr(details + 12, FormatDate(entry.modified), color);
   }
   WriteLine(0, 1, width, 1, b);
   for (int y = 2; y < size.y; ++y) {
@@ -286,8 +266,8 @@ void TFileInfoPane::Draw() {
 
 // ---- TFileDialog ----
 
-TFileDialog::TFileDialog(std::string_view aWildCard, std::string_view aTitle, std::string_view inputName,
-                         uint16_t aOptions, uint16_t historyId)
+TFileDialog::TFileDialog(std::string_view aWildCard, std::string_view aTitle,
+                         std::string_view inputName, uint16_t aOptions, uint16_t historyId)
     : TDialog(TRect(0, 0, 49, 19), aTitle), wildCard(aWildCard) {
   options |= ofCentered;
   if (wildCard.empty()) wildCard = "*.*";
@@ -318,9 +298,12 @@ void TFileDialog::InsertButtons(uint16_t aOptions) {
     uint16_t command;
   };
   const ButtonChoice choices[] = {
-      {fdOpenButton, "~O~pen", cmFileOpen},     {fdOKButton, "O~K~", cmFileOpen},
-      {fdReplaceButton, "~R~eplace", cmFileReplace}, {fdClearButton, "~C~lear", cmFileClear},
-      {0xFFFF, "Cancel", cmCancel},             {fdHelpButton, "Help", cmHelp},
+      {fdOpenButton, "~O~pen", cmFileOpen},
+      {fdOKButton, "O~K~", cmFileOpen},
+      {fdReplaceButton, "~R~eplace", cmFileReplace},
+      {fdClearButton, "~C~lear", cmFileClear},
+      {0xFFFF, "Cancel", cmCancel},
+      {fdHelpButton, "Help", cmHelp},
   };
   std::vector<const ButtonChoice*> chosen;
   for (const ButtonChoice& s : choices) {
@@ -330,7 +313,8 @@ void TFileDialog::InsertButtons(uint16_t aOptions) {
   int y = 3;
   bool first = true;
   for (const ButtonChoice* s : chosen) {
-    Insert(new TButton(TRect(35, y, 46, y + 2), s->title, s->command, first ? bfDefault : bfNormal));
+    Insert(
+        new TButton(TRect(35, y, 46, y + 2), s->title, s->command, first ? bfDefault : bfNormal));
     first = false;
     y += step;
   }
@@ -345,11 +329,13 @@ bool TFileDialog::ChangeListing(const std::string& dir, std::string_view wildcar
   return true;
 }
 
-std::string TFileDialog::FileName() const { return ExpandPath(LineAsFileSystemName(), directory); }
+std::string TFileDialog::FileName() const {
+  return ExpandPath(LineAsFileSystemName(), directory);
+}
 
 void TFileDialog::ShowNameInLine(const std::string& name) {
   lineName = name;
-  fileName->SetText(ShownName(name));
+  fileName->SetText(ScreenSpelling(name));
   lineShown = fileName->data;
 }
 
@@ -358,7 +344,9 @@ std::string TFileDialog::LineAsFileSystemName() const {
   return FileSystemNameOf(fileName->data);
 }
 
-uint16_t TFileDialog::DataSize() { return static_cast<uint16_t>(kMaxPathLength + 1); }
+uint16_t TFileDialog::DataSize() {
+  return static_cast<uint16_t>(kMaxPathLength + 1);
+}
 
 void TFileDialog::GetData(void* record) {
   std::string full = FileName();
@@ -407,7 +395,8 @@ void TFileDialog::HandleEvent(TEvent& event) {
 }
 
 bool TFileDialog::Valid(uint16_t command) {
-  if (command == cmValid || command == cmCancel || command == cmFileClear || command == cmReleasedFocus) {
+  if (command == cmValid || command == cmCancel || command == cmFileClear ||
+      command == cmReleasedFocus) {
     return TDialog::Valid(command);
   }
   if (!TDialog::Valid(command)) return false;
@@ -430,7 +419,8 @@ std::optional<bool> TFileDialog::AcceptListedEntry() {
   }
   if (!entry->isDirectory) return true;
   if (!ChangeListing(full, wildCard)) {
-    MessageBox("Cannot read directory %s.", {TFormatArg::Str(ShownName(full))}, mfError | mfOKButton);
+    MessageBox("Cannot read directory %s.", {TFormatArg::Str(ScreenSpelling(full))},
+               mfError | mfOKButton);
   }
   return false;
 }
@@ -458,7 +448,8 @@ bool TFileDialog::AcceptName() {
     if (HasWildcard(dir) || !ChangeListing(dir, last)) {
       // A directory that is there but cannot be listed is said to be so.
       if (!HasWildcard(dir) && FileSystem().IsDirectory(dir)) {
-        MessageBox("Cannot read directory %s.", {TFormatArg::Str(ShownName(dir))}, mfError | mfOKButton);
+        MessageBox("Cannot read directory %s.", {TFormatArg::Str(ScreenSpelling(dir))},
+                   mfError | mfOKButton);
       } else {
         MessageBox("Invalid drive or directory", {}, mfError | mfOKButton);
       }
@@ -471,7 +462,8 @@ bool TFileDialog::AcceptName() {
   }
   if (FileSystem().IsDirectory(full)) {
     if (!ChangeListing(full, wildCard)) {
-      MessageBox("Cannot read directory %s.", {TFormatArg::Str(ShownName(full))}, mfError | mfOKButton);
+      MessageBox("Cannot read directory %s.", {TFormatArg::Str(ScreenSpelling(full))},
+                 mfError | mfOKButton);
       return false;
     }
     if (!fromList) {

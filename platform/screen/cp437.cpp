@@ -102,3 +102,42 @@ void AppendUtf8(std::string& out, char32_t ch) {
     out += static_cast<char>(0x80 | (ch & 0x3F));
   }
 }
+
+namespace {
+
+// The length of the UTF-8 sequence whose lead byte is `lead`, or 0 when
+// `lead` cannot begin one.
+size_t Utf8SequenceLength(unsigned char lead) {
+  if (lead >= 0xC2 && lead < 0xE0) return 2;
+  if (lead >= 0xE0 && lead < 0xF0) return 3;
+  if (lead >= 0xF0 && lead < 0xF8) return 4;
+  return 0;
+}
+
+}  // namespace
+
+std::string ScreenSpelling(std::string_view name) {
+  std::string shown;
+  shown.reserve(name.size());
+  size_t i = 0;
+  while (i < name.size()) {
+    const auto lead = static_cast<unsigned char>(name[i]);
+    const size_t length = Utf8SequenceLength(lead);
+    char32_t code = lead & (0x7F >> length);
+    bool whole = length > 0 && i + length <= name.size();
+    for (size_t k = 1; whole && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(name[i + k]);
+      whole = (next & 0xC0) == 0x80;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (!whole) {
+      shown += name[i];
+      ++i;
+      continue;
+    }
+    const int glyph = UnicodeToCp437(code);
+    shown += glyph >= 0 ? static_cast<char>(glyph) : '?';
+    i += length;
+  }
+  return shown;
+}

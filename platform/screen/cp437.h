@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The Unicode glyph of each code-page-437 byte, the codes 0 to 31 and 127
 // included (0x01 is U+263A, 0x7F is U+2302); 0 is shown as a space.
@@ -12,3 +13,8 @@ int UnicodeToCp437(char32_t ch);
 
 // Appends the UTF-8 form of `ch` to `out`.
 void AppendUtf8(std::string& out, char32_t ch);
+
+// A name in the file system's spelling (UTF-8) as the screen shows it: each
+// UTF-8 sequence becomes its code-page-437 character, or "?" when the code
+// page has none; ASCII and bytes that begin no whole sequence stay.
+std::string ScreenSpelling(std::string_view name);
