@@ -82,7 +82,9 @@ void TScriptedEvents::Wait(int timeoutMs) {
   if (clock_ && timeoutMs > 0) clock_->AdvanceMs(timeoutMs);
   ranDry_ = true;
   if (rescueWhenDry && ++dryRounds_ > 2) {
-    Push(TEvent::Key(kbEsc));
+    // Every other round answers No instead of Esc, so that a question about
+    // a changed text, which Esc would only cancel, lets the quit go on.
+    Push(TEvent::Key(dryRounds_ % 2 == 0 ? uint16_t{'n'} : kbEsc));
     Push(TEvent::Command(cmQuit));
   }
 }

@@ -30,7 +30,8 @@ class TFakeClock : public TTimeService {
 // An event source that plays a script: events, and steps that run when the
 // program has drawn everything before them and would otherwise wait. When the
 // script runs out while the program still waits, it records that and sends
-// Esc and cmQuit until the loops end, so a faulty test fails instead of hanging.
+// Esc (or N, for a save question) and cmQuit until the loops end, so a faulty
+// test fails instead of hanging.
 class TScriptedEvents : public TEventSource {
  public:
   explicit TScriptedEvents(TFakeClock* clock) : clock_(clock) {}
