@@ -84,7 +84,7 @@ void TScriptedEvents::Wait(int timeoutMs) {
   if (rescueWhenDry && ++dryRounds_ > 2) {
     // Every other round answers No instead of Esc, so that a question about
     // a changed text, which Esc would only cancel, lets the quit go on.
-    Push(TEvent::Key(dryRounds_ % 2 == 0 ? uint16_t{'n'} : kbEsc));
+    Push(TEvent::Key(dryRounds_ % 2 == 0 ? uint16_t{'n'} : uint16_t{kbEsc}));
     Push(TEvent::Command(cmQuit));
   }
 }
