@@ -25,10 +25,11 @@ void TCursorIndicator::Draw() {
   TDrawBuffer line;
   line.MoveChar(0, dragging ? kSingleLine : kDoubleLine, color, size.x);
   if (modifiedMark) line.PutChar(0, kModifiedMark);
-  // Line and column are shown from 1, in 16-bit arithmetic as they are kept.
-  char text[16];
-  std::snprintf(text, sizeof text, " %d:%d ", static_cast<int16_t>(position.y + 1),
-                static_cast<int16_t>(position.x + 1));
+  // Line and column are shown from 1, as the true numbers: a text holds up
+  // to 65521 lines, whose five digits keep the text clear of the modified mark.
+  char text[32];
+  std::snprintf(text, sizeof text, " %ld:%ld ", static_cast<long>(position.y) + 1,
+                static_cast<long>(position.x) + 1);
   const int colon = static_cast<int>(std::strchr(text, ':') - text);
   line.MoveStr(kColonCell - colon, text, color);
   WriteLine(0, 0, size.x, 1, line);
@@ -44,7 +45,7 @@ void TCursorIndicator::SetState(uint16_t aState, bool enable) {
   if (aState == sfDragging) DrawView();
 }
 
-void TCursorIndicator::ShowPosition(TPoint aPosition, bool aModified) {
+void TCursorIndicator::ShowPosition(TTextPoint aPosition, bool aModified) {
   if (aPosition == position && aModified == modifiedMark) return;
   position = aPosition;
   modifiedMark = aModified;

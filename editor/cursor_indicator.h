@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "editor/text_point.h"
 #include "platform/views/view.h"
 
 // The stream type of the indicator (stored as a plain view).
@@ -20,8 +21,9 @@ class TCursorIndicator : public TView {
   void SetState(uint16_t aState, bool enable) override;
 
   // Takes the editor's cursor cell and modified flag; redraws only on a change.
-  void ShowPosition(TPoint aPosition, bool aModified);
+  void ShowPosition(TTextPoint aPosition, bool aModified);
 
-  TPoint position;
+  // Column and line of the cursor, as the editor counts them.
+  TTextPoint position;
   bool modifiedMark = false;
 };

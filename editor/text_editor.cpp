@@ -90,7 +90,7 @@ void TTextEditor::SetTextLength(uint16_t length) {
   scrollOrigin = {0, 0};
   // The text is the last `length` bytes of the buffer; with no buffer there is none.
   uint16_t breaks = length == 0 ? 0 : CountLineBreaks(bufferPtr + gapLength, length);
-  contentExtent = {MaxLineColumns, static_cast<int16_t>(breaks + 1)};
+  contentExtent = {MaxLineColumns, int32_t{breaks} + 1};
   topLine = 0;
   topLineOffset = 0;
   undoDeleted = 0;
@@ -144,7 +144,7 @@ std::string TTextEditor::InvariantViolation() const {
   if (cursorCell.x != ColumnOf(LineStartOf(cursorOffset), cursorOffset)) return "cursor column is stale";
   if (topLine < 0 || topLine >= contentExtent.y) return "line anchor out of range";
   uint16_t lineStart = 0;
-  for (int16_t line = 0; line < topLine; ++line) lineStart = NextLineOf(lineStart);
+  for (int32_t line = 0; line < topLine; ++line) lineStart = NextLineOf(lineStart);
   if (topLineOffset != lineStart) return "line anchor offset is not the start of its line";
   return {};
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/text_point.h"
 #include "platform/views/view.h"
 
 class TScrollBar;
@@ -52,6 +53,10 @@ enum : uint8_t {
 
 // The number of CR bytes among `length` bytes.
 uint16_t CountLineBreaks(const uint8_t* bytes, size_t length);
+
+// The editor position (column or line) that a scroll bar's value stands
+// for: the value less the bar's minimum, which the refresh pass sets.
+int32_t PositionOnScrollBar(const TScrollBar& bar);
 
 // The editor's colours in its owner's palette: normal and selected text.
 const TPalette& EditorPalette();
@@ -108,9 +113,9 @@ class TTextEditor : public TView {
   uint16_t PrevCharOf(uint16_t offset) const;
   uint16_t NextWordOf(uint16_t offset) const;
   uint16_t PrevWordOf(uint16_t offset) const;
-  int16_t ColumnOf(uint16_t lineStart, uint16_t offset) const;
-  uint16_t OffsetAtColumn(uint16_t lineStart, int16_t column) const;
-  uint16_t MoveLines(uint16_t offset, int16_t count) const;
+  int32_t ColumnOf(uint16_t lineStart, uint16_t offset) const;
+  uint16_t OffsetAtColumn(uint16_t lineStart, int32_t column) const;
+  uint16_t MoveLines(uint16_t offset, int32_t count) const;
 
   // Editing. Every change of text goes through ReplaceSelection, which
   // replaces the selection by `length` bytes of the block that `source`
@@ -161,7 +166,7 @@ class TTextEditor : public TView {
   void SetCommandEnabled(uint16_t command, bool enable);
 
   // Scrolling.
-  void ScrollOriginTo(int16_t x, int16_t y);
+  void ScrollOriginTo(int32_t x, int32_t y);
   void BringCursorIntoView(bool center);
   bool IsCursorLineVisible() const;
 
@@ -185,10 +190,12 @@ class TTextEditor : public TView {
   uint16_t selFirst = 0;
   uint16_t selLast = 0;
   uint16_t cursorOffset = 0;
-  TPoint cursorCell;
-  TPoint scrollOrigin;
-  TPoint contentExtent;
-  int16_t topLine = 0;
+  // Columns and lines in 32 bits, so that no text the buffer can hold
+  // wraps them (TTextPoint).
+  TTextPoint cursorCell;
+  TTextPoint scrollOrigin;
+  TTextPoint contentExtent;
+  int32_t topLine = 0;
   uint16_t topLineOffset = 0;
   uint16_t undoDeleted = 0;
   uint16_t undoInserted = 0;

@@ -67,13 +67,13 @@ bool TTextEditor::ReplaceSelection(const uint8_t* const& source, uint16_t source
       undoInserted = static_cast<uint16_t>(undoInserted - (selLength - keep));
     }
     cursorOffset = selFirst;
-    cursorCell.y = static_cast<int16_t>(cursorCell.y - selLines);
+    cursorCell.y -= selLines;
   }
   // With the cursor at the selection's start the selected bytes follow the
   // gap; widening the gap over them appends them to the kept text.
 
   if (scrollOrigin.y > cursorCell.y) {
-    scrollOrigin.y = std::max<int16_t>(static_cast<int16_t>(scrollOrigin.y - selLines), cursorCell.y);
+    scrollOrigin.y = std::max<int32_t>(scrollOrigin.y - selLines, cursorCell.y);
   }
 
   if (length != 0) std::memmove(bufferPtr + cursorOffset, source + sourceOffset, length);
@@ -83,7 +83,7 @@ bool TTextEditor::ReplaceSelection(const uint8_t* const& source, uint16_t source
   textLength = static_cast<uint16_t>(textLength + length - selLength);
   gapLength = static_cast<uint16_t>(gapLength - (length - selLength));
   cursorOffset = static_cast<uint16_t>(cursorOffset + length);
-  cursorCell.y = static_cast<int16_t>(cursorCell.y + lines);
+  cursorCell.y += lines;
   topLine = cursorCell.y;
   topLineOffset = LineStartOf(cursorOffset);
   cursorCell.x = ColumnOf(topLineOffset, cursorOffset);
@@ -96,9 +96,9 @@ bool TTextEditor::ReplaceSelection(const uint8_t* const& source, uint16_t source
     undoInserted = static_cast<uint16_t>(undoInserted + length);
   }
 
-  contentExtent.y = static_cast<int16_t>(contentExtent.y + lines - selLines);
-  scrollOrigin.y = std::max<int16_t>(
-      0, std::min(scrollOrigin.y, static_cast<int16_t>(contentExtent.y - size.y)));
+  contentExtent.y += lines - selLines;
+  scrollOrigin.y =
+      std::max<int32_t>(0, std::min<int32_t>(scrollOrigin.y, contentExtent.y - size.y));
 
   if (!IsClipboardEditor()) modified = true;
   ResizeBuffer(static_cast<uint16_t>(textLength + undoDeleted));
@@ -177,13 +177,13 @@ void TTextEditor::MoveGapTo(uint16_t p) {
   if (p > cursorOffset) {
     uint16_t n = static_cast<uint16_t>(p - cursorOffset);
     uint8_t* after = bufferPtr + cursorOffset + gapLength;
-    cursorCell.y = static_cast<int16_t>(cursorCell.y + CountLineBreaks(after, n));
+    cursorCell.y += CountLineBreaks(after, n);
     std::memmove(bufferPtr + cursorOffset, after, n);
     cursorOffset = p;
   } else if (p < cursorOffset) {
     uint16_t n = static_cast<uint16_t>(cursorOffset - p);
     cursorOffset = p;
-    cursorCell.y = static_cast<int16_t>(cursorCell.y - CountLineBreaks(bufferPtr + p, n));
+    cursorCell.y -= CountLineBreaks(bufferPtr + p, n);
     std::memmove(bufferPtr + p + gapLength, bufferPtr + p, n);
   }
   topLine = cursorCell.y;

@@ -63,9 +63,8 @@ uint16_t TTextEditor::MouseToOffset(TPoint where) {
   TPoint local = MakeLocal(where);
   local.x = std::max<int16_t>(0, std::min<int16_t>(local.x, static_cast<int16_t>(size.x - 1)));
   local.y = std::max<int16_t>(0, std::min<int16_t>(local.y, static_cast<int16_t>(size.y - 1)));
-  const uint16_t lineStart =
-      MoveLines(topLineOffset, static_cast<int16_t>(local.y + scrollOrigin.y - topLine));
-  return OffsetAtColumn(lineStart, static_cast<int16_t>(local.x + scrollOrigin.x));
+  const uint16_t lineStart = MoveLines(topLineOffset, local.y + scrollOrigin.y - topLine);
+  return OffsetAtColumn(lineStart, local.x + scrollOrigin.x);
 }
 
 // Follows a mouse press until the button is released: the first position
@@ -77,7 +76,7 @@ void TTextEditor::TrackMouse(TEvent& event, uint8_t selectMode) {
     LockUpdates();
     if (event.what == evMouseAuto) {
       const TPoint local = MakeLocal(event.mouse.where);
-      TPoint target = scrollOrigin;
+      TTextPoint target = scrollOrigin;
       if (local.x < 0) --target.x;
       else if (local.x >= size.x) ++target.x;
       if (local.y < 0) --target.y;
@@ -166,13 +165,13 @@ void TTextEditor::HandleEvent(TEvent& event) {
       // The bars' range is the one the refresh pass set: no clamping here.
       void* source = event.message.infoPtr;
       if (source != nullptr && source == static_cast<void*>(horizScroll)) {
-        if (horizScroll->value != scrollOrigin.x) {
-          scrollOrigin.x = horizScroll->value;
+        if (PositionOnScrollBar(*horizScroll) != scrollOrigin.x) {
+          scrollOrigin.x = PositionOnScrollBar(*horizScroll);
           RequestRefresh(refreshView);
         }
       } else if (source != nullptr && source == static_cast<void*>(vertScroll)) {
-        if (vertScroll->value != scrollOrigin.y) {
-          scrollOrigin.y = vertScroll->value;
+        if (PositionOnScrollBar(*vertScroll) != scrollOrigin.y) {
+          scrollOrigin.y = PositionOnScrollBar(*vertScroll);
           RequestRefresh(refreshView);
         }
       } else {

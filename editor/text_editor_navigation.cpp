@@ -147,18 +147,18 @@ uint16_t TTextEditor::PrevWordOf(uint16_t p) const {
 }
 
 // Columns advance by one per byte and jump to the next multiple of 8 at a
-// TAB; the runs between TABs are skipped with a block search, in the same
-// 16-bit arithmetic as a byte-by-byte count.
-int16_t TTextEditor::ColumnOf(uint16_t p, uint16_t target) const {
-  uint16_t column = 0;
+// TAB; the runs between TABs are skipped with a block search. The count is
+// 32-bit: a line of TABs reaches columns far beyond what 16 bits hold.
+int32_t TTextEditor::ColumnOf(uint16_t p, uint16_t target) const {
+  int32_t column = 0;
   auto advance = [&column](const uint8_t* bytes, size_t length) {
     const uint8_t* end = bytes + length;
     while (bytes < end) {
       const void* tab = std::memchr(bytes, kTab, static_cast<size_t>(end - bytes));
       const uint8_t* stop = tab ? static_cast<const uint8_t*>(tab) : end;
-      column = static_cast<uint16_t>(column + (stop - bytes));
+      column += static_cast<int32_t>(stop - bytes);
       if (!tab) break;
-      column = static_cast<uint16_t>((column | 7) + 1);
+      column = (column | 7) + 1;
       bytes = stop + 1;
     }
   };
@@ -169,19 +169,18 @@ int16_t TTextEditor::ColumnOf(uint16_t p, uint16_t target) const {
     p = end;
   }
   if (p < target) advance(bufferPtr + gapLength + p, static_cast<size_t>(target - p));
-  return static_cast<int16_t>(column);
+  return column;
 }
 
-// A column inside a TAB's span gives the TAB's offset. A negative column (a
-// line so long that its columns wrapped) gives the line's start, never a
-// place before it.
-uint16_t TTextEditor::OffsetAtColumn(uint16_t p, int16_t column) const {
+// A column inside a TAB's span gives the TAB's offset. A negative column
+// gives the line's start, never a place before it.
+uint16_t TTextEditor::OffsetAtColumn(uint16_t p, int32_t column) const {
   const uint16_t lineStart = p;
-  int16_t c = 0;
+  int32_t c = 0;
   while (c < column && p < textLength) {
     uint8_t ch = CharAt(p);
     if (ch == kCR) break;
-    if (ch == kTab) c = static_cast<int16_t>(c | 7);
+    if (ch == kTab) c |= 7;
     ++c;
     ++p;
   }
@@ -189,9 +188,9 @@ uint16_t TTextEditor::OffsetAtColumn(uint16_t p, int16_t column) const {
   return p;
 }
 
-uint16_t TTextEditor::MoveLines(uint16_t p, int16_t count) const {
+uint16_t TTextEditor::MoveLines(uint16_t p, int32_t count) const {
   uint16_t start = LineStartOf(p);
-  int16_t column = ColumnOf(start, p);
+  int32_t column = ColumnOf(start, p);
   uint16_t previous = p;
   uint16_t q = start;
   while (count != 0) {

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cassert>
+#include <cstdint>
 
 #include "editor/cursor_indicator.h"
 #include "editor/editor_commands.h"
@@ -12,7 +14,30 @@ namespace {
 constexpr uint8_t kCR = 13;
 constexpr uint8_t kTab = 9;
 
+// Shows the editor positions 0 to `limit` on a 16-bit scroll bar, `position`
+// being the current one. While they fit they are the bar's values as they
+// are; a longer range (a text of more than 32,767 lines below its first
+// page) is moved down to end at the bar's largest value. Either way a
+// position is the bar's value less its minimum, one step of the bar is one
+// line or column, and the bar keeps its own 16-bit form.
+void ShowOnScrollBar(TScrollBar& bar, int32_t position, int32_t limit, int32_t pageStep) {
+  const int32_t shift = std::max<int32_t>(0, limit - INT16_MAX);
+  assert(-shift >= INT16_MIN);
+  bar.SetParams(static_cast<int16_t>(position - shift), static_cast<int16_t>(-shift),
+                static_cast<int16_t>(limit - shift), static_cast<int16_t>(pageStep), 1);
+}
+
+// Narrows a cell of the view to the 16 bits a view point holds; a place far
+// outside the view stays outside instead of wrapping into it.
+int16_t ViewCoordinate(int32_t v) {
+  return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
+}
+
 }  // namespace
+
+int32_t PositionOnScrollBar(const TScrollBar& bar) {
+  return int32_t{bar.value} - bar.minVal;
+}
 
 const TPalette& EditorPalette() {
   static const TPalette palette{6, 7};
@@ -24,7 +49,7 @@ const TPalette* TTextEditor::GetPalette() const { return &EditorPalette(); }
 void TTextEditor::Draw() {
   // The anchor moves to the first visible line, found from where it was.
   if (topLine != scrollOrigin.y) {
-    topLineOffset = MoveLines(topLineOffset, static_cast<int16_t>(scrollOrigin.y - topLine));
+    topLineOffset = MoveLines(topLineOffset, scrollOrigin.y - topLine);
     topLine = scrollOrigin.y;
   }
   PaintLines(0, size.y, topLineOffset);
@@ -92,23 +117,23 @@ void TTextEditor::PaintLines(int16_t row, int16_t count, uint16_t p) {
   }
 }
 
-void TTextEditor::ScrollOriginTo(int16_t x, int16_t y) {
-  const int16_t maxX = static_cast<int16_t>(contentExtent.x - size.x);
-  const int16_t maxY = static_cast<int16_t>(contentExtent.y - size.y);
-  x = std::max<int16_t>(0, std::min(x, maxX));
-  y = std::max<int16_t>(0, std::min(y, maxY));
+void TTextEditor::ScrollOriginTo(int32_t x, int32_t y) {
+  const int32_t maxX = contentExtent.x - size.x;
+  const int32_t maxY = contentExtent.y - size.y;
+  x = std::max<int32_t>(0, std::min(x, maxX));
+  y = std::max<int32_t>(0, std::min(y, maxY));
   if (x == scrollOrigin.x && y == scrollOrigin.y) return;
   scrollOrigin = {x, y};
   RequestRefresh(refreshView);
 }
 
 void TTextEditor::BringCursorIntoView(bool center) {
-  const int16_t lastFitX = static_cast<int16_t>(cursorCell.x - size.x + 1);
+  const int32_t lastFitX = cursorCell.x - size.x + 1;
   if (center) {
-    ScrollOriginTo(lastFitX, static_cast<int16_t>(cursorCell.y - size.y / 2));
+    ScrollOriginTo(lastFitX, cursorCell.y - size.y / 2);
     return;
   }
-  const int16_t lastFitY = static_cast<int16_t>(cursorCell.y - size.y + 1);
+  const int32_t lastFitY = cursorCell.y - size.y + 1;
   ScrollOriginTo(std::max(lastFitX, std::min(scrollOrigin.x, cursorCell.x)),
                  std::max(lastFitY, std::min(scrollOrigin.y, cursorCell.y)));
 }
@@ -119,30 +144,26 @@ bool TTextEditor::IsCursorLineVisible() const {
 
 void TTextEditor::ChangeBounds(const TRect& bounds) {
   SetBounds(bounds);
-  const int16_t maxX = static_cast<int16_t>(contentExtent.x - size.x);
-  const int16_t maxY = static_cast<int16_t>(contentExtent.y - size.y);
-  scrollOrigin.x = std::max<int16_t>(0, std::min(scrollOrigin.x, maxX));
-  scrollOrigin.y = std::max<int16_t>(0, std::min(scrollOrigin.y, maxY));
+  const int32_t maxX = contentExtent.x - size.x;
+  const int32_t maxY = contentExtent.y - size.y;
+  scrollOrigin.x = std::max<int32_t>(0, std::min(scrollOrigin.x, maxX));
+  scrollOrigin.y = std::max<int32_t>(0, std::min(scrollOrigin.y, maxY));
   RequestRefresh(refreshView);
 }
 
 void TTextEditor::ApplyRefresh() {
   if (pendingUpdates == 0) return;
-  const int16_t cursorRow = static_cast<int16_t>(cursorCell.y - scrollOrigin.y);
-  SetCursor(cursorCell.x - scrollOrigin.x, cursorRow);
+  const int32_t cursorRow = cursorCell.y - scrollOrigin.y;
+  SetCursor(ViewCoordinate(cursorCell.x - scrollOrigin.x), ViewCoordinate(cursorRow));
   if (pendingUpdates & refreshView) {
     DrawView();
   } else if ((pendingUpdates & refreshLine) && cursorRow >= 0 && cursorRow < size.y && Exposed()) {
-    PaintLines(cursorRow, 1, LineStartOf(cursorOffset));
+    PaintLines(static_cast<int16_t>(cursorRow), 1, LineStartOf(cursorOffset));
   }
-  if (horizScroll) {
-    horizScroll->SetParams(scrollOrigin.x, 0, static_cast<int16_t>(contentExtent.x - size.x),
-                           static_cast<int16_t>(size.x / 2), 1);
-  }
-  if (vertScroll) {
-    vertScroll->SetParams(scrollOrigin.y, 0, static_cast<int16_t>(contentExtent.y - size.y),
-                          static_cast<int16_t>(size.y - 1), 1);
-  }
+  if (horizScroll)
+    ShowOnScrollBar(*horizScroll, scrollOrigin.x, contentExtent.x - size.x, size.x / 2);
+  if (vertScroll)
+    ShowOnScrollBar(*vertScroll, scrollOrigin.y, contentExtent.y - size.y, size.y - 1);
   if (indicatorView) indicatorView->ShowPosition(cursorCell, modified);
   if (GetState(sfActive)) RefreshCommandStates();
   pendingUpdates = 0;

@@ -30,7 +30,7 @@ std::string Framed(const std::string& pattern) {
 TEST_F(CursorIndicatorTest, TheColonAlwaysLandsInCellSeven) {
   Open(40, 12);
   struct Case {
-    TPoint position;
+    TTextPoint position;
     bool modified;
     const char* cells;
   };
@@ -39,8 +39,11 @@ TEST_F(CursorIndicatorTest, TheColonAlwaysLandsInCellSeven) {
       {{2, 11}, false, "==== 12:3 ===="},
       {{33, 119}, false, "=== 120:34 ==="},
       {{0, 0}, true, "*==== 1:1 ===="},
-      {{4, 12344}, true, "* 12345:5 ====" },
-      {{-1, 32767}, false, " -32768:0 ====="},
+      {{4, 12344}, true, "* 12345:5 ===="},
+      // Beyond what 16 bits hold, the true numbers: the last of the 65521
+      // lines a text can hold, the end of a line of 65520 TABs.
+      {{32767, 32767}, false, "= 32768:32768 "},
+      {{524159, 65520}, true, "* 65521:524160"},
   };
   for (const auto& c : cases) {
     indicator->ShowPosition(c.position, c.modified);
@@ -91,7 +94,7 @@ TEST_F(CursorIndicatorTest, IsStoredAsAPlainView) {
   s.Seek(0);
   auto loaded = s.GetAs<TCursorIndicator>();
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->position, (TPoint{0, 0}));
+  EXPECT_EQ(loaded->position, (TTextPoint{0, 0}));
   EXPECT_FALSE(loaded->modifiedMark);
   EXPECT_EQ(loaded->growMode, gfGrowLoY | gfGrowHiY);
   EXPECT_EQ(loaded->size, (TPoint{14, 1}));

@@ -168,11 +168,11 @@ TEST_F(EditorKeysTest, PageKeysMoveOneLineLessThanTheView) {
   SetText(text);
   editor->SelectRange(3, 3, false);
   Key(kbPgDn);
-  EXPECT_EQ(editor->cursorCell, (TPoint{2, 19}));  // a short line: its end
+  EXPECT_EQ(editor->cursorCell, (TTextPoint{2, 19}));  // a short line: its end
   Key(kbPgDn);
-  EXPECT_EQ(editor->cursorCell, (TPoint{2, 38}));
+  EXPECT_EQ(editor->cursorCell, (TTextPoint{2, 38}));
   Key(kbPgUp);
-  EXPECT_EQ(editor->cursorCell, (TPoint{2, 19}));
+  EXPECT_EQ(editor->cursorCell, (TTextPoint{2, 19}));
   EXPECT_EQ(editor->scrollOrigin.y, 19);
   Command(cmEdTextEnd);
   Key(kbUp);

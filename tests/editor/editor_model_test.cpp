@@ -92,9 +92,7 @@ struct EditorModel {
     return q != previous ? OffsetAtColumn(q, column) : q;
   }
 
-  TPoint CursorCell() const {
-    return {static_cast<int16_t>(Column(LineStart(cursor), cursor)), static_cast<int16_t>(Breaks(0, cursor))};
-  }
+  TTextPoint CursorCell() const { return {Column(LineStart(cursor), cursor), Breaks(0, cursor)}; }
 
   void ScrollTo(int x, int y) {
     scrollX = std::max(0, std::min(x, 256 - width));
@@ -105,7 +103,7 @@ struct EditorModel {
     return scrollY <= y && y < scrollY + height;
   }
   void BringCursorIntoView(bool center) {
-    TPoint cell = CursorCell();
+    TTextPoint cell = CursorCell();
     if (center) {
       ScrollTo(cell.x - width + 1, cell.y - height / 2);
     } else {
@@ -443,10 +441,10 @@ class ModelRun {
     EXPECT_EQ(KeptTextOf(e), model_.kept);
     EXPECT_EQ(e.undoInserted, model_.inserted);
     EXPECT_EQ(e.cursorCell, model_.CursorCell());
-    EXPECT_EQ(e.contentExtent, (TPoint{256, static_cast<int16_t>(model_.Lines())}));
+    EXPECT_EQ(e.contentExtent, (TTextPoint{256, model_.Lines()}));
     EXPECT_EQ(e.topLine, e.cursorCell.y);
     EXPECT_EQ(e.topLineOffset, model_.LineStart(model_.cursor));
-    EXPECT_EQ(e.scrollOrigin, (TPoint{static_cast<int16_t>(model_.scrollX), static_cast<int16_t>(model_.scrollY)}));
+    EXPECT_EQ(e.scrollOrigin, (TTextPoint{model_.scrollX, model_.scrollY}));
     EXPECT_EQ(e.modified, model_.modified);
     EXPECT_EQ(e.selecting, model_.selecting);
     EXPECT_EQ(e.overwriteMode, model_.overwrite);

@@ -45,6 +45,10 @@ inline bool Insert(TTextEditor& e, const std::string& s, bool selectText = false
                        selectText);
 }
 
+inline void PrintTo(const TTextPoint& p, std::ostream* os) {
+  *os << "(" << p.x << ", " << p.y << ")";
+}
+
 #define EXPECT_EDITOR_SOUND(e) EXPECT_EQ((e).InvariantViolation(), "")
 
 // Counts the requests that reach the prompt hook, answering like the null hook.

@@ -197,7 +197,8 @@ TEST_P(EditorViewModelTest, ScreenFollowsEveryStep) {
     EXPECT_EQ(TView::CommandEnabled(cmClear), e.HasSelectedText());
     EXPECT_EQ(TView::CommandEnabled(cmPaste), clip.HasSelectedText());
     EXPECT_EQ(indicator->modifiedMark, e.modified);
-    EXPECT_EQ(e.cursor, e.cursorCell - e.scrollOrigin);
+    EXPECT_EQ(e.cursor.x, e.cursorCell.x - e.scrollOrigin.x);
+    EXPECT_EQ(e.cursor.y, e.cursorCell.y - e.scrollOrigin.y);
     // The deferred refresh has drawn every cell that changed.
     for (int y = 0; y < e.size.y; ++y) {
       const PlainRow expected = RenderRow(e, text, y);

@@ -155,16 +155,16 @@ TEST_F(EditorViewTest, KeysBringTheCursorIntoViewCentredOrMinimally) {
   // A key that leaves the cursor in column 100 of a line that was off screen.
   editor->SelectRange(60 * 122 + 99, 60 * 122 + 99, false);
   Key(kbRight);
-  EXPECT_EQ(editor->cursorCell, (TPoint{100, 60}));
-  EXPECT_EQ(editor->scrollOrigin, (TPoint{23, 60 - 10}));
+  EXPECT_EQ(editor->cursorCell, (TTextPoint{100, 60}));
+  EXPECT_EQ(editor->scrollOrigin, (TTextPoint{23, 60 - 10}));
   // From column 100 to column 10 on the visible line next to it: minimal.
   editor->SelectRange(61 * 122 + 9, 61 * 122 + 9, false);
   Key(kbRight);
-  EXPECT_EQ(editor->scrollOrigin, (TPoint{10, 50}));
+  EXPECT_EQ(editor->scrollOrigin, (TTextPoint{10, 50}));
   // Off screen again, at column 10: centred, origin 0.
   editor->SelectRange(5 * 122 + 9, 5 * 122 + 9, false);
   Key(kbRight);
-  EXPECT_EQ(editor->scrollOrigin, (TPoint{0, 0}));
+  EXPECT_EQ(editor->scrollOrigin, (TTextPoint{0, 0}));
   // Down at the bottom row scrolls by one line.
   editor->SelectRange(20 * 122, 20 * 122, false);
   Key(kbDown);
@@ -194,7 +194,7 @@ TEST_F(EditorViewTest, TheRefreshSetsScrollBarsCursorAndIndicator) {
   for (int i = 0; i < 40; ++i) text += "row " + std::to_string(i) + "\r\n";
   SetText(text);
   Command(cmEdTextEnd);
-  EXPECT_EQ(editor->cursorCell, (TPoint{0, 40}));
+  EXPECT_EQ(editor->cursorCell, (TTextPoint{0, 40}));
   EXPECT_EQ(editor->scrollOrigin.y, 31);
   EXPECT_EQ(vbar->value, 31);
   EXPECT_EQ(vbar->maxVal, 41 - 10);
@@ -203,11 +203,11 @@ TEST_F(EditorViewTest, TheRefreshSetsScrollBarsCursorAndIndicator) {
   EXPECT_EQ(hbar->maxVal, 256 - 38);
   EXPECT_EQ(hbar->pgStep, 19);
   EXPECT_EQ(editor->cursor, (TPoint{0, 9}));
-  EXPECT_EQ(indicator->position, (TPoint{0, 40}));
+  EXPECT_EQ(indicator->position, (TTextPoint{0, 40}));
   EXPECT_FALSE(indicator->modifiedMark);
   Type("ab");
   EXPECT_EQ(editor->cursor, (TPoint{2, 9}));
-  EXPECT_EQ(indicator->position, (TPoint{2, 40}));
+  EXPECT_EQ(indicator->position, (TTextPoint{2, 40}));
   EXPECT_TRUE(indicator->modifiedMark);
   // A short text gives both bars a range of 0 to 0.
   SetText("short");

@@ -413,11 +413,11 @@ TEST_F(EditingFixture, LineCountsFollowTheBytesRemovedAndInserted) {
   e.SelectRange(1, 5, false);  // CR LF b CR
   EXPECT_TRUE(Insert(e, "\r\r\r\n"));
   EXPECT_EQ(e.contentExtent.y, 4);
-  EXPECT_EQ(e.cursorCell, (TPoint{0, 3}));
+  EXPECT_EQ(e.cursorCell, (TTextPoint{0, 3}));
   EXPECT_EDITOR_SOUND(e);
   e.UndoLastEdit();
   EXPECT_EQ(e.contentExtent.y, 3);
-  EXPECT_EQ(e.cursorCell, (TPoint{0, 2}));
+  EXPECT_EQ(e.cursorCell, (TTextPoint{0, 2}));
   EXPECT_EDITOR_SOUND(e);
 }
 
@@ -497,7 +497,7 @@ TEST_F(EditingFixture, BringCursorIntoViewCentresOrScrollsAsLittleAsPossible) {
   struct Case {
     int line, column;
     bool center;
-    TPoint origin;
+    TTextPoint origin;
   };
   const Case cases[] = {
       {25, 100, true, {61, 20}},  {25, 10, true, {0, 20}},  {25, 100, false, {61, 16}},

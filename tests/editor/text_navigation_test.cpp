@@ -195,7 +195,7 @@ TEST(TextEditorConstruction, StartsEmptyWithOneLine) {
   EXPECT_TRUE(e.undoEnabled);
   EXPECT_EQ(e.capacity, 100);
   EXPECT_EQ(e.gapLength, 100);
-  EXPECT_EQ(e.contentExtent, (TPoint{256, 1}));
+  EXPECT_EQ(e.contentExtent, (TTextPoint{256, 1}));
   EXPECT_EQ(e.growMode, gfGrowHiX | gfGrowHiY);
   EXPECT_TRUE(e.options & ofSelectable);
   EXPECT_EQ(e.eventMask, 0x0311);
