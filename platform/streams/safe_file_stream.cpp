@@ -1,12 +1,11 @@
 #include "platform/streams/safe_file_stream.h"
 
-#include "platform/system/services.h"
+#include <algorithm>
+#include <cstring>
 
 TSafeFileStream::TSafeFileStream(const std::string& fileName, uint16_t bufferSize)
-    : TBufStream(TemporaryPathOf(fileName), stCreate, bufferSize),
-      fileName_(fileName),
-      temporaryName_(TemporaryPathOf(fileName)) {
-  if (!IsOpen()) finished_ = true;
+    : save_(fileName), buffer_(std::max<uint16_t>(bufferSize, 1)) {
+  if (!save_.Created()) Error(stInitError, 0);
 }
 
 TSafeFileStream::~TSafeFileStream() {
@@ -18,8 +17,35 @@ TSafeFileStream::~TSafeFileStream() {
   }
 }
 
-std::string TSafeFileStream::TemporaryPathOf(const std::string& fileName) {
-  return fileName + ".tmp";
+void TSafeFileStream::ReadBytes(void* buffer, uint32_t count) {
+  std::memset(buffer, 0, count);
+  Error(stError, 0);
+}
+
+void TSafeFileStream::Seek(int32_t) { Error(stError, 0); }
+
+int32_t TSafeFileStream::GetPos() {
+  return static_cast<int32_t>(std::min<int64_t>(written_ + used_, INT32_MAX));
+}
+
+void TSafeFileStream::WriteBytes(const void* buffer, uint32_t count) {
+  const auto* in = static_cast<const uint8_t*>(buffer);
+  while (count > 0 && status == stOk && !finished_) {
+    const uint32_t taken = std::min<uint32_t>(count, static_cast<uint32_t>(buffer_.size()) - used_);
+    std::memcpy(buffer_.data() + used_, in, taken);
+    used_ += taken;
+    in += taken;
+    count -= taken;
+    if (used_ == buffer_.size()) FlushBuffer();
+  }
+}
+
+void TSafeFileStream::FlushBuffer() {
+  if (used_ == 0 || status != stOk || finished_) return;
+  const bool written = save_.Write(buffer_.data(), used_);
+  written_ += used_;
+  used_ = 0;
+  if (!written) Error(save_.DiskFull() ? stWriteError : stError, 0);
 }
 
 bool TSafeFileStream::Commit() {
@@ -28,23 +54,21 @@ bool TSafeFileStream::Commit() {
     Discard();
     return false;
   }
-  if (!FinishFile(/*syncToDisk=*/true)) return false;  // OnError has dropped the file
-  // The new file takes the place of the old one with the old one's access
-  // rights, not those a newly created file gets.
-  if (FileSystem().Exists(fileName_)) FileSystem().CopyAccessRights(fileName_, temporaryName_);
-  if (!FileSystem().Rename(temporaryName_, fileName_)) {
+  FlushBuffer();
+  if (status != stOk) return false;  // OnError has dropped the file
+  finished_ = true;
+  if (!save_.Commit()) {
+    finished_ = false;
     Error(stError, 0);
     return false;
   }
-  finished_ = true;
   return true;
 }
 
 void TSafeFileStream::Discard() {
   if (finished_) return;
   finished_ = true;
-  AbandonFile();
-  FileSystem().Delete(temporaryName_);
+  save_.Discard();
 }
 
 // Runs before the stream-error hook, which may end the program: the unfinished

@@ -1,6 +1,7 @@
 #include "platform/system/safe_save.h"
 
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "platform/system/path_names.h"
@@ -11,11 +12,25 @@ namespace {
 constexpr int kNameAttempts = 16;
 
 // A short name that is unlikely to be taken: a dot file, so listings of the
-// directory hide it, with six random letters and digits.
+// directory hide it, with six random letters and digits. Where the directory
+// leaves less room than that below the longest path, the name is shortened to
+// fit, down to one random character: the target's own name fits there, and a
+// longer temporary name would make a path the file service refuses.
 std::string TemporaryNameIn(const std::string& directory, std::minstd_rand& random) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string name = directory + ".qlm-";
-  for (int i = 0; i < 6; ++i) name.push_back(kLetters[random() % (sizeof(kLetters) - 1)]);
+  static constexpr std::string_view kPrefix = ".qlm-";
+  constexpr size_t kRandomLetters = 6;
+  const size_t room = directory.size() < kMaxPathLength ? kMaxPathLength - directory.size() : 0;
+  std::string name = directory;
+  size_t letters = room;
+  if (room >= kPrefix.size() + kRandomLetters) {
+    name += kPrefix;
+    letters = kRandomLetters;
+  } else if (room >= 2) {
+    name += '.';
+    letters = room - 1;
+  }
+  for (size_t i = 0; i < letters; ++i) name.push_back(kLetters[random() % (sizeof(kLetters) - 1)]);
   return name;
 }
 
@@ -79,8 +94,11 @@ bool TSafeSave::OpenTemporary() {
 bool TSafeSave::Write(const void* bytes, uint64_t count) {
   if (!Created() || failed_) return false;
   if (count == 0) return true;
-  if (FileSystem().Write(handle_, bytes, count) != static_cast<int64_t>(count)) failed_ = true;
-  return !failed_;
+  const int64_t written = FileSystem().Write(handle_, bytes, count);
+  if (written == static_cast<int64_t>(count)) return true;
+  failed_ = true;
+  diskFull_ = written >= 0;
+  return false;
 }
 
 bool TSafeSave::Commit(const std::string& backupName) {

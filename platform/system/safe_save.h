@@ -22,6 +22,8 @@ class TSafeSave {
   // Appends bytes; false on an error or a short write (a full disk). After a
   // failure every later write fails too.
   bool Write(const void* bytes, uint64_t count);
+  // Whether the failed write was a short one: the disk is full.
+  bool DiskFull() const { return diskFull_; }
   // Puts the new content in place. With a `backupName`, the target's present
   // content is kept under that name first, replacing an older file of that
   // name; a backup that cannot be made is skipped. False (and the target
@@ -40,4 +42,5 @@ class TSafeSave {
   std::string temporary_;
   int handle_ = -1;
   bool failed_ = false;
+  bool diskFull_ = false;
 };

@@ -321,7 +321,8 @@ TEST_F(DeskAppTest, ADesktopSavedAtTheEndComesBackAtTheNextStart) {
   }
   std::string saved = ReadDesktopFile();
   EXPECT_GT(saved.size(), 2u);
-  EXPECT_FALSE(fs::exists(std::string(kDesktopFileName) + ".tmp"));
+  // Nothing is left beside it: the save's temporary file became the file.
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
   TDeskApp again;
   // The calculator, the calendar, the background and the clipboard put back
   // in front of them, hidden.

@@ -278,7 +278,7 @@ TEST_F(BufStreamTest, FailedSafeSaveLeavesTheOldFileAndNoTemporaryFile) {
     fs = &files;
     StreamError = [](TStream& s) {
       reported->push_back(s.status);
-      EXPECT_FALSE(fs->FileExists(TSafeFileStream::TemporaryPathOf("QLM.DSK")));
+      EXPECT_EQ(fs->FileNames(), std::vector<std::string>{"QLM.DSK"});
     };
     {
       TSafeFileStream s("QLM.DSK", 1024);
