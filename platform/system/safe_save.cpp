@@ -35,13 +35,14 @@ std::string TemporaryNameIn(const std::string& directory, std::minstd_rand& rand
 }
 
 // Copies the file `from` to a new file `to`, for a file system without hard
-// links; a partial copy is removed.
+// links; a partial copy is removed. The copy takes the rights of `from`
+// before any byte goes in, so a private file's copy is never readable by others.
 bool CopyFile(const std::string& from, const std::string& to) {
   TFileService& files = FileSystem();
   const int in = files.Open(from, TFileMode::readOnly);
   if (in < 0) return false;
   const int out = files.Open(to, TFileMode::createNew);
-  bool copied = out >= 0;
+  bool copied = out >= 0 && files.CopyAccessRights(from, to);
   std::vector<char> chunk(65536);
   while (copied) {
     const int64_t got = files.Read(in, chunk.data(), chunk.size());
@@ -84,7 +85,11 @@ bool TSafeSave::OpenTemporary() {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     temporary_ = TemporaryNameIn(directory, random);
     handle_ = files.Open(temporary_, TFileMode::createNew);
-    if (handle_ >= 0) return true;
+    if (handle_ >= 0) {
+      // The new content is no less private than the old while it is written.
+      if (files.Exists(target_)) files.CopyAccessRights(target_, temporary_);
+      return true;
+    }
     if (!files.Exists(temporary_)) break;  // refused for another reason than the name
   }
   temporary_.clear();
@@ -116,7 +121,8 @@ bool TSafeSave::Commit(const std::string& backupName) {
     return false;
   }
   // The new file takes the old one's access rights, not those a newly
-  // created file gets (a 0600 or 0755 file stays so).
+  // created file gets (a 0600 or 0755 file stays so); again now, since
+  // writing may have cleared a set-user-ID bit given at creation.
   if (files.Exists(target_)) files.CopyAccessRights(target_, temporary_);
   if (!backupName.empty() && backupName != target_) KeepBackup(backupName);
   const bool moved = files.Rename(temporary_, target_);
