@@ -27,9 +27,11 @@ TTextFileEditor::TTextFileEditor(const TRect& bounds, TScrollBar* aHorizScroll,
   ObtainBuffer(/*lockUntilExposed=*/false);
   if (aFileName.empty()) return;
   if (!TakeFileName(aFileName)) {
-    // A path too long to name the file is never cut into another file's name.
-    fileName = aFileName.substr(0, kMaxPathLength);
-    EditorPrompt(dlgReadError, &fileName);
+    // A path too long to name the file is never cut into another file's
+    // name, not even in the message: it is reported as given, and the
+    // editor, not valid, keeps no name at all.
+    std::string given(aFileName);
+    EditorPrompt(dlgReadError, &given);
     valid = false;
     return;
   }
