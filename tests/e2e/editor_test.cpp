@@ -1,0 +1,317 @@
+// The edit windows driven through a real terminal: files opened from the Open
+// dialog, typed into, saved with their backups and brought back by the
+// desktop file; the save questions of Alt+F3 and Alt+X; a name that names no
+// file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/tmux_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A slow machine running the whole suite in parallel still gets there.
+constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(15);
+
+// The screen as rows of characters, so that cells are found by column
+// although tmux hands them over as UTF-8.
+std::vector<std::u32string> Cells(const std::vector<std::string>& lines) {
+  std::vector<std::u32string> rows;
+  for (const std::string& line : lines) {
+    std::u32string row;
+    for (size_t i = 0; i < line.size();) {
+      const auto lead = static_cast<unsigned char>(line[i]);
+      const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      char32_t c = length == 1   ? lead
+                   : length == 2 ? lead & 0x1F
+                   : length == 3 ? lead & 0x0F
+                                 : lead & 0x07;
+      for (size_t k = 1; k < length && i + k < line.size(); ++k)
+        c = (c << 6) | (static_cast<unsigned char>(line[i + k]) & 0x3F);
+      row.push_back(c);
+      i += length;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::string Utf8(const std::u32string& text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// The text of the message box on the screen, its lines joined again: a line
+// the box broke at a space gets the space back, one filling the whole width
+// (a long path cut in the middle) is joined as it stands. Empty when no box
+// with an "Information" or "Error" title is shown.
+std::string MessageText(const std::vector<std::string>& lines) {
+  const std::vector<std::u32string> rows = Cells(lines);
+  for (size_t top = 0; top < rows.size(); ++top) {
+    const std::string line = Utf8(rows[top]);
+    if (line.find(" Information ") == std::string::npos &&
+        line.find(" Error ") == std::string::npos)
+      continue;
+    const size_t left = rows[top].find(U'╔');
+    const size_t right = rows[top].find(U'╗', left);
+    if (left == std::u32string::npos || right == std::u32string::npos) continue;
+    // The text lies two cells in from the frame's inner edges, from the
+    // second row inside, up to its first empty row.
+    const size_t first = left + 3;
+    const size_t width = right - 2 - first;
+    std::string text;
+    for (size_t r = top + 2; r < rows.size(); ++r) {
+      std::u32string part = rows[r].substr(first, width);
+      const bool full = part.find_last_not_of(U' ') == width - 1;
+      while (!part.empty() && part.back() == U' ') part.pop_back();
+      if (part.empty()) break;
+      text += Utf8(part);
+      if (!full) text += ' ';
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+  return {};
+}
+
+bool StartsWith(const std::string& row, const std::string& start) {
+  return row.compare(0, start.size(), start) == 0;
+}
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The program run in tmux in a directory of its own, which starts with a nil
+// desktop file. The directory's name is kept short so that a full path in a
+// window title fits the frame.
+class EditorEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> serial{0};
+    dir_ = fs::temp_directory_path() /
+           ("qm-ed-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    // The program names files by the directory as getcwd spells it.
+    dir_ = fs::canonical(dir_);
+    std::ofstream(dir_ / "QLM.DSK", std::ios::binary) << std::string("\0\0", 2);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  TmuxSession::Options Options() const {
+    TmuxSession::Options options;
+    options.workingDirectory = dir_.string();
+    return options;
+  }
+
+  // The program's path quoted for the pane's shell.
+  static std::string Command() {
+    std::string quoted = "'";
+    for (const char c : std::string(QUILLMAR_BINARY)) {
+      if (c == '\'')
+        quoted += "'\\''";
+      else
+        quoted += c;
+    }
+    return quoted + "'";
+  }
+
+  // Waits for the About box of a start and dismisses it.
+  static void PassTheAboutBox(TmuxSession& tmux) {
+    ASSERT_TRUE(tmux.Started());
+    ASSERT_TRUE(tmux.WaitFor("Quillmar.", kPatience)) << tmux.Capture();
+    ASSERT_TRUE(tmux.SendKeys({"Enter"}));
+    ASSERT_TRUE(tmux.WaitFor(
+        [](const std::string& s) { return s.find("Quillmar.") == std::string::npos; }, kPatience))
+        << tmux.Capture();
+  }
+
+  static bool WaitForRow(TmuxSession& tmux, size_t row, const std::string& text) {
+    return tmux.WaitFor(
+        [&](const std::string&) {
+          const std::vector<std::string> lines = tmux.CaptureLines();
+          return row < lines.size() && lines[row].find(text) != std::string::npos;
+        },
+        kPatience);
+  }
+
+  static bool WaitForMessage(TmuxSession& tmux, const std::string& text) {
+    return tmux.WaitFor(
+        [&](const std::string&) { return MessageText(tmux.CaptureLines()) == text; }, kPatience);
+  }
+
+  static bool WaitForNoMessage(TmuxSession& tmux) {
+    return tmux.WaitFor(
+        [&](const std::string&) { return MessageText(tmux.CaptureLines()).empty(); }, kPatience);
+  }
+
+  // The names in the program's directory, sorted.
+  std::vector<std::string> DirectoryNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(EditorEndToEnd, AFileOpenedTypedIntoAndSavedKeepsItsBackupAndComesBackWithItsSelection) {
+  std::ofstream(dir_ / "notes.txt", std::ios::binary) << "one\r\ntwo\r\n";
+  const std::string path = (dir_ / "notes.txt").string();
+  {
+    TmuxSession tmux(Command(), Options());
+    ASSERT_NO_FATAL_FAILURE(PassTheAboutBox(tmux));
+    ASSERT_TRUE(tmux.SendKeys({"F3"}));
+    ASSERT_TRUE(tmux.WaitFor(" Open file ", kPatience)) << tmux.Capture();
+    // The name line starts with "*.*" selected: typing replaces it.
+    ASSERT_TRUE(tmux.SendLiteral("notes.txt"));
+    ASSERT_TRUE(tmux.SendKeys({"Enter"}));
+    ASSERT_TRUE(WaitForRow(tmux, 1, " " + path + " ")) << tmux.Capture();
+    const std::vector<std::string> opened = tmux.CaptureLines();
+    EXPECT_TRUE(StartsWith(opened[2], "║one ")) << opened[2];
+    EXPECT_TRUE(StartsWith(opened[3], "║two ")) << opened[3];
+    EXPECT_TRUE(StartsWith(opened[23], "╚══════ 1:1 ")) << opened[23];
+
+    // A line in front, and "!" after "two" selected backwards.
+    ASSERT_TRUE(tmux.SendLiteral("zero"));
+    ASSERT_TRUE(tmux.SendKeys({"Enter", "Down", "End"}));
+    ASSERT_TRUE(tmux.SendLiteral("!"));
+    ASSERT_TRUE(tmux.SendKeys({"S-Left"}));
+    // The indicator shows the modified mark until the text is saved.
+    ASSERT_TRUE(WaitForRow(tmux, 23, "╚═☼════ 3:4 ")) << tmux.Capture();
+    EXPECT_TRUE(StartsWith(tmux.CaptureLines()[4], "║two! ")) << tmux.CaptureLines()[4];
+    ASSERT_TRUE(tmux.SendKeys({"F2"}));
+    ASSERT_TRUE(WaitForRow(tmux, 23, "╚══════ 3:4 ")) << tmux.Capture();
+    EXPECT_EQ(FileBytes(dir_ / "notes.txt"), "zero\r\none\r\ntwo!\r\n");
+    EXPECT_EQ(FileBytes(dir_ / "notes.BAK"), "one\r\ntwo\r\n");
+
+    // Saved, it quits without a question.
+    ASSERT_TRUE(tmux.SendKeys({"M-x"}));
+    ASSERT_TRUE(tmux.WaitForExit(kPatience)) << tmux.Capture();
+    EXPECT_EQ(tmux.ExitStatus(), 0);
+  }
+  EXPECT_EQ(FileBytes(dir_ / "notes.txt"), "zero\r\none\r\ntwo!\r\n");
+  EXPECT_EQ(FileBytes(dir_ / "notes.BAK"), "one\r\ntwo\r\n");
+  EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"QLM.DSK", "notes.BAK", "notes.txt"}));
+
+  // The next start reads the file again and puts the cursor and the selection
+  // back: the cursor before the "!", which a typed character then replaces.
+  TmuxSession tmux(Command(), Options());
+  ASSERT_NO_FATAL_FAILURE(PassTheAboutBox(tmux));
+  const std::vector<std::string> lines = tmux.CaptureLines();
+  EXPECT_NE(lines[1].find(" " + path + " "), std::string::npos) << tmux.Capture();
+  EXPECT_TRUE(StartsWith(lines[2], "║zero ")) << lines[2];
+  EXPECT_TRUE(StartsWith(lines[3], "║one ")) << lines[3];
+  EXPECT_TRUE(StartsWith(lines[4], "║two! ")) << lines[4];
+  EXPECT_NE(lines[23].find("╚══════ 3:4 "), std::string::npos) << tmux.Capture();
+  EXPECT_TRUE(tmux.WaitForFormat(
+      "#{cursor_x},#{cursor_y}", [](const std::string& at) { return at == "4,4"; }, kPatience))
+      << tmux.Format("#{cursor_x},#{cursor_y}");
+  ASSERT_TRUE(tmux.SendLiteral("?"));
+  ASSERT_TRUE(WaitForRow(tmux, 23, "╚═☼════ 3:5 ")) << tmux.Capture();
+  EXPECT_TRUE(StartsWith(tmux.CaptureLines()[4], "║two? ")) << tmux.CaptureLines()[4];
+
+  // Quitting asks about the changed text; No leaves the file as saved.
+  ASSERT_TRUE(tmux.SendKeys({"M-x"}));
+  ASSERT_TRUE(WaitForMessage(tmux, path + " has been modified. Save?")) << tmux.Capture();
+  ASSERT_TRUE(tmux.SendKeys({"n"}));
+  ASSERT_TRUE(tmux.WaitForExit(kPatience)) << tmux.Capture();
+  EXPECT_EQ(tmux.ExitStatus(), 0);
+  EXPECT_EQ(FileBytes(dir_ / "notes.txt"), "zero\r\none\r\ntwo!\r\n");
+  EXPECT_EQ(FileBytes(dir_ / "notes.BAK"), "one\r\ntwo\r\n");
+}
+
+TEST_F(EditorEndToEnd, AChangedUntitledTextIsAskedAboutOnCloseAndOnQuit) {
+  TmuxSession tmux(Command(), Options());
+  ASSERT_NO_FATAL_FAILURE(PassTheAboutBox(tmux));
+  auto desktopShows = [](const std::string& row) {
+    return row.find("═") == std::string::npos && row.find("░░░░░░░░░░") != std::string::npos;
+  };
+
+  ASSERT_TRUE(tmux.SendKeys({"F4"}));
+  ASSERT_TRUE(WaitForRow(tmux, 1, " Untitled ")) << tmux.Capture();
+  ASSERT_TRUE(tmux.SendLiteral("hello"));
+  ASSERT_TRUE(WaitForRow(tmux, 23, "╚═☼════ 1:6 ")) << tmux.Capture();
+  ASSERT_TRUE(tmux.SendKeys({"M-F3"}));
+  ASSERT_TRUE(WaitForMessage(tmux, "Save untitled file?")) << tmux.Capture();
+  ASSERT_TRUE(tmux.SendKeys({"n"}));
+  ASSERT_TRUE(tmux.WaitFor([&](const std::string&) { return desktopShows(tmux.CaptureLines()[1]); },
+                           kPatience))
+      << "No should close the window; screen:\n"
+      << tmux.Capture();
+  EXPECT_EQ(tmux.Capture().find("hello"), std::string::npos);
+
+  ASSERT_TRUE(tmux.SendKeys({"F4"}));
+  ASSERT_TRUE(WaitForRow(tmux, 1, " Untitled ")) << tmux.Capture();
+  ASSERT_TRUE(tmux.SendLiteral("world"));
+  ASSERT_TRUE(WaitForRow(tmux, 2, "║world ")) << tmux.Capture();
+  ASSERT_TRUE(tmux.SendKeys({"M-x"}));
+  ASSERT_TRUE(WaitForMessage(tmux, "Save untitled file?")) << tmux.Capture();
+  // Esc is Cancel: the program goes on, the window and its text with it.
+  ASSERT_TRUE(tmux.SendKeys({"Escape"}));
+  ASSERT_TRUE(WaitForNoMessage(tmux)) << tmux.Capture();
+  EXPECT_FALSE(tmux.PaneDead());
+  ASSERT_TRUE(tmux.SendLiteral("!"));
+  ASSERT_TRUE(WaitForRow(tmux, 2, "║world! ")) << tmux.Capture();
+  EXPECT_NE(tmux.CaptureLines()[1].find(" Untitled "), std::string::npos);
+
+  ASSERT_TRUE(tmux.SendKeys({"M-x"}));
+  ASSERT_TRUE(WaitForMessage(tmux, "Save untitled file?")) << tmux.Capture();
+  ASSERT_TRUE(tmux.SendKeys({"n"}));
+  ASSERT_TRUE(tmux.WaitForExit(kPatience)) << tmux.Capture();
+  EXPECT_EQ(tmux.ExitStatus(), 0);
+  // Nothing was saved: only the desktop file is there.
+  EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"QLM.DSK"});
+}
+
+TEST_F(EditorEndToEnd, ANameThatNamesNoFileIsReportedAndOpensNoWindow) {
+  TmuxSession tmux(Command(), Options());
+  ASSERT_NO_FATAL_FAILURE(PassTheAboutBox(tmux));
+  ASSERT_TRUE(tmux.SendKeys({"F3"}));
+  ASSERT_TRUE(tmux.WaitFor(" Open file ", kPatience)) << tmux.Capture();
+  ASSERT_TRUE(tmux.SendLiteral("missing.txt"));
+  ASSERT_TRUE(tmux.SendKeys({"Enter"}));
+  const std::string path = (dir_ / "missing.txt").string();
+  ASSERT_TRUE(WaitForMessage(tmux, "Error reading file " + path + ".")) << tmux.Capture();
+  EXPECT_EQ(tmux.Capture().find(" Open file "), std::string::npos);
+  ASSERT_TRUE(tmux.SendKeys({"Enter"}));
+  ASSERT_TRUE(WaitForNoMessage(tmux)) << tmux.Capture();
+  // Only the desktop's pattern between the menu bar and the status line.
+  const std::vector<std::string> lines = tmux.CaptureLines();
+  ASSERT_EQ(lines.size(), 25u);
+  std::string pattern;
+  for (int i = 0; i < 80; ++i) pattern += "░";
+  for (size_t row = 1; row < 24; ++row) EXPECT_EQ(lines[row], pattern) << "row " << row;
+  EXPECT_FALSE(fs::exists(dir_ / "missing.txt"));
+
+  ASSERT_TRUE(tmux.SendKeys({"M-x"}));
+  ASSERT_TRUE(tmux.WaitForExit(kPatience)) << tmux.Capture();
+  EXPECT_EQ(tmux.ExitStatus(), 0);
+}
+
+}  // namespace
