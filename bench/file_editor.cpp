@@ -1,0 +1,411 @@
+// The file editor and its edit window: loading and saving a 65,000-byte file
+// (with the file service's calls counted), typing across a step of the
+// buffer's growth, and the bytes one typed character sends to the terminal
+// from an edit window made by F4.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/desk_app.h"
+#include "bench/drained_pty.h"
+#include "editor/editor_prompt.h"
+#include "editor/text_file_editor.h"
+#include "editor/text_window.h"
+#include "platform/input/event_source.h"
+#include "platform/input/key_codes.h"
+#include "platform/screen/terminal_display.h"
+#include "platform/system/services.h"
+#include "platform/views/commands.h"
+#include "platform/windows/desktop.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kFileBytes = 65000;
+
+// Lines of 63 letters and a CR LF, each line unlike its neighbours, cut at
+// `length` bytes.
+std::string LinesOfText(size_t length) {
+  std::string text;
+  for (int line = 0; text.size() < length; ++line) {
+    std::string row = std::to_string(line) + ":";
+    while (row.size() < 63)
+      row.push_back(static_cast<char>('a' + (row.size() * 7 + line * 3) % 26));
+    text += row + "\r\n";
+  }
+  text.resize(length);
+  return text;
+}
+
+// A directory of its own for a benchmark's files, removed with everything in
+// it at the end.
+class TScratchDirectory {
+ public:
+  TScratchDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "qm-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = fs::canonical(pattern);
+  }
+  ~TScratchDirectory() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  TScratchDirectory(const TScratchDirectory&) = delete;
+  TScratchDirectory& operator=(const TScratchDirectory&) = delete;
+
+  bool Made() const { return !path_.empty(); }
+  // Writes `bytes` as the file `name` and returns its full path.
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+    return (path_ / name).string();
+  }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// The machine's file service with its calls counted.
+class TCountingFileService : public TFileService {
+ public:
+  TCountingFileService() : inner_(FileSystem()) { SetFileSystem(this); }
+  ~TCountingFileService() override { SetFileSystem(nullptr); }
+  TCountingFileService(const TCountingFileService&) = delete;
+  TCountingFileService& operator=(const TCountingFileService&) = delete;
+
+  int Open(const std::string& path, TFileMode mode) override {
+    ++opens;
+    return inner_.Open(path, mode);
+  }
+  int64_t Read(int handle, void* buffer, uint64_t count) override {
+    ++reads;
+    return inner_.Read(handle, buffer, count);
+  }
+  int64_t Write(int handle, const void* buffer, uint64_t count) override {
+    ++writes;
+    bytesWritten += count;
+    return inner_.Write(handle, buffer, count);
+  }
+  bool Seek(int handle, uint64_t position) override { return inner_.Seek(handle, position); }
+  int64_t Size(int handle) override { return inner_.Size(handle); }
+  bool Truncate(int handle, uint64_t size) override { return inner_.Truncate(handle, size); }
+  bool Sync(int handle) override {
+    ++syncs;
+    return inner_.Sync(handle);
+  }
+  bool Close(int handle) override { return inner_.Close(handle); }
+  bool Delete(const std::string& path) override { return inner_.Delete(path); }
+  bool Rename(const std::string& from, const std::string& to) override {
+    return inner_.Rename(from, to);
+  }
+  bool Link(const std::string& from, const std::string& to) override {
+    return inner_.Link(from, to);
+  }
+  bool CopyAccessRights(const std::string& from, const std::string& to) override {
+    return inner_.CopyAccessRights(from, to);
+  }
+  bool Exists(const std::string& path) override { return inner_.Exists(path); }
+  bool IsDirectory(const std::string& path) override { return inner_.IsDirectory(path); }
+  std::string CurrentDirectory() override { return inner_.CurrentDirectory(); }
+  bool ChangeDirectory(const std::string& path) override { return inner_.ChangeDirectory(path); }
+  bool ListDirectory(const std::string& path, std::vector<TDirEntry>& entries) override {
+    return inner_.ListDirectory(path, entries);
+  }
+  bool GetInfo(const std::string& path, TDirEntry& info) override {
+    return inner_.GetInfo(path, info);
+  }
+
+  void Reset() { opens = reads = writes = syncs = bytesWritten = 0; }
+
+  uint64_t opens = 0;
+  uint64_t reads = 0;
+  uint64_t writes = 0;
+  uint64_t syncs = 0;
+  uint64_t bytesWritten = 0;
+
+ private:
+  TFileService& inner_;
+};
+
+// The machine's buffer memory with its resizes counted.
+class TCountingBufferMemory : public TBufferMemory {
+ public:
+  TCountingBufferMemory() : inner_(BufferMemory()) { SetBufferMemory(this); }
+  ~TCountingBufferMemory() override { SetBufferMemory(nullptr); }
+  TCountingBufferMemory(const TCountingBufferMemory&) = delete;
+  TCountingBufferMemory& operator=(const TCountingBufferMemory&) = delete;
+
+  void* Allocate(size_t size) override { return inner_.Allocate(size); }
+  bool Resize(void*& block, size_t oldSize, size_t newSize) override {
+    ++resizes;
+    return inner_.Resize(block, oldSize, newSize);
+  }
+  void Free(void* block, size_t size) override { inner_.Free(block, size); }
+
+  uint64_t resizes = 0;
+
+ private:
+  TBufferMemory& inner_;
+};
+
+benchmark::Counter PerIteration(uint64_t count) {
+  return benchmark::Counter(static_cast<double>(count), benchmark::Counter::kAvgIterations);
+}
+
+std::unique_ptr<TTextFileEditor> OpenEditor(const std::string& path) {
+  return std::make_unique<TTextFileEditor>(TRect(1, 1, 79, 22), nullptr, nullptr, nullptr, path);
+}
+
+// Making a file editor on a 65,000-byte file: the path expanded, the buffer
+// grown to hold the text and the file read. "reads" counts the file service's
+// Read calls per load.
+void BM_OpenFile(benchmark::State& state) {
+  TScratchDirectory scratch;
+  if (!scratch.Made()) {
+    state.SkipWithError("no scratch directory");
+    return;
+  }
+  const std::string path = scratch.Write("big.txt", LinesOfText(kFileBytes));
+  TCountingFileService files;
+  for (auto _ : state) {
+    auto editor = OpenEditor(path);
+    if (!editor->valid || editor->textLength != kFileBytes) {
+      state.SkipWithError("the file was not loaded whole");
+      break;
+    }
+    benchmark::DoNotOptimize(editor->bufferPtr);
+  }
+  state.counters["opens"] = PerIteration(files.opens);
+  state.counters["reads"] = PerIteration(files.reads);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
+}
+BENCHMARK(BM_OpenFile)->Unit(benchmark::kMicrosecond);
+
+// Saving the 65,000-byte text over its file, the previous version kept as the
+// backup: with the cursor (and so the gap) at the start of the text, where a
+// load leaves it, and in the middle. "writes" counts the file service's Write
+// calls per save, "syncs" its forcing of data to the disk.
+void BM_SaveFile(benchmark::State& state) {
+  TScratchDirectory scratch;
+  if (!scratch.Made()) {
+    state.SkipWithError("no scratch directory");
+    return;
+  }
+  const bool middle = state.range(0) == 1;
+  const std::string path = scratch.Write("big.txt", LinesOfText(kFileBytes));
+  auto editor = OpenEditor(path);
+  if (!editor->valid) {
+    state.SkipWithError("the file was not loaded");
+    return;
+  }
+  if (middle) editor->SelectRange(kFileBytes / 2, kFileBytes / 2, false);
+  TCountingFileService files;
+  for (auto _ : state) {
+    if (!editor->WriteToFile()) {
+      state.SkipWithError("the save failed");
+      break;
+    }
+  }
+  state.counters["opens"] = PerIteration(files.opens);
+  state.counters["reads"] = PerIteration(files.reads);
+  state.counters["writes"] = PerIteration(files.writes);
+  state.counters["syncs"] = PerIteration(files.syncs);
+  state.counters["bytes_written"] = PerIteration(files.bytesWritten);
+  state.SetLabel(middle ? "gap in the middle" : "gap at the start");
+  if (fs::file_size(path) != kFileBytes || fs::file_size(scratch.Path() / "big.BAK") != kFileBytes)
+    state.SkipWithError("the file or its backup is not whole");
+}
+BENCHMARK(BM_SaveFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Eight characters typed into a text of `range(0)` bytes and backspaced away
+// again, at the text's start (a change of the buffer's size moves the whole
+// text) or at its end. From 8188 and 61436 bytes the typing crosses a step of
+// the buffer's size (to 12288 and to 65520 bytes) and the backspacing steps
+// back; from 6000 it stays inside one step. "buffer_resizes" counts the
+// buffer memory's resizes per round of eight characters and eight
+// backspaces, "capacity_typed" is the buffer's size with the eight in.
+void BM_TypeAcrossBufferStep(benchmark::State& state) {
+  constexpr int kTyped = 8;
+  const auto length = static_cast<uint16_t>(state.range(0));
+  const bool atEnd = state.range(1) == 1;
+  TScratchDirectory scratch;
+  if (!scratch.Made()) {
+    state.SkipWithError("no scratch directory");
+    return;
+  }
+  auto editor = OpenEditor(scratch.Write("text.txt", LinesOfText(length)));
+  if (!editor->valid || editor->textLength != length) {
+    state.SkipWithError("the file was not loaded whole");
+    return;
+  }
+  if (atEnd) editor->SelectRange(length, length, false);
+  TCountingBufferMemory memory;
+  uint16_t capacityTyped = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kTyped; ++i) editor->TypeCharacter(static_cast<uint8_t>('a' + i));
+    capacityTyped = editor->capacity;
+    for (int i = 0; i < kTyped; ++i)
+      editor->DeleteSpan(editor->PrevCharOf(editor->cursorOffset), editor->cursorOffset, true);
+  }
+  if (editor->textLength != length) state.SkipWithError("the text did not come back to its length");
+  state.counters["buffer_resizes"] = PerIteration(memory.resizes);
+  state.counters["capacity_typed"] = capacityTyped;
+  state.counters["capacity_after"] = editor->capacity;
+  state.SetItemsProcessed(state.iterations() * kTyped);
+  state.SetLabel(atEnd ? "at the end" : "at the start");
+}
+BENCHMARK(BM_TypeAcrossBufferStep)
+    ->Args({6000, 0})
+    ->Args({6000, 1})
+    ->Args({8188, 0})
+    ->Args({8188, 1})
+    ->Args({61436, 0})
+    ->Args({61436, 1});
+
+// Keys handed to the program one at a time, as the terminal's decoder would
+// hand them over.
+class TQueuedKeys : public TEventSource {
+ public:
+  void Start() override {}
+  void Stop() override {}
+  bool Poll(TEvent& event) override {
+    if (keys.empty()) return false;
+    event = TEvent::Key(keys.front());
+    keys.pop_front();
+    return true;
+  }
+  void Wait(int) override {}
+  uint8_t ShiftState() const override { return 0; }
+  bool TakeResize() override { return false; }
+
+  std::deque<uint16_t> keys;
+};
+
+// Every question an editor asks is answered No, so that no dialog waits for
+// keys that never come.
+uint16_t AnswerNo(int16_t, void*) {
+  return cmNo;
+}
+
+// Quillmar's application on an 80 by 25 pseudo-terminal, started in a
+// directory of its own with a nil desktop file, taking its keys from a queue.
+struct DeskScreen {
+  TScratchDirectory scratch;
+  fs::path startDirectory = fs::current_path();
+  DrainedPty pty;
+  TTerminalDisplay display{pty.Slave(), pty.Slave(), "xterm-256color"};
+  TQueuedKeys keys;
+  std::unique_ptr<TDeskApp> app;
+
+  DeskScreen() {
+    if (!scratch.Made()) return;
+    scratch.Write(kDesktopFileName, std::string("\0\0", 2));
+    fs::current_path(scratch.Path());
+    InstallDriver(&display, &keys);
+    app = std::make_unique<TDeskApp>();
+    EditorPrompt = AnswerNo;
+    app->FlushScreen();
+  }
+  ~DeskScreen() {
+    // The desktop file is written into the scratch directory on the way out.
+    app.reset();
+    InstallDriver(nullptr, nullptr);
+    EditorPrompt = NullEditorPrompt;
+    fs::current_path(startDirectory);
+  }
+  bool Ready() const { return app != nullptr && display.Started(); }
+
+  // One key through the program's own path: its event fetched (the status
+  // line turns F4 into New), handled, and the screen flushed.
+  void Press(uint16_t key) {
+    keys.keys.push_back(key);
+    TEvent event;
+    app->GetEvent(event);
+    app->HandleEvent(event);
+    app->FlushScreen();
+  }
+
+  // The edit window in front, when the front window is one.
+  TTextWindow* FrontEditWindow() const { return dynamic_cast<TTextWindow*>(Desktop->current); }
+};
+
+// One character typed into the empty untitled window that F4 makes, 80 by 23
+// under the menu bar; every ten characters the typing is undone outside the
+// timing, so that the line never scrolls sideways. "bytes" is what reaches the
+// terminal per typed character.
+void BM_TypeCharacterInNewEditWindow(benchmark::State& state) {
+  DeskScreen screen;
+  if (!screen.Ready()) {
+    state.SkipWithError("no application on the pseudo-terminal");
+    return;
+  }
+  screen.Press(kbF4);
+  TTextWindow* window = screen.FrontEditWindow();
+  if (!window || window->size.x != 80 || window->size.y != 23) {
+    state.SkipWithError("F4 made no 80 by 23 edit window");
+    return;
+  }
+  TTextFileEditor& editor = *window->editor;
+  uint64_t untimedBytes = 0;
+  uint64_t typed = 0;
+  const uint64_t before = screen.display.BytesSent();
+  for (auto _ : state) {
+    if (typed % 10 == 0 && typed != 0) {
+      state.PauseTiming();
+      const uint64_t bytes = screen.display.BytesSent();
+      editor.UndoLastEdit();
+      editor.SelectRange(editor.cursorOffset, editor.cursorOffset, false);
+      screen.app->FlushScreen();
+      untimedBytes += screen.display.BytesSent() - bytes;
+      state.ResumeTiming();
+    }
+    screen.Press(static_cast<uint16_t>('a' + typed % 26));
+    ++typed;
+  }
+  const uint64_t bytes = screen.display.BytesSent() - before - untimedBytes;
+  state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(typed);
+}
+BENCHMARK(BM_TypeCharacterInNewEditWindow);
+
+// The first character typed into a window just made by F4: besides the
+// character it puts the modified mark in the frame. The window is made
+// before the timing and closed (Alt+F3, the question answered No) after it.
+void BM_FirstCharacterInNewEditWindow(benchmark::State& state) {
+  DeskScreen screen;
+  if (!screen.Ready()) {
+    state.SkipWithError("no application on the pseudo-terminal");
+    return;
+  }
+  uint64_t timedBytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    screen.Press(kbF4);
+    if (!screen.FrontEditWindow()) {
+      state.SkipWithError("F4 made no edit window");
+      break;
+    }
+    const uint64_t bytes = screen.display.BytesSent();
+    state.ResumeTiming();
+    screen.Press('x');
+    state.PauseTiming();
+    timedBytes += screen.display.BytesSent() - bytes;
+    screen.Press(kbAltF3);
+    if (screen.FrontEditWindow()) {
+      state.SkipWithError("Alt+F3 left the edit window open");
+      break;
+    }
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = PerIteration(timedBytes);
+}
+BENCHMARK(BM_FirstCharacterInNewEditWindow);
+
+}  // namespace
