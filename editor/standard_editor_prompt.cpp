@@ -1,16 +1,20 @@
 #include "editor/standard_editor_prompt.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "editor/search_dialogs.h"
 #include "platform/app/program.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/screen/cp437.h"
 #include "platform/system/path_names.h"
 #include "platform/views/commands.h"
+#include "platform/windows/desktop.h"
 
 namespace {
 
@@ -49,6 +53,31 @@ uint16_t SaveFileAs(void* info) {
   return answer;
 }
 
+// Runs a search dialog on `record`, which it shows and, unless cancelled,
+// takes back edited.
+uint16_t RunSearchDialog(std::unique_ptr<TDialog> dialog, void* record) {
+  if (!Application || !record) return cmCancel;
+  return Application->ExecuteDialog(dialog.release(), record);
+}
+
+// Asks whether to replace the occurrence just found, in a 40 by 7 box at the
+// top of the desktop, or near its bottom when the text cursor, whose screen
+// place `info` carries (column in the low 16 bits, row in the high 16 bits),
+// stands above the box, on it, or within the two rows below it.
+uint16_t AskToReplace(void* info) {
+  if (!Desktop) return cmCancel;
+  const auto packed = reinterpret_cast<uintptr_t>(info);
+  const auto cursorRow = static_cast<int16_t>(static_cast<uint16_t>(packed >> 16));
+  const int width = Desktop->size.x;
+  const int height = Desktop->size.y;
+  TRect bounds(0, 1, 40, 8);
+  bounds.Move((width - 40) / 2, 0);
+  const int lastGuardedRow = Desktop->MakeGlobal(bounds.b).y + 1;
+  if (cursorRow <= lastGuardedRow) bounds.Move(0, height - 8 - 2);
+  return MessageBoxRect(bounds, "Replace this occurence?", {},
+                        mfInformation | mfYesButton | mfNoButton | mfCancelButton);
+}
+
 }  // namespace
 
 uint16_t StandardEditorPrompt(int16_t request, void* info) {
@@ -67,10 +96,16 @@ uint16_t StandardEditorPrompt(int16_t request, void* info) {
       return MessageBox("Save untitled file?", {}, mfInformation | mfYesNoCancel);
     case dlgSaveAs:
       return SaveFileAs(info);
+    case dlgFind:
+      return RunSearchDialog(BuildFindDialog(), info);
     case dlgSearchFailed:
       return MessageBox("Search string not found.", {}, mfError | mfOKButton);
+    case dlgReplace:
+      return RunSearchDialog(BuildReplaceDialog(), info);
+    case dlgReplacePrompt:
+      return AskToReplace(info);
     default:
-      // Find, replace, the replace question and unknown requests are cancelled unseen.
+      // No editor asks anything else: unknown requests are cancelled unseen.
       return cmCancel;
   }
 }

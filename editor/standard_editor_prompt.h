@@ -12,5 +12,10 @@
 // std::string of at most 255 bytes (a full path, in the file system's
 // spelling); none is taken as an empty name. For dlgSaveAs the name is read
 // and, unless the user cancels, replaced by the full path chosen. For
-// dlgOutOfMemory and dlgSearchFailed `info` is not used.
+// dlgOutOfMemory and dlgSearchFailed `info` is not used. For dlgFind and
+// dlgReplace it points to a TSearchRequest or a TReplaceRequest, which the
+// dialog shows and, unless the user cancels, takes back edited. For
+// dlgReplacePrompt it carries the text cursor's screen place by value, column
+// in the low 16 bits and row in the high 16 bits, so that the question is put
+// where it does not cover that row.
 uint16_t StandardEditorPrompt(int16_t request, void* info);

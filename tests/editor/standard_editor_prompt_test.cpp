@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "editor/search_request.h"
+#include "platform/app/program.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/history.h"
+#include "platform/dialogs/input_line.h"
 #include "platform/dialogs/label.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/dialogs/static_text.h"
@@ -338,36 +340,142 @@ TEST_F(StandardEditorPromptTest, SaveAsWithoutAUsableNameStartsFromTheWildcard) 
   }
 }
 
-TEST_F(StandardEditorPromptTest,
-       FindReplaceTheReplaceQuestionAndUnknownRequestsAreCancelledUnseen) {
-  TSearchRequest find;
-  find.text.Set("needle");
-  find.options = 0x0003;
-  TReplaceRequest replace;
-  replace.searchText.Set("old");
-  replace.replaceText.Set("new");
-  replace.options = 0x0014;
-  // Column 12, row 5, as the replace question carries its cursor position.
-  void* const cursorPoint = reinterpret_cast<void*>(uintptr_t{0x0005000C});
+// The Find and Replace dialogs open on the request's strings and options and
+// write them back on OK; Esc leaves the record as it was.
+TEST_F(StandardEditorPromptTest, FindAndReplaceRunTheirDialogsOnTheRequest) {
+  struct Case {
+    const char* what;
+    int16_t request;
+    std::function<void(THeadless&)> keys;
+    uint16_t answer;
+    std::string title;
+    std::string search, replacement;
+    uint16_t options;
+  };
+  const Case cases[] = {
+      {"find, OK", dlgFind, [](THeadless& p) { p.Type("pin").Key("Alt+W").Key("Enter"); }, cmOK,
+       "Find", "pin", "", 0x0011},
+      {"find, Esc", dlgFind, [](THeadless& p) { p.Type("pin").Key("Esc"); }, cmCancel, "Find",
+       "needle", "", 0x0013},
+      {"replace, OK", dlgReplace,
+       [](THeadless& p) { p.Key("Alt+N").Type("knew").Key("Alt+R").Key("Enter"); }, cmOK, "Replace",
+       "old", "knew", 0x001F},
+      {"replace, Esc", dlgReplace, [](THeadless& p) { p.Type("x").Key("Esc"); }, cmCancel,
+       "Replace", "old", "new", 0x0017},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSearchRequest find;
+    find.text.Set("needle");
+    find.options = 0x0013;
+    TReplaceRequest replace;
+    replace.searchText.Set("old");
+    replace.replaceText.Set("new");
+    replace.options = 0x0017;
+    const bool isFind = c.request == dlgFind;
+    std::string title, line;
+    platform.Then([&] {
+      if (TDialog* d = TopDialog()) {
+        title = d->title;
+        if (auto* input = dynamic_cast<TInputLine*>(d->current)) line = input->data;
+      }
+    });
+    c.keys(platform);
+    EXPECT_EQ(Ask(c.request, isFind ? static_cast<void*>(&find) : &replace), c.answer);
+    EXPECT_EQ(title, c.title);
+    EXPECT_EQ(line, isFind ? "needle" : "old") << "the dialog opens on the text to find";
+    if (isFind) {
+      EXPECT_EQ(find.text.Get(), c.search);
+      EXPECT_EQ(uint16_t{find.options}, c.options);
+    } else {
+      EXPECT_EQ(replace.searchText.Get(), c.search);
+      EXPECT_EQ(replace.replaceText.Get(), c.replacement);
+      EXPECT_EQ(uint16_t{replace.options}, c.options);
+    }
+  }
+}
+
+// The replace question, 40 by 7 and centred across the desktop, stands at the
+// top of the desktop unless the text cursor is on the box's rows, above them
+// or on the two rows below; then it goes to the desktop's rows height - 9 to
+// height - 3. The column of the cursor plays no part.
+TEST_F(StandardEditorPromptTest, TheReplaceQuestionKeepsClearOfTheCursorsRow) {
+  struct Case {
+    int rows;  // of the screen
+    int cursorRow, cursorColumn;
+    TRect bounds;  // in the desktop
+    int screenTop;
+  };
+  const Case cases[] = {
+      {25, 0, 0, TRect(20, 14, 60, 21), 15},  {25, 2, 40, TRect(20, 14, 60, 21), 15},
+      {25, 9, 79, TRect(20, 14, 60, 21), 15}, {25, 10, 5, TRect(20, 14, 60, 21), 15},
+      {25, 11, 5, TRect(20, 1, 60, 8), 2},    {25, 16, 30, TRect(20, 1, 60, 8), 2},
+      {25, 23, 0, TRect(20, 1, 60, 8), 2},    {50, 9, 0, TRect(20, 39, 60, 46), 40},
+      {50, 10, 0, TRect(20, 39, 60, 46), 40}, {50, 11, 0, TRect(20, 1, 60, 8), 2},
+      {50, 45, 0, TRect(20, 1, 60, 8), 2},    {50, 48, 0, TRect(20, 1, 60, 8), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rows << " rows, cursor on row " << c.cursorRow);
+    if (platform.display.Size().y != c.rows) {
+      app.SetScreenMode(c.rows == 50 ? uint16_t{smFont8x8} : uint16_t{0});
+      ASSERT_EQ(Desktop->size.y, c.rows - 2);
+    }
+    SeenBox seen;
+    std::string top, text;
+    platform.Then([&] {
+      seen = LookAtBox(TopDialog());
+      top = platform.display.Text(20, c.screenTop, 40);
+      text = platform.display.Text(23, c.screenTop + 2, 23);
+    });
+    platform.Key("Esc");
+    void* where = reinterpret_cast<void*>(static_cast<uintptr_t>(c.cursorRow) << 16 |
+                                          static_cast<uintptr_t>(c.cursorColumn));
+    EXPECT_EQ(Ask(dlgReplacePrompt, where), cmCancel);
+    EXPECT_EQ(seen.bounds, c.bounds);
+    EXPECT_EQ(top, "╔═[■]════════ Information ═════════════╗");
+    EXPECT_EQ(text, "Replace this occurence?");
+  }
+}
+
+TEST_F(StandardEditorPromptTest, TheReplaceQuestionAnswersYesNoOrCancel) {
+  struct Case {
+    const char* what;
+    std::function<void(THeadless&)> keys;
+    uint16_t answer;
+  };
+  const Case cases[] = {
+      {"Enter on the first button", [](THeadless& p) { p.Key("Enter"); }, cmYes},
+      {"Y", [](THeadless& p) { p.Type("y"); }, cmYes},
+      {"N", [](THeadless& p) { p.Type("n"); }, cmNo},
+      {"Tab to No", [](THeadless& p) { p.Key("Tab").Key("Enter"); }, cmNo},
+      {"Tab to Cancel", [](THeadless& p) { p.Key("Tab").Key("Tab").Key("Enter"); }, cmCancel},
+      {"Esc", [](THeadless& p) { p.Key("Esc"); }, cmCancel},
+  };
+  void* const row20 = reinterpret_cast<void*>(uintptr_t{20} << 16);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SeenBox seen;
+    platform.Then([&] { seen = LookAtBox(TopDialog()); });
+    c.keys(platform);
+    EXPECT_EQ(Ask(dlgReplacePrompt, row20), c.answer);
+    EXPECT_EQ(seen.title, "Information");
+    EXPECT_EQ(seen.text, "Replace this occurence?");
+    EXPECT_EQ(seen.buttons, (std::vector<std::string>{"~Y~es", "~N~o", "Cancel"}));
+  }
+}
+
+TEST_F(StandardEditorPromptTest, UnknownRequestsAreCancelledUnseen) {
   std::string name = "/tmp/a.txt";
   struct Case {
     int16_t request;
     void* info;
   };
-  const Case cases[] = {
-      {dlgFind, &find}, {dlgReplace, &replace}, {dlgReplacePrompt, cursorPoint}, {11, &name},
-      {-1, &name},      {0x7FFF, nullptr},
-  };
+  const Case cases[] = {{11, &name}, {-1, &name}, {0x7FFF, nullptr}};
   // No keys are scripted: anything shown would run the script dry, which Ask reports.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
     EXPECT_EQ(Ask(c.request, c.info), cmCancel);
   }
-  EXPECT_EQ(find.text.Get(), "needle");
-  EXPECT_EQ(uint16_t{find.options}, 0x0003);  // a copy: the record is packed
-  EXPECT_EQ(replace.searchText.Get(), "old");
-  EXPECT_EQ(replace.replaceText.Get(), "new");
-  EXPECT_EQ(uint16_t{replace.options}, 0x0014);
   EXPECT_EQ(name, "/tmp/a.txt");
 }
 
