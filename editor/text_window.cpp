@@ -3,6 +3,7 @@
 #include "editor/cursor_indicator.h"
 #include "editor/editor_commands.h"
 #include "editor/text_file_editor.h"
+#include "editor/text_memo.h"
 #include "platform/screen/cp437.h"
 #include "platform/streams/stream.h"
 #include "platform/streams/stream_registry.h"
@@ -75,6 +76,7 @@ std::string TTextWindow::GetTitle(int /*maxSize*/) {
 
 void RegisterTextEditorTypes() {
   RegisterTypeOnce<TTextEditor>(otTextEditor);
+  RegisterTypeOnce<TTextMemo>(otTextMemo);
   RegisterTypeOnce<TTextFileEditor>(otTextFileEditor);
   RegisterTypeOnce<TCursorIndicator>(otCursorIndicator);
   RegisterTypeOnce<TTextWindow>(otTextWindow);

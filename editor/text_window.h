@@ -36,7 +36,7 @@ class TTextWindow : public TWindow {
   TTextFileEditor* editor = nullptr;
 };
 
-// Registers the editor family's stream types: the plain editor, the file
-// editor, the cursor indicator and the edit window. Calling it again is
-// harmless.
+// Registers the editor family's stream types: the plain editor, the memo,
+// the file editor, the cursor indicator and the edit window. Calling it again
+// is harmless.
 void RegisterTextEditorTypes();
