@@ -1,6 +1,7 @@
 #include <deque>
 
 #include "editor/search_request.h"
+#include "editor_globals_guard.h"
 #include "editor_support.h"
 #include "platform/views/commands.h"
 
@@ -71,13 +72,13 @@ class EditorSearchTest : public ::testing::Test {
     ReplaceText.clear();
     EditorOptions = srPromptOnReplace | optBackupFiles;
   }
-  void TearDown() override { SetUp(); }
   TTextEditor& Make(const std::string& text, uint16_t cursor = 0) {
     editor = std::make_unique<TTextEditor>(TRect(0, 0, 30, 5), nullptr, nullptr, nullptr, 400);
     LoadText(*editor, text);
     PlaceCursor(*editor, cursor);
     return *editor;
   }
+  TEditorGlobalsGuard globals;
   std::unique_ptr<TTextEditor> editor;
 };
 
@@ -212,6 +213,376 @@ TEST_F(EditorSearchTest, AReplacementThatDoesNotFitIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(TextOf(*editor), "bb-bb-a");
   EXPECT_EQ(prompt.requests, std::vector<int16_t>{dlgOutOfMemory});
   EXPECT_FALSE(editor->HasSelectedText());
+}
+
+// One search from the cursor: the first occurrence at or after it that the
+// options accept, selected with the cursor at its end; nothing changes when
+// there is none.
+TEST_F(EditorSearchTest, SearchForwardSelectsTheFirstAcceptableOccurrenceFromTheCursor) {
+  struct Case {
+    const char* what;
+    std::string text;
+    uint16_t cursor;
+    std::string pattern;
+    uint16_t options;
+    int found;  // offset, or -1
+  };
+  const uint16_t exact = srCaseSensitive, folded = 0, words = srWholeWords;
+  const std::string eighty(80, 'q');
+  const Case cases[] = {
+      {"ab in aabx, exact", "aabx", 0, "ab", exact, 1},
+      {"ab in aabx, folded", "aabx", 0, "ab", folded, 1},
+      {"Cat finds cat", "a cat", 0, "Cat", folded, 2},
+      {"Cat finds CAT", "a CAT", 0, "Cat", folded, 2},
+      {"Cat finds cAt", "a cAt", 0, "Cat", folded, 2},
+      {"Cat with the case on misses cat", "a cat", 0, "Cat", exact, -1},
+      {"\x84 does not find \x8E", "x\x8E", 0, "\x84", folded, -1},
+      {"\x8E does not find \x84", "x\x84", 0, "\x8E", folded, -1},
+      {"bytes above 127 find themselves", "caf\x82!", 0, "CAF\x82", folded, 0},
+      {"not in concatenate", "concatenate", 0, "cat", words, -1},
+      {"not in cat_1", "cat_1", 0, "cat", words, -1},
+      {"in cat-1", "cat-1", 0, "cat", words, 0},
+      {"in (cat)", "(cat)", 0, "cat", words, 1},
+      {"at the very start", "cat and", 0, "cat", words, 0},
+      {"at the very end", "and cat", 0, "cat", words, 4},
+      {"a word in other case", "a CAT.", 0, "cat", words | folded, 2},
+      {"after a rejection one character on", "aaa aa", 0, "aa", words, 4},
+      {"a word character before the cursor counts", "xcat", 1, "cat", words, -1},
+      {"a word character after the found text", "cat1 cat", 0, "cat", words, 5},
+      {"before the cursor is never found", "cat dog", 1, "cat", folded, -1},
+      {"at the cursor is found", "dog cat", 4, "cat", folded, 4},
+      {"never wraps around", "cat dog cat", 9, "cat", folded, -1},
+      {"a pattern longer than the rest", "abcdef", 4, "efg", folded, -1},
+      {"a pattern as long as the rest", "abcdef", 3, "def", exact, 3},
+      {"a pattern longer than the text", "ab", 0, "abc", folded, -1},
+      {"an empty pattern", "abc", 0, "", folded, -1},
+      {"an empty text", "", 0, "a", folded, -1},
+      {"a line break in the pattern", "a\r\nb", 0, "\r\nB", folded, 1},
+      {"80 characters at the end", "x" + eighty, 0, eighty, exact, 1},
+      {"a partial match, then the match", "aaab", 0, "AAB", folded, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTextEditor& e = Make(c.text, c.cursor);
+    const bool found = e.SearchForward(c.pattern, c.options);
+    EXPECT_EQ(found, c.found >= 0);
+    if (c.found >= 0) {
+      EXPECT_EQ(e.selFirst, c.found);
+      EXPECT_EQ(e.selLast, c.found + c.pattern.size());
+      EXPECT_EQ(e.cursorOffset, e.selLast);
+    } else {
+      EXPECT_EQ(e.cursorOffset, c.cursor);
+      EXPECT_EQ(e.selFirst, c.cursor);
+      EXPECT_EQ(e.selLast, c.cursor);
+    }
+    EXPECT_EQ(TextOf(e), c.text);
+    EXPECT_EDITOR_SOUND(e);
+  }
+}
+
+// A run with the globals as a find, a replacement or a replace-all would
+// leave them, from a cursor inside the text.
+TEST_F(EditorSearchTest, RunsFromTheCursorFindReplaceOrReplaceAll) {
+  struct Case {
+    const char* what;
+    std::string text;
+    uint16_t cursor;
+    std::string search, replacement;
+    uint16_t options;
+    std::vector<uint16_t> answers;  // to the replace questions
+    std::string result;
+    std::vector<int16_t> requests;
+    uint16_t selFirst, selLast;  // the cursor at selLast
+  };
+  const uint16_t find = 0, once = srDoReplace, all = srDoReplace | srReplaceAll;
+  const uint16_t ask = srPromptOnReplace;
+  const Case cases[] = {
+      {"a find selects the next one",
+       "one two one",
+       1,
+       "one",
+       "X",
+       find,
+       {},
+       "one two one",
+       {},
+       8,
+       11},
+      {"a find with replace all left set stops at one",
+       "one one one",
+       1,
+       "one",
+       "X",
+       srReplaceAll | ask,
+       {},
+       "one one one",
+       {},
+       4,
+       7},
+      {"a find that fails reports it and moves nothing",
+       "abc",
+       1,
+       "z",
+       "X",
+       find,
+       {},
+       "abc",
+       {dlgSearchFailed},
+       1,
+       1},
+      {"an empty search string is never found",
+       "abc",
+       0,
+       "",
+       "X",
+       find,
+       {},
+       "abc",
+       {dlgSearchFailed},
+       0,
+       0},
+      {"nor replaced", "abc", 0, "", "X", once, {}, "abc", {dlgSearchFailed}, 0, 0},
+      {"and ends a replace-all silently", "abc", 0, "", "X", all, {}, "abc", {}, 0, 0},
+      {"a pattern longer than the rest",
+       "abcdef",
+       4,
+       "efg",
+       "X",
+       once,
+       {},
+       "abcdef",
+       {dlgSearchFailed},
+       4,
+       4},
+      {"replace-all only after the cursor", "a-a-a", 1, "a", "b", all, {}, "a-b-b", {}, 5, 5},
+      {"replace once takes the next only", "a-a-a", 1, "a", "b", once, {}, "a-b-a", {}, 3, 3},
+      {"the question answered Cancel replaces nothing",
+       "a-a-a",
+       0,
+       "a",
+       "b",
+       once | ask,
+       {cmCancel},
+       "a-a-a",
+       {dlgReplacePrompt},
+       0,
+       1},
+      {"without replace all No handles one",
+       "a-a-a",
+       0,
+       "a",
+       "b",
+       once | ask,
+       {cmNo},
+       "a-a-a",
+       {dlgReplacePrompt},
+       0,
+       1},
+      {"No to each, then the end is silent",
+       "a-a-a",
+       0,
+       "a",
+       "b",
+       all | ask,
+       {cmNo, cmNo, cmNo},
+       "a-a-a",
+       {dlgReplacePrompt, dlgReplacePrompt, dlgReplacePrompt},
+       4,
+       5},
+      {"Cancel ends the run at once",
+       "a-a-a",
+       0,
+       "a",
+       "b",
+       all | ask,
+       {cmNo, cmCancel, cmYes},
+       "a-a-a",
+       {dlgReplacePrompt, dlgReplacePrompt},
+       2,
+       3},
+      {"a replacement holding the search string, Yes to each",
+       "a-a-a",
+       0,
+       "a",
+       "aa",
+       all | ask,
+       {cmYes, cmYes, cmYes},
+       "aa-aa-aa",
+       {dlgReplacePrompt, dlgReplacePrompt, dlgReplacePrompt},
+       8,
+       8},
+      {"a new occurrence before the cursor is not searched again",
+       "aabb",
+       0,
+       "ab",
+       "a",
+       all,
+       {},
+       "aab",
+       {},
+       2,
+       2},
+      {"an empty replacement deletes", "a-a-a", 0, "a", "", all, {}, "--", {}, 2, 2},
+      {"whole words only",
+       "cat concat cat",
+       0,
+       "cat",
+       "dog",
+       all | srWholeWords,
+       {},
+       "dog concat dog",
+       {},
+       14,
+       14},
+      {"case folded", "Cat cAT", 0, "cat", "dog", all, {}, "dog dog", {}, 7, 7},
+      {"case sensitive",
+       "Cat cat",
+       0,
+       "cat",
+       "dog",
+       all | srCaseSensitive,
+       {},
+       "Cat dog",
+       {},
+       7,
+       7},
+      {"across lines", "ab\r\nab\r\nab", 3, "AB", "xyz", all, {}, "ab\r\nxyz\r\nxyz", {}, 12, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedPrompt prompt;
+    prompt.answers.assign(c.answers.begin(), c.answers.end());
+    TTextEditor& e = Make(c.text, c.cursor);
+    SearchText = c.search;
+    ReplaceText = c.replacement;
+    EditorOptions = c.options;
+    e.RunSearchReplace();
+    EXPECT_EQ(TextOf(e), c.result);
+    EXPECT_EQ(prompt.requests, c.requests);
+    EXPECT_EQ(e.selFirst, c.selFirst);
+    EXPECT_EQ(e.selLast, c.selLast);
+    EXPECT_EQ(e.cursorOffset, c.selLast);
+    EXPECT_EQ(EditorOptions, c.options) << "a run leaves the options alone";
+    EXPECT_EDITOR_SOUND(e);
+  }
+}
+
+// Search again repeats the kind of the last request: after a Replace with
+// replace all, a whole replace-all from the cursor; after a Find, a find.
+TEST_F(EditorSearchTest, SearchAgainRepeatsTheLastKindOfRequest) {
+  ScriptedPrompt prompt;
+  TTextEditor& e = Make("a-a-a-a");
+  prompt.replace.searchText.Set("a");
+  prompt.replace.replaceText.Set("b");
+  prompt.replace.options = srReplaceAll;
+  prompt.answers = {cmOK};
+  e.StartReplace();
+  EXPECT_EQ(TextOf(e), "b-b-b-b");
+  // New occurrences after the cursor are found by the repeated run.
+  PlaceCursor(e, 1);
+  Insert(e, "-a-a");
+  PlaceCursor(e, 0);
+  e.RunSearchReplace();
+  EXPECT_EQ(TextOf(e), "b-b-b-b-b-b");
+  EXPECT_EQ(prompt.requests, (std::vector<int16_t>{dlgReplace}));
+
+  prompt.find.text.Set("b");
+  prompt.find.options = srReplaceAll;
+  prompt.answers = {cmOK};
+  PlaceCursor(e, 0);
+  e.StartFind();
+  EXPECT_EQ(e.selFirst, 0);
+  e.RunSearchReplace();
+  EXPECT_EQ(e.selFirst, 2) << "a find again, not a replacement";
+  EXPECT_EQ(TextOf(e), "b-b-b-b-b-b");
+}
+
+// A dialog answered Cancel takes nothing from its record and searches nothing.
+TEST_F(EditorSearchTest, CancelledDialogsChangeNothing) {
+  ScriptedPrompt prompt;
+  TTextEditor& e = Make("old text old");
+  SearchText = "text";
+  ReplaceText = "word";
+  EditorOptions = srPromptOnReplace | optBackupFiles;
+  prompt.find.text.Set("old");
+  prompt.find.options = srCaseSensitive;
+  prompt.replace.searchText.Set("old");
+  prompt.replace.replaceText.Set("new");
+  prompt.replace.options = srReplaceAll;
+  prompt.answers = {cmCancel, cmCancel};
+  e.StartFind();
+  e.StartReplace();
+  EXPECT_EQ(prompt.requests, (std::vector<int16_t>{dlgFind, dlgReplace}));
+  EXPECT_EQ(SearchText, "text");
+  EXPECT_EQ(ReplaceText, "word");
+  EXPECT_EQ(EditorOptions, srPromptOnReplace | optBackupFiles);
+  EXPECT_EQ(TextOf(e), "old text old");
+  EXPECT_EQ(e.cursorOffset, 0);
+  EXPECT_FALSE(e.HasSelectedText());
+}
+
+// The record goes to the dialog filled from the globals, the bits the dialog
+// does not show included, and the options come back with only the kind of
+// request changed.
+TEST_F(EditorSearchTest, TheDialogsGetTheGlobalsAndOnlyTheKindBitIsSet) {
+  struct Seen {
+    std::string search, replacement;
+    uint16_t options = 0;
+  };
+  static Seen seen;
+  TEditorPrompt recording = [](int16_t request, void* info) -> uint16_t {
+    if (request == dlgFind) {
+      auto* r = static_cast<TSearchRequest*>(info);
+      seen = {r->text.Get(), "", r->options};
+      r->options = static_cast<uint16_t>(r->options | srWholeWords);
+      return cmOK;
+    }
+    if (request == dlgReplace) {
+      auto* r = static_cast<TReplaceRequest*>(info);
+      seen = {r->searchText.Get(), r->replaceText.Get(), r->options};
+      return cmOK;
+    }
+    return cmCancel;
+  };
+  EditorPrompt = recording;
+  TTextEditor& e = Make("nothing here");
+  SearchText = std::string(80, 's');
+  ReplaceText = "r\x82";
+  EditorOptions = srDoReplace | srReplaceAll | optBackupFiles | 0x8000;
+  e.StartFind();
+  EXPECT_EQ(seen.search, std::string(80, 's'));
+  EXPECT_EQ(seen.options, 0x8118);
+  EXPECT_EQ(EditorOptions, 0x810A) << "Find clears the replace bit and keeps the rest";
+  e.StartReplace();
+  EXPECT_EQ(seen.search, std::string(80, 's'));
+  EXPECT_EQ(seen.replacement, "r\x82");
+  EXPECT_EQ(seen.options, 0x810A);
+  EXPECT_EQ(EditorOptions, 0x811A) << "Replace sets it";
+}
+
+// The replace question learns where the text cursor stands on the screen
+// after the search has brought the found text into view.
+TEST_F(EditorSearchTest, TheReplaceQuestionGetsTheCursorAfterTheViewHasFollowed) {
+  ScriptedPrompt prompt;
+  std::string text;
+  for (int line = 0; line < 20; ++line) {
+    text += line == 15 ? "  needle" : line == 16 ? "needle" : "hay";
+    text += "\r\n";
+  }
+  TTextEditor& e = Make(text);
+  e.MoveTo(3, 4);
+  SearchText = "needle";
+  ReplaceText = "pin";
+  EditorOptions = srDoReplace | srReplaceAll | srPromptOnReplace;
+  prompt.answers = {cmYes, cmYes};
+  e.RunSearchReplace();
+  ASSERT_EQ(prompt.requests, (std::vector<int16_t>{dlgReplacePrompt, dlgReplacePrompt}));
+  // Line 15 was out of the five rows shown: it comes to the middle row, 2,
+  // screen row 4 + 2, the cursor after "  needle" in column 3 + 8. The next
+  // line is shown already: row 3, column 3 + 6.
+  EXPECT_EQ(prompt.arguments[0], (uintptr_t{6} << 16) | 11u);
+  EXPECT_EQ(prompt.arguments[1], (uintptr_t{7} << 16) | 9u);
+  EXPECT_EQ(e.scrollOrigin.y, 13);
 }
 
 }  // namespace
