@@ -109,8 +109,15 @@ class TCountingFileService : public TFileService {
   bool Link(const std::string& from, const std::string& to) override {
     return inner_.Link(from, to);
   }
-  bool CopyAccessRights(const std::string& from, const std::string& to) override {
-    return inner_.CopyAccessRights(from, to);
+  bool CopyAccessRightsTo(const std::string& from, int handle) override {
+    return inner_.CopyAccessRightsTo(from, handle);
+  }
+  bool SyncDirectory(const std::string& path) override {
+    ++syncs;
+    return inner_.SyncDirectory(path);
+  }
+  bool ReadLink(const std::string& path, std::string& target) override {
+    return inner_.ReadLink(path, target);
   }
   bool Exists(const std::string& path) override { return inner_.Exists(path); }
   bool IsDirectory(const std::string& path) override { return inner_.IsDirectory(path); }

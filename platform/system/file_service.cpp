@@ -162,9 +162,48 @@ bool TPosixFileService::Link(const std::string& from, const std::string& to) {
   return IsUsablePath(from) && IsUsablePath(to) && ::link(from.c_str(), to.c_str()) == 0;
 }
 
-bool TPosixFileService::CopyAccessRights(const std::string& from, const std::string& to) {
-  struct stat info;
-  return StatPath(from, info) && IsUsablePath(to) && ::chmod(to.c_str(), info.st_mode & 07777) == 0;
+// An owner or group that cannot be kept (only root may give a file away)
+// leaves the file the user's; a group's rights then go with the group, so a
+// file shared with one group is never opened to another.
+bool TPosixFileService::CopyAccessRightsTo(const std::string& from, int handle) {
+  struct stat wanted, present;
+  if (!StatPath(from, wanted) || ::fstat(handle, &present) != 0) return false;
+  if (present.st_uid != wanted.st_uid || present.st_gid != wanted.st_gid) {
+    if (::fchown(handle, wanted.st_uid, wanted.st_gid) != 0) {
+      // Not root: the group alone, which a member of it may give.
+      [[maybe_unused]] const int kept = ::fchown(handle, static_cast<uid_t>(-1), wanted.st_gid);
+    }
+    if (::fstat(handle, &present) != 0) return false;
+  }
+  mode_t mode = wanted.st_mode & 07777;
+  if (present.st_gid != wanted.st_gid) mode &= ~static_cast<mode_t>(S_ISGID | S_IRWXG);
+  if (present.st_uid != wanted.st_uid) mode &= ~static_cast<mode_t>(S_ISUID);
+  return ::fchmod(handle, mode) == 0;
+}
+
+bool TPosixFileService::SyncDirectory(const std::string& path) {
+  const std::string directory = path.empty() ? "." : path;
+  if (!IsUsablePath(directory)) return false;
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  // Some file systems cannot force a directory and say so; there is nothing
+  // more to do for them.
+  const bool forced = result == 0 || errno == EINVAL || errno == EROFS;
+  ::close(fd);
+  return forced;
+}
+
+bool TPosixFileService::ReadLink(const std::string& path, std::string& target) {
+  if (!IsUsablePath(path)) return false;
+  char buffer[PATH_MAX];
+  const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
+  if (length < 0 || static_cast<size_t>(length) >= sizeof buffer) return false;
+  target.assign(buffer, static_cast<size_t>(length));
+  return true;
 }
 
 bool TPosixFileService::Exists(const std::string& path) {

@@ -44,8 +44,17 @@ class TFileService {
   // Gives the existing file `from` the second name `to` (a hard link); false
   // when `to` exists or the file system has no such links.
   virtual bool Link(const std::string& from, const std::string& to) = 0;
-  // Gives `to` the access rights of the existing file `from`.
-  virtual bool CopyAccessRights(const std::string& from, const std::string& to) = 0;
+  // Gives the open file `handle` the access rights of the existing file
+  // `from`, and its owner and group where the user may; the rights of a group
+  // the file could not be given go. Works on the file opened, whatever its
+  // name meanwhile names.
+  virtual bool CopyAccessRightsTo(const std::string& from, int handle) = 0;
+  // Forces the entries of a directory (a rename into it) to the disk; true
+  // where the file system has nothing to force.
+  virtual bool SyncDirectory(const std::string& path) = 0;
+  // The text a symlink holds, as written in it; false when `path` is no
+  // symlink.
+  virtual bool ReadLink(const std::string& path, std::string& target) = 0;
   virtual bool Exists(const std::string& path) = 0;
   virtual bool IsDirectory(const std::string& path) = 0;
   virtual std::string CurrentDirectory() = 0;
@@ -69,7 +78,9 @@ class TPosixFileService : public TFileService {
   bool Delete(const std::string& path) override;
   bool Rename(const std::string& from, const std::string& to) override;
   bool Link(const std::string& from, const std::string& to) override;
-  bool CopyAccessRights(const std::string& from, const std::string& to) override;
+  bool CopyAccessRightsTo(const std::string& from, int handle) override;
+  bool SyncDirectory(const std::string& path) override;
+  bool ReadLink(const std::string& path, std::string& target) override;
   bool Exists(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
   std::string CurrentDirectory() override;

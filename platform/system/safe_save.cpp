@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int kNameAttempts = 16;
+// As many symlinks in a row as the kernel itself follows.
+constexpr int kMaxLinkHops = 40;
 
 // A short name that is unlikely to be taken: a dot file, so listings of the
 // directory hide it, with six random letters and digits. Where the directory
@@ -42,7 +44,7 @@ bool CopyFile(const std::string& from, const std::string& to) {
   const int in = files.Open(from, TFileMode::readOnly);
   if (in < 0) return false;
   const int out = files.Open(to, TFileMode::createNew);
-  bool copied = out >= 0 && files.CopyAccessRights(from, to);
+  bool copied = out >= 0 && files.CopyAccessRightsTo(from, out);
   std::vector<char> chunk(65536);
   while (copied) {
     const int64_t got = files.Read(in, chunk.data(), chunk.size());
@@ -60,9 +62,26 @@ bool CopyFile(const std::string& from, const std::string& to) {
   return copied;
 }
 
+// The file that `path` names once its symlinks are followed, link by link (a
+// relative link is read from the link's own directory); empty for a loop or a
+// path too long. A link to a missing file names that file: it is made there,
+// as a write through the link would make it.
+std::string FollowLinks(std::string path) {
+  TFileService& files = FileSystem();
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    std::string link;
+    if (!files.ReadLink(path, link)) return path;
+    if (link.empty()) return {};
+    if (link.front() != '/') link = SplitPath(path).directory + link;
+    if (link.size() > kMaxPathLength) return {};
+    path = std::move(link);
+  }
+  return {};
+}
+
 }  // namespace
 
-TSafeSave::TSafeSave(std::string target) : target_(std::move(target)) {
+TSafeSave::TSafeSave(std::string target, TTarget kind) : target_(std::move(target)), kind_(kind) {
   OpenTemporary();
 }
 
@@ -73,7 +92,12 @@ TSafeSave::~TSafeSave() {
 bool TSafeSave::OpenTemporary() {
   TFileService& files = FileSystem();
   if (target_.empty() || target_.size() > kMaxPathLength) return false;
+  std::string link;
+  if (kind_ == TTarget::newFile && files.ReadLink(target_, link)) return false;
+  target_ = FollowLinks(target_);
+  if (target_.empty()) return false;
   if (files.Exists(target_)) {
+    if (kind_ == TTarget::newFile) return false;
     // Opening for writing without truncating changes nothing and tells
     // whether an in-place write would have been allowed.
     const int probe = files.Open(target_, TFileMode::writeOnly);
@@ -87,10 +111,14 @@ bool TSafeSave::OpenTemporary() {
     handle_ = files.Open(temporary_, TFileMode::createNew);
     if (handle_ >= 0) {
       // The new content is no less private than the old while it is written.
-      if (files.Exists(target_)) files.CopyAccessRights(target_, temporary_);
+      // The rights go to the file opened, never to whatever its name may
+      // name by now.
+      if (files.Exists(target_)) files.CopyAccessRightsTo(target_, handle_);
       return true;
     }
-    if (!files.Exists(temporary_)) break;  // refused for another reason than the name
+    // Refused for another reason than the name being taken (by a file or a
+    // link, dangling or not): another name would fare no better.
+    if (!files.Exists(temporary_) && !files.ReadLink(temporary_, link)) break;
   }
   temporary_.clear();
   return false;
@@ -112,6 +140,10 @@ bool TSafeSave::Commit(const std::string& backupName) {
     return false;
   }
   TFileService& files = FileSystem();
+  // The new file takes the old one's access rights, not those a newly
+  // created file gets (a 0600 or 0755 file stays so); again now, since
+  // writing may have cleared a set-user-ID bit given at creation.
+  if (files.Exists(target_)) files.CopyAccessRightsTo(target_, handle_);
   const bool synced = files.Sync(handle_);
   const bool closed = files.Close(handle_);
   handle_ = -1;
@@ -120,15 +152,33 @@ bool TSafeSave::Commit(const std::string& backupName) {
     temporary_.clear();
     return false;
   }
-  // The new file takes the old one's access rights, not those a newly
-  // created file gets (a 0600 or 0755 file stays so); again now, since
-  // writing may have cleared a set-user-ID bit given at creation.
-  if (files.Exists(target_)) files.CopyAccessRights(target_, temporary_);
   if (!backupName.empty() && backupName != target_) KeepBackup(backupName);
-  const bool moved = files.Rename(temporary_, target_);
-  if (!moved) files.Delete(temporary_);
+  const bool placed = PutInPlace();
   temporary_.clear();
-  return moved;
+  // Only now is the new name itself on the disk. Whether the directory can
+  // be forced or not, the target already holds the new content, so the save
+  // is not reported as failed.
+  if (placed) files.SyncDirectory(SplitPath(target_).directory);
+  return placed;
+}
+
+// Moves the complete temporary file to the target's name. A new file is
+// given its name as a second link, which fails rather than replace a file
+// that has appeared under it; without links, it is moved there only while
+// that name is free.
+bool TSafeSave::PutInPlace() {
+  TFileService& files = FileSystem();
+  bool placed;
+  if (kind_ == TTarget::replace) {
+    placed = files.Rename(temporary_, target_);
+  } else if (files.Link(temporary_, target_)) {
+    files.Delete(temporary_);
+    return true;
+  } else {
+    placed = !files.Exists(target_) && files.Rename(temporary_, target_);
+  }
+  if (!placed) files.Delete(temporary_);
+  return placed;
 }
 
 // The present target gets the backup name as a second name, so that the

@@ -4,20 +4,31 @@
 
 // Saves a file without putting what it holds at risk. The new content goes to
 // a temporary file with a name of its own in the target's directory, created
-// exclusively and never through a symlink; only once it is complete and
-// forced to the disk is it given the target's access rights and renamed over
-// the target, so the target's name always holds either the old or the new
-// content, whole. A save that is not committed leaves no temporary file.
+// exclusively and never through a symlink, and given the target's access
+// rights on the open file before anything is written; only once it is
+// complete and forced to the disk is it renamed over the target, and the
+// directory forced after it, so the target's name always holds either the old
+// or the new content, whole. A save that is not committed leaves no temporary
+// file. Of two saves of one file at once, the last to commit wins, whole.
+//
+// A target that is a symlink is saved through it: the link stays, and the
+// file it names is replaced in that file's own directory.
 class TSafeSave {
  public:
-  explicit TSafeSave(std::string target);
+  enum class TTarget : uint8_t {
+    replace,  // the target is replaced, or made when there is none
+    newFile,  // the target must not exist: an existing file is never replaced
+  };
+
+  explicit TSafeSave(std::string target, TTarget kind = TTarget::replace);
   ~TSafeSave();
   TSafeSave(const TSafeSave&) = delete;
   TSafeSave& operator=(const TSafeSave&) = delete;
 
   // Whether the temporary file could be made. An existing target that may
   // not be written (its own permission bits, a directory, a device) is not
-  // replaced, so it counts as not made.
+  // replaced, so it counts as not made; so does any existing target of a
+  // new file, and a symlink that loops or names a path too long.
   bool Created() const { return handle_ >= 0; }
   // Appends bytes; false on an error or a short write (a full disk). After a
   // failure every later write fails too.
@@ -27,18 +38,23 @@ class TSafeSave {
   // Puts the new content in place. With a `backupName`, the target's present
   // content is kept under that name first, replacing an older file of that
   // name; a backup that cannot be made is skipped. False (and the target
-  // untouched) when any write failed or a step of putting it in place fails.
+  // untouched) when any write failed or a step of putting it in place fails;
+  // for a new file, also when a file of its name has appeared meanwhile.
   bool Commit(const std::string& backupName = {});
   // Drops the temporary file; the target stays as it was.
   void Discard();
 
   const std::string& TemporaryPath() const { return temporary_; }
+  // The file that is replaced: the target, or the file its symlinks name.
+  const std::string& FilePath() const { return target_; }
 
  private:
   bool OpenTemporary();
+  bool PutInPlace();
   void KeepBackup(const std::string& backupName);
 
   std::string target_;
+  TTarget kind_;
   std::string temporary_;
   int handle_ = -1;
   bool failed_ = false;

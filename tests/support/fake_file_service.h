@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -39,8 +40,14 @@ class TFakeFileService : public TFileService {
   bool failRename = false;
   bool failDelete = false;
   bool failLink = false;  // the file system has no hard links
+  bool failSyncDirectory = false;
   // Bytes the disk still takes; a write beyond it is short. -1: no limit.
   int64_t diskSpace = -1;
+  // Run with the full path just before and just after a file is created
+  // exclusively (the latter only when it was), to change the directory under
+  // the caller's feet.
+  std::function<void(const std::string&)> beforeCreateNew;
+  std::function<void(const std::string&)> afterCreateNew;
 
   // The temporary directory, which is also the starting current directory.
   const std::string& Root() const { return root_; }
@@ -48,6 +55,13 @@ class TFakeFileService : public TFileService {
   std::string PathOf(const std::string& name) const { return root_ + "/" + name; }
   // Files opened and not yet closed.
   size_t OpenHandles() const { return handles_.size(); }
+
+  // Each directory forced to the disk, with the names it held at that moment.
+  struct TDirectorySync {
+    std::string directory;
+    std::vector<std::string> names;
+  };
+  std::vector<TDirectorySync> directorySyncs;
 
   // Direct access to the temporary directory, past the failure switches.
   void WriteFile(const std::string& name, const std::string& content) const {
@@ -70,8 +84,10 @@ class TFakeFileService : public TFileService {
   int Open(const std::string& path, TFileMode mode) override {
     const bool creates = mode == TFileMode::create || mode == TFileMode::createNew;
     if (creates ? refuseCreate : refuseOpen) return -1;
+    if (mode == TFileMode::createNew && beforeCreateNew) beforeCreateNew(Map(path));
     const int handle = real_.Open(Map(path), mode);
     if (handle >= 0) handles_.insert(handle);
+    if (handle >= 0 && mode == TFileMode::createNew && afterCreateNew) afterCreateNew(Map(path));
     return handle;
   }
   int64_t Read(int handle, void* buffer, uint64_t count) override {
@@ -101,8 +117,21 @@ class TFakeFileService : public TFileService {
   bool Link(const std::string& from, const std::string& to) override {
     return !failLink && real_.Link(Map(from), Map(to));
   }
-  bool CopyAccessRights(const std::string& from, const std::string& to) override {
-    return real_.CopyAccessRights(Map(from), Map(to));
+  bool CopyAccessRightsTo(const std::string& from, int handle) override {
+    return real_.CopyAccessRightsTo(Map(from), handle);
+  }
+  bool SyncDirectory(const std::string& path) override {
+    const std::string directory = Map(path.empty() ? "." : path);
+    TDirectorySync sync{directory, {}};
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error))
+      sync.names.push_back(entry.path().filename().string());
+    std::sort(sync.names.begin(), sync.names.end());
+    directorySyncs.push_back(std::move(sync));
+    return !failSyncDirectory && real_.SyncDirectory(directory);
+  }
+  bool ReadLink(const std::string& path, std::string& target) override {
+    return real_.ReadLink(Map(path), target);
   }
   bool Exists(const std::string& path) override { return real_.Exists(Map(path)); }
   bool IsDirectory(const std::string& path) override { return real_.IsDirectory(Map(path)); }

@@ -48,6 +48,14 @@ class SafeSaveTest : public ::testing::Test {
     if (::stat(path.c_str(), &info) != 0) return 0;
     return info.st_mode & 07777;
   }
+  static bool IsSymlink(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  }
+  static std::string LinkText(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::read_symlink(path, error).string();
+  }
   static ino_t InodeOf(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return 0;
@@ -323,6 +331,292 @@ TEST_F(SafeSaveTest, TheLongestPathIsSavedWhateverItsShape) {
                             std::filesystem::directory_iterator()),
               entries);
   }
+}
+
+TEST_F(SafeSaveTest, TheDirectoryIsForcedToTheDiskOnceTheNewNameIsInIt) {
+  files.WriteFile("notes.txt", "old");
+  std::filesystem::create_directory(Path("sub"));
+  EXPECT_TRUE(Save(Path("notes.txt"), "new"));
+  EXPECT_TRUE(Save(Path("sub/fresh.txt"), "first"));
+  ASSERT_EQ(files.directorySyncs.size(), 2u);
+  // Each directory is forced after the rename: the temporary name is gone.
+  EXPECT_EQ(files.directorySyncs[0].directory, files.Root() + "/");
+  EXPECT_EQ(files.directorySyncs[0].names, (std::vector<std::string>{"notes.txt", "sub"}));
+  EXPECT_EQ(files.directorySyncs[1].directory, files.Root() + "/sub/");
+  EXPECT_EQ(files.directorySyncs[1].names, (std::vector<std::string>{"fresh.txt"}));
+
+  // A directory that cannot be forced already holds the new file under its
+  // name: the save has happened and is not reported as failed.
+  files.failSyncDirectory = true;
+  EXPECT_TRUE(Save(Path("notes.txt"), "newer"));
+  EXPECT_EQ(files.ReadFile("notes.txt"), "newer");
+  // A failed save forces nothing.
+  files.failRename = true;
+  EXPECT_FALSE(Save(Path("notes.txt"), "lost"));
+  EXPECT_EQ(files.directorySyncs.size(), 3u);
+}
+
+TEST_F(SafeSaveTest, TheAccessRightsGoToTheFileOpenedNotToWhatItsNameNamesLater) {
+  files.WriteFile("secret", "old");
+  ASSERT_EQ(::chmod(Path("secret").c_str(), 0600), 0);
+  files.WriteFile("victim", "someone else's");
+  ASSERT_EQ(::chmod(Path("victim").c_str(), 0644), 0);
+  // Right after the temporary file is made, its name is swapped for a link
+  // to another file; the file itself stays open under another name.
+  files.afterCreateNew = [this](const std::string& path) {
+    std::filesystem::rename(path, Path("aside"));
+    std::filesystem::create_symlink(Path("victim"), path);
+  };
+  TSafeSave save(Path("secret"));
+  ASSERT_TRUE(save.Created());
+  EXPECT_EQ(ModeOf(Path("victim")), 0644u);
+  EXPECT_EQ(ModeOf(Path("aside")), 0600u);
+  std::filesystem::remove(save.TemporaryPath());
+  std::filesystem::rename(Path("aside"), save.TemporaryPath());
+  save.Write("new", 3);
+  EXPECT_TRUE(save.Commit());
+  EXPECT_EQ(files.ReadFile("secret"), "new");
+  EXPECT_EQ(ModeOf(Path("secret")), 0600u);
+  EXPECT_EQ(files.ReadFile("victim"), "someone else's");
+  EXPECT_EQ(ModeOf(Path("victim")), 0644u);
+}
+
+TEST_F(SafeSaveTest, TheOwnerAndGroupOfTheReplacedFileAreKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  files.WriteFile("theirs.txt", "old");
+  ASSERT_EQ(::chown(Path("theirs.txt").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(Path("theirs.txt").c_str(), 0640), 0);
+  EXPECT_TRUE(Save(Path("theirs.txt"), "new"));
+  struct stat info {};
+  ASSERT_EQ(::stat(Path("theirs.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// Links planted at the names the save tries for its temporary file are never
+// written through, replaced or removed: each taken name is passed over.
+TEST_F(SafeSaveTest, LinksPlantedAtTheTemporaryNamesAreNeverFollowed) {
+  files.WriteFile("notes.txt", "old");
+  files.WriteFile("victim", "untouched");
+  ASSERT_EQ(::chmod(Path("victim").c_str(), 0644), 0);
+  ASSERT_EQ(::chmod(Path("notes.txt").c_str(), 0600), 0);
+  const struct {
+    const char* what;
+    std::string pointsTo;
+  } cases[] = {
+      {"links to a file", Path("victim")},
+      {"dangling links", Path("nowhere")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> planted;
+    files.beforeCreateNew = [&](const std::string& path) {
+      if (planted.size() < 3) {
+        std::filesystem::create_symlink(c.pointsTo, path);
+        planted.push_back(path);
+      }
+    };
+    EXPECT_TRUE(Save(Path("notes.txt"), std::string("new ") + c.what));
+    ASSERT_EQ(planted.size(), 3u);
+    for (const std::string& link : planted) {
+      EXPECT_TRUE(IsSymlink(link)) << link;
+      EXPECT_EQ(LinkText(link), c.pointsTo);
+      std::filesystem::remove(link);
+    }
+    EXPECT_EQ(files.ReadFile("notes.txt"), std::string("new ") + c.what);
+    EXPECT_EQ(ModeOf(Path("notes.txt")), 0600u);
+    EXPECT_EQ(files.ReadFile("victim"), "untouched");
+    EXPECT_EQ(ModeOf(Path("victim")), 0644u);
+    EXPECT_FALSE(files.FileExists("nowhere"));
+    EXPECT_TRUE(Leftovers().empty());
+  }
+}
+
+// With every name taken (a directory so deep that one random character is
+// all the room left, the target at one of the names and a link at each of
+// the others), the save gives up.
+TEST_F(SafeSaveTest, WhenEveryTemporaryNameIsALinkTheSaveIsRefused) {
+  std::string directory = files.Root();
+  while (directory.size() < 253) {
+    directory += "/" + std::string(std::min<size_t>(60, 253 - directory.size() - 1), 'd');
+    ASSERT_TRUE(std::filesystem::create_directory(directory));
+  }
+  ASSERT_EQ(directory.size(), 253u);
+  files.WriteFile("victim", "untouched");
+  // The target takes one of the 36 names, links the others.
+  const std::string target = directory + "/t";
+  std::ofstream(target) << "old";
+  for (char c : std::string("abcdefghijklmnopqrsuvwxyz0123456789")) {
+    const std::string name = directory + "/" + c;
+    std::filesystem::create_symlink(c < 'n' ? Path("victim") : Path("nowhere"), name);
+  }
+  EXPECT_FALSE(Save(target, "new"));
+  EXPECT_EQ(files.ReadFile(target), "old");
+  EXPECT_EQ(files.ReadFile("victim"), "untouched");
+  EXPECT_FALSE(files.FileExists("nowhere"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory),
+                          std::filesystem::directory_iterator()),
+            36);
+}
+
+TEST_F(SafeSaveTest, ALinkPlantedAtTheBackupNameIsReplacedNotFollowed) {
+  files.WriteFile("notes.txt", "version 1");
+  files.WriteFile("victim", "untouched");
+  std::filesystem::create_symlink(Path("victim"), Path("notes.BAK"));
+  EXPECT_TRUE(Save(Path("notes.txt"), "version 2", Path("notes.BAK")));
+  EXPECT_FALSE(IsSymlink(Path("notes.BAK")));
+  EXPECT_EQ(files.ReadFile("notes.BAK"), "version 1");
+  EXPECT_EQ(files.ReadFile("victim"), "untouched");
+
+  // The same without hard links, where the backup is a copy.
+  files.failLink = true;
+  std::filesystem::remove(Path("notes.BAK"));
+  std::filesystem::create_symlink(Path("victim"), Path("notes.BAK"));
+  EXPECT_TRUE(Save(Path("notes.txt"), "version 3", Path("notes.BAK")));
+  EXPECT_FALSE(IsSymlink(Path("notes.BAK")));
+  EXPECT_EQ(files.ReadFile("notes.BAK"), "version 2");
+  EXPECT_EQ(files.ReadFile("victim"), "untouched");
+}
+
+// A target that is a symlink (a file shared between directories) is saved
+// through it: the link stays as it was, and the file it names gets the new
+// content in its own directory, with its own rights.
+TEST_F(SafeSaveTest, ASymlinkedTargetIsSavedThroughTheLink) {
+  std::filesystem::create_directory(Path("shared"));
+  std::filesystem::create_directory(Path("work"));
+  files.WriteFile("shared/real.txt", "old");
+  ASSERT_EQ(::chmod(Path("shared/real.txt").c_str(), 0640), 0);
+  std::filesystem::create_symlink("../shared/real.txt", Path("work/relative"));
+  std::filesystem::create_symlink(Path("shared/real.txt"), Path("work/absolute"));
+  std::filesystem::create_symlink("relative", Path("work/chained"));
+  std::filesystem::create_symlink("../shared/missing.txt", Path("work/dangling"));
+  const struct {
+    const char* link;
+    std::string linkText;
+    const char* file;  // what the link names, from the temporary directory
+  } cases[] = {
+      {"work/relative", "../shared/real.txt", "shared/real.txt"},
+      {"work/absolute", Path("shared/real.txt"), "shared/real.txt"},
+      {"work/chained", "relative", "shared/real.txt"},
+      // A link to a missing file makes that file, as a write through it would.
+      {"work/dangling", "../shared/missing.txt", "shared/missing.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    const std::string content = std::string("saved through ") + c.link;
+    {
+      TSafeSave save(Path(c.link));
+      ASSERT_TRUE(save.Created());
+      const std::filesystem::path temporary = save.TemporaryPath();
+      EXPECT_TRUE(std::filesystem::equivalent(temporary.parent_path(), Path("shared")))
+          << temporary;
+      save.Write(content.data(), content.size());
+      EXPECT_TRUE(save.Commit());
+    }
+    EXPECT_TRUE(IsSymlink(Path(c.link)));
+    EXPECT_EQ(LinkText(Path(c.link)), c.linkText);
+    EXPECT_EQ(files.ReadFile(c.file), content);
+    EXPECT_TRUE(Leftovers(Path("shared")).empty());
+    EXPECT_TRUE(Leftovers(Path("work")).empty());
+  }
+  EXPECT_EQ(ModeOf(Path("shared/real.txt")), 0640u);
+  EXPECT_TRUE(std::filesystem::equivalent(files.directorySyncs.back().directory, Path("shared")));
+}
+
+TEST_F(SafeSaveTest, LinksThatLeadNowhereSavableAreRefused) {
+  std::filesystem::create_directory(Path("folder"));
+  std::filesystem::create_symlink("loop-b", Path("loop-a"));
+  std::filesystem::create_symlink("loop-a", Path("loop-b"));
+  std::filesystem::create_symlink("folder", Path("to-folder"));
+  std::filesystem::create_symlink("/" + std::string(255, 'x'), Path("too-long"));
+  for (const char* link : {"loop-a", "to-folder", "too-long"}) {
+    SCOPED_TRACE(link);
+    EXPECT_FALSE(TSafeSave(Path(link)).Created());
+    EXPECT_TRUE(IsSymlink(Path(link)));
+  }
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(SafeSaveTest, ALinkToAFileThatMayNotBeWrittenIsRefused) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  files.WriteFile("locked.txt", "kept");
+  ASSERT_EQ(::chmod(Path("locked.txt").c_str(), 0444), 0);
+  std::filesystem::create_symlink("locked.txt", Path("link"));
+  EXPECT_FALSE(TSafeSave(Path("link")).Created());
+  EXPECT_EQ(files.ReadFile("locked.txt"), "kept");
+  EXPECT_TRUE(IsSymlink(Path("link")));
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+// Two programs saving one file at once each write a temporary file of their
+// own: whichever commits last wins, with its whole content.
+TEST_F(SafeSaveTest, OfTwoInterleavedSavesTheLastCommitWinsWhole) {
+  for (bool firstCommitsLast : {true, false}) {
+    SCOPED_TRACE(firstCommitsLast ? "first commits last" : "second commits last");
+    files.WriteFile("QLM.DSK", "old desktop");
+    TSafeSave first(Path("QLM.DSK"));
+    TSafeSave second(Path("QLM.DSK"));
+    ASSERT_TRUE(first.Created());
+    ASSERT_TRUE(second.Created());
+    EXPECT_NE(first.TemporaryPath(), second.TemporaryPath());
+    EXPECT_TRUE(first.Write("AAAA", 4));
+    EXPECT_TRUE(second.Write("bb", 2));
+    EXPECT_TRUE(first.Write("AAAA", 4));
+    EXPECT_TRUE(second.Write("bbbbbbbbbbbb", 12));
+    if (firstCommitsLast) {
+      EXPECT_TRUE(second.Commit());
+      EXPECT_EQ(files.ReadFile("QLM.DSK"), "bbbbbbbbbbbbbb");
+      EXPECT_TRUE(first.Commit());
+      EXPECT_EQ(files.ReadFile("QLM.DSK"), "AAAAAAAA");
+    } else {
+      EXPECT_TRUE(first.Commit());
+      EXPECT_EQ(files.ReadFile("QLM.DSK"), "AAAAAAAA");
+      EXPECT_TRUE(second.Commit());
+      EXPECT_EQ(files.ReadFile("QLM.DSK"), "bbbbbbbbbbbbbb");
+    }
+    EXPECT_EQ(files.FileNames(), (std::vector<std::string>{"QLM.DSK"}));
+  }
+}
+
+TEST_F(SafeSaveTest, ANewFileNeverReplacesAnExistingOne) {
+  files.WriteFile("taken.save", "someone's");
+  std::filesystem::create_symlink(Path("victim"), Path("link.save"));
+  // The target's name is free: the new file is made.
+  EXPECT_TRUE([&] {
+    TSafeSave save(Path("free.save"), TSafeSave::TTarget::newFile);
+    return save.Created() && save.Write("rescued", 7) && save.Commit();
+  }());
+  EXPECT_EQ(files.ReadFile("free.save"), "rescued");
+  // A file or a link, even a dangling one, under the name: refused at once.
+  for (const char* name : {"taken.save", "link.save"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(TSafeSave(Path(name), TSafeSave::TTarget::newFile).Created());
+  }
+  EXPECT_EQ(files.ReadFile("taken.save"), "someone's");
+  EXPECT_FALSE(files.FileExists("victim"));
+  // A file that appears under the name while the new one is written is kept,
+  // with hard links and without.
+  for (bool links : {true, false}) {
+    SCOPED_TRACE(links ? "with links" : "without links");
+    files.failLink = !links;
+    files.Delete(Path("late.save"));
+    TSafeSave save(Path("late.save"), TSafeSave::TTarget::newFile);
+    ASSERT_TRUE(save.Created());
+    save.Write("rescued", 7);
+    files.WriteFile("late.save", "came first");
+    EXPECT_FALSE(save.Commit());
+    EXPECT_EQ(files.ReadFile("late.save"), "came first");
+    EXPECT_TRUE(Leftovers().empty());
+  }
+  files.failLink = true;
+  EXPECT_TRUE([&] {
+    TSafeSave save(Path("no-links.save"), TSafeSave::TTarget::newFile);
+    return save.Created() && save.Write("rescued", 7) && save.Commit();
+  }());
+  EXPECT_EQ(files.ReadFile("no-links.save"), "rescued");
+  EXPECT_TRUE(Leftovers().empty());
+  EXPECT_EQ(files.OpenHandles(), 0u);
 }
 
 }  // namespace
