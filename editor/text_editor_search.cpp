@@ -1,3 +1,4 @@
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -13,33 +14,87 @@ constexpr uint16_t kNotFound = 0xFFFF;
 
 uint8_t FoldCase(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
 
-}  // namespace
+bool IsUpperLetter(uint8_t c) {
+  return c >= 'A' && c <= 'Z';
+}
 
-uint16_t ScanExact(const uint8_t* block, uint16_t size, std::string_view pattern) {
+constexpr uint64_t kEveryByte = 0x0101010101010101;
+constexpr uint64_t kLow7Bits = 0x7F7F7F7F7F7F7F7F;
+
+// Eight bytes of the block, the first in the lowest byte of the word.
+uint64_t LoadEight(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
+// 0x80 in each byte of `v` that is 0, and 0 in every other byte: the low
+// seven bits are added without a carry into the next byte.
+uint64_t ZeroBytes(uint64_t v) {
+  return ~(((v & kLow7Bits) + kLow7Bits) | v | kLow7Bits);
+}
+
+// Tests eight bytes at once against one byte of the pattern: a byte matches
+// when, with `orMask` set into it, it equals `target`. Folded, a letter
+// matches in both cases and only so (its two cases differ in bit 0x20 alone).
+struct TByteMatcher {
+  uint64_t orMask = 0;
+  uint64_t target = 0;
+
+  TByteMatcher(uint8_t c, bool folded) {
+    if (folded && IsUpperLetter(FoldCase(c))) {
+      orMask = kEveryByte * 0x20;
+      c = static_cast<uint8_t>(c | 0x20);
+    }
+    target = kEveryByte * c;
+  }
+  uint64_t Matches(uint64_t eight) const { return ZeroBytes((eight | orMask) ^ target); }
+};
+
+// Whether the `m` bytes at `p` equal the pattern, letters folded or not.
+bool EqualAt(const uint8_t* p, const uint8_t* pattern, size_t m, bool folded) {
+  if (!folded) return std::memcmp(p, pattern, m) == 0;
+  for (size_t i = 0; i < m; ++i) {
+    if (FoldCase(p[i]) != FoldCase(pattern[i])) return false;
+  }
+  return true;
+}
+
+// The smallest offset at which the pattern stands in the block. Every start
+// offset is tried in turn, eight at a time: only those where both the first
+// and the last byte of the pattern match are compared whole.
+uint16_t ScanBlock(const uint8_t* block, uint16_t size, std::string_view pattern, bool folded) {
   const size_t m = pattern.size();
   if (m == 0 || size < m) return kNotFound;
-  const uint8_t first = static_cast<uint8_t>(pattern[0]);
-  const uint8_t* p = block;
-  const uint8_t* last = block + (size - m);
-  while (p <= last) {
-    const void* hit = std::memchr(p, first, static_cast<size_t>(last - p) + 1);
-    if (!hit) break;
-    p = static_cast<const uint8_t*>(hit);
-    if (std::memcmp(p, pattern.data(), m) == 0) return static_cast<uint16_t>(p - block);
-    ++p;
+  const auto* p = reinterpret_cast<const uint8_t*>(pattern.data());
+  const TByteMatcher first(p[0], folded);
+  const TByteMatcher last(p[m - 1], folded);
+  const size_t starts = size - m + 1;  // the offsets 0 to size - m
+  size_t o = 0;
+  for (; o + 8 <= starts; o += 8) {
+    uint64_t candidates =
+        first.Matches(LoadEight(block + o)) & last.Matches(LoadEight(block + o + m - 1));
+    while (candidates != 0) {
+      const size_t at = o + static_cast<size_t>(std::countr_zero(candidates)) / 8;
+      if (EqualAt(block + at, p, m, folded)) return static_cast<uint16_t>(at);
+      candidates &= candidates - 1;
+    }
+  }
+  for (; o < starts; ++o) {
+    if (EqualAt(block + o, p, m, folded)) return static_cast<uint16_t>(o);
   }
   return kNotFound;
 }
 
+}  // namespace
+
+uint16_t ScanExact(const uint8_t* block, uint16_t size, std::string_view pattern) {
+  return ScanBlock(block, size, pattern, /*folded=*/false);
+}
+
 uint16_t ScanFolded(const uint8_t* block, uint16_t size, std::string_view pattern) {
-  const size_t m = pattern.size();
-  if (m == 0 || size < m) return kNotFound;
-  for (size_t o = 0; o + m <= size; ++o) {
-    size_t i = 0;
-    while (i < m && FoldCase(block[o + i]) == FoldCase(static_cast<uint8_t>(pattern[i]))) ++i;
-    if (i == m) return static_cast<uint16_t>(o);
-  }
-  return kNotFound;
+  return ScanBlock(block, size, pattern, /*folded=*/true);
 }
 
 bool TTextEditor::SearchForward(const std::string& text, uint16_t searchOptions) {

@@ -29,6 +29,57 @@ TEST(EditorSearchScans, FindTheFirstOccurrence) {
   }
 }
 
+// Trying every start offset in turn, as the scans are defined.
+uint16_t ScanByEveryOffset(const std::string& block, const std::string& pattern, bool folded) {
+  auto fold = [folded](char c) {
+    return folded && c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  };
+  if (pattern.empty() || block.size() < pattern.size()) return 0xFFFF;
+  for (size_t o = 0; o + pattern.size() <= block.size(); ++o) {
+    size_t i = 0;
+    while (i < pattern.size() && fold(block[o + i]) == fold(pattern[i])) ++i;
+    if (i == pattern.size()) return static_cast<uint16_t>(o);
+  }
+  return 0xFFFF;
+}
+
+// Blocks and patterns drawn from few bytes, letters in both cases among them
+// and their neighbours outside the letters, so that partial matches, near
+// misses in case and repeats abound; the scans must agree with trying every
+// offset, at every length up to blocks of the largest text.
+TEST(EditorSearchScans, AgreeWithTryingEveryOffset) {
+  const char alphabet[] = {'a', 'A', 'b',    'B',    'z',  'Z',  '@', '`',
+                           '[', '{', '\x84', '\x8E', '\r', '\n', ' ', '\xFF'};
+  uint32_t seed = 2024;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % range;
+  };
+  for (int round = 0; round < 4000; ++round) {
+    // Mostly short blocks, now and then one of the largest size.
+    const size_t size = round % 500 == 0 ? 65520 : next(64);
+    const uint32_t letters = 2 + next(sizeof alphabet - 1);  // how many bytes are used
+    std::string block(size, ' ');
+    for (char& c : block) c = alphabet[next(letters)];
+    std::string pattern(next(9), ' ');
+    for (char& c : pattern) c = alphabet[next(letters)];
+    // Every other pattern is cut from the block, flipped in case at random.
+    if (round % 2 == 0 && size > 0) {
+      const size_t at = next(static_cast<uint32_t>(size));
+      pattern = block.substr(at, 1 + next(12));
+      for (char& c : pattern) {
+        if (next(2) == 0 && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) c ^= 0x20;
+      }
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(block.data());
+    const auto n = static_cast<uint16_t>(block.size());
+    ASSERT_EQ(ScanExact(bytes, n, pattern), ScanByEveryOffset(block, pattern, false))
+        << "round " << round << ": " << pattern << " in " << block.substr(0, 80);
+    ASSERT_EQ(ScanFolded(bytes, n, pattern), ScanByEveryOffset(block, pattern, true))
+        << "round " << round << ": " << pattern << " in " << block.substr(0, 80);
+  }
+}
+
 // A prompt hook that records its requests and answers from a script (cmCancel
 // once the script is used up); dialog requests copy in a prepared request.
 class ScriptedPrompt {
