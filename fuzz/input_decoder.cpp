@@ -3,6 +3,7 @@
 // that it always comes back to a clean state.
 #include "platform/input/input_decoder.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +32,17 @@ void CheckEvent(const TEvent& event) {
     case evMouseAuto:
       if (event.mouse.where.x < 0 || event.mouse.where.y < 0) std::abort();
       break;
+    case evMouseWheel:
+      if (event.mouse.where.x < 0 || event.mouse.where.y < 0) std::abort();
+      if (event.mouse.wheel != -1 && event.mouse.wheel != 1) std::abort();
+      break;
+    case evCommand: {
+      if (event.message.command != cmPastedText || event.message.infoPtr == nullptr) std::abort();
+      const auto* paste = static_cast<const TPastedText*>(event.message.infoPtr);
+      if (paste->text.size() > TInputDecoder::kMaxPasteBytes) std::abort();
+      if (paste->text.empty() && !paste->tooLong) std::abort();
+      break;
+    }
     default:
       std::abort();
   }
@@ -59,13 +71,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decoder.Feed(std::string_view(reinterpret_cast<const char*>(data + pos), length), now);
     pos += length;
     const int64_t deadline = decoder.NextDeadline();
-    if (deadline != -1 && (deadline < now - TInputDecoder::kAutoRepeatMs ||
-                           deadline > now + TInputDecoder::kAutoFirstDelayMs)) {
+    const int64_t longestWait =
+        std::max(TInputDecoder::kAutoFirstDelayMs, TInputDecoder::kPasteQuietMs);
+    if (deadline != -1 &&
+        (deadline < now - TInputDecoder::kAutoRepeatMs || deadline > now + longestWait)) {
       std::abort();
     }
     Drain(decoder);
   }
-  // When every wait is over and the buttons are up, the decoder is clean again.
+  // When every wait is over (an unended paste's included) and the buttons
+  // are up, the decoder is clean again.
   now += 1000;
   decoder.Feed("\x1b[<3;1;1m", now);
   decoder.Expire(now + 100);

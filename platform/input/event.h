@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/screen/rect.h"
 
@@ -11,6 +12,9 @@ enum : uint16_t {
   evMouseMove = 0x0004,
   evMouseAuto = 0x0008,
   evKeyDown = 0x0010,
+  // A turn of the mouse wheel: routed like the other mouse events to the view
+  // under the pointer, but never a press, so no button or text reacts to it.
+  evMouseWheel = 0x0020,
   evCommand = 0x0100,
   evBroadcast = 0x0200,
   evMouse = 0x000F,
@@ -30,6 +34,7 @@ struct TMouseEventData {
   bool doubleClick = false;
   TPoint where;
   uint8_t shiftState = 0;  // kbShift/kbCtrlShift/kbAltShift bits
+  int8_t wheel = 0;        // evMouseWheel: notches, negative away from the user
 };
 
 struct TKeyDownEvent {
@@ -42,6 +47,19 @@ struct TKeyDownEvent {
 struct TMessageEvent {
   uint16_t command = 0;
   void* infoPtr = nullptr;
+};
+
+// A block of text pasted into the terminal comes as one command to the focused
+// view, whose infoPtr is the TPastedText. The number lies above 255, so that
+// no command set can disable it.
+enum : uint16_t { cmPastedText = 1020 };
+
+// The text of a paste as the terminal sent it (UTF-8, its line breaks as they
+// came). A paste longer than the input layer keeps has only its start here
+// and `tooLong` set, and is to be refused as a whole.
+struct TPastedText {
+  std::string text;
+  bool tooLong = false;
 };
 
 // An event: a mouse or key event, a command or a broadcast.

@@ -15,6 +15,9 @@ constexpr uint8_t kEscByte = 0x1B;
 constexpr size_t kMaxSequenceBytes = 48;
 // Numbers in a report are capped here, which keeps the arithmetic in range.
 constexpr int kMaxParameter = 99999;
+// The markers a terminal puts around pasted text in bracketed paste mode.
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 // PC scan codes of printable ASCII on a US keyboard, from the space on.
 constexpr std::array<uint8_t, 95> kTextScanCodes = {
@@ -170,19 +173,42 @@ bool TInputDecoder::Pop(TEvent& event) {
   if (events.empty()) return false;
   event = events.front();
   events.pop_front();
-  shiftState = (event.what & evMouse) ? event.mouse.shiftState : event.keyDown.shiftState;
+  if (event.what == evCommand && event.message.command == cmPastedText) {
+    // A paste is neither key nor mouse: the Shift state stays as it was.
+    poppedPaste = std::move(pastes.front());
+    pastes.pop_front();
+    event.message.infoPtr = &poppedPaste;
+    return true;
+  }
+  shiftState =
+      (event.what & (evMouse | evMouseWheel)) ? event.mouse.shiftState : event.keyDown.shiftState;
   return true;
 }
 
 int64_t TInputDecoder::NextDeadline() const {
   int64_t deadline = -1;
-  if (!pending.empty()) deadline = pendingSince + kEscTimeoutMs;
+  // While pasting, the bytes held back are a marker's start, which only the
+  // paste's own quiet time ends.
+  if (pasting) {
+    deadline = pasteLastByte + kPasteQuietMs;
+  } else if (!pending.empty()) {
+    deadline = pendingSince + kEscTimeoutMs;
+  }
   if (nextAuto >= 0 && (deadline < 0 || nextAuto < deadline)) deadline = nextAuto;
   return deadline;
 }
 
 void TInputDecoder::Expire(int64_t nowMs) {
-  if (!pending.empty() && pendingSince + kEscTimeoutMs <= nowMs) ResolveUnfinished();
+  if (pasting) {
+    if (pasteLastByte + kPasteQuietMs <= nowMs) {
+      // A marker's start still held back is taken for a broken end marker.
+      pending.clear();
+      pendingSince = -1;
+      EndPaste();
+    }
+  } else if (!pending.empty() && pendingSince + kEscTimeoutMs <= nowMs) {
+    ResolveUnfinished();
+  }
   if (nextAuto >= 0 && nextAuto <= nowMs) {
     EmitMouse(evMouseAuto, heldButtons, false);
     // One repeat per call: a program that was busy gets one, not a burst.
@@ -195,6 +221,11 @@ void TInputDecoder::DecodePending(int64_t nowMs) {
   while (pos < pending.size()) {
     size_t used = 0;
     const std::string_view rest(pending.data() + pos, pending.size() - pos);
+    if (pasting) {
+      pos += TakePasteBytes(rest, nowMs);
+      if (pasting) break;  // all taken, or a marker's start waits for more
+      continue;
+    }
     if (DecodeOne(rest, nowMs, used) == TParse::NeedMore) break;
     pos += std::max<size_t>(used, 1);
   }
@@ -292,6 +323,12 @@ TInputDecoder::TParse TInputDecoder::DecodeCsi(std::string_view rest, int64_t no
   }
   used = i + 1;
   const std::string_view sequence = rest.substr(0, used);
+  if (sequence == kPasteStart) {
+    pasting = true;
+    pasteLastByte = nowMs;
+    pasteText = TPastedText{};
+    return TParse::Done;
+  }
   if (DecodeTableSequence(sequence)) return TParse::Done;
   const std::string_view params = rest.substr(2, i - 2);
   if (!params.empty() && params[0] == '<') {
@@ -473,7 +510,7 @@ void TInputDecoder::DecodeCsiKey(std::string_view params, char final) {
     case 34:
       return EmitFunctionKey(p[0] - 24, static_cast<uint8_t>(shift | kbLeftShift));
     default:
-      return;  // includes the paste brackets 200 and 201
+      return;  // includes a paste's end marker without its start
   }
 }
 
@@ -580,13 +617,23 @@ void TInputDecoder::DecodeX10Mouse(uint8_t cb, uint8_t cx, uint8_t cy, int64_t n
 // (4 Shift, 8 Alt, 16 Ctrl), motion (32) and wheel (64); x and y count from 1.
 void TInputDecoder::MouseReport(int code, bool release, int x, int y, int64_t nowMs) {
   if (x < 1 || y < 1) return;
-  if (code & (64 | 128)) return;  // the wheel and extra buttons: the PC mouse had none
+  if (code & 128) return;  // buttons 8 to 11: the PC mouse had none
   uint8_t shift = 0;
   if (code & 4) shift |= kbLeftShift;
   if (code & 8) shift |= kbAltShift;
   if (code & 16) shift |= kbCtrlShift;
   const TPoint where{static_cast<int16_t>(std::min(x - 1, 32767)),
                      static_cast<int16_t>(std::min(y - 1, 32767))};
+  if (code & 64) {
+    // The wheel: buttons 4 and 5 turn it up and down, 6 and 7 (tilting it
+    // sideways) have no use here. Its notches are never released or dragged.
+    const int wheelButton = code & 3;
+    if (release || (code & 32) || wheelButton > 1) return;
+    lastWhere = where;
+    lastMouseShift = shift;
+    EmitWheel(wheelButton == 0 ? -1 : 1);
+    return;
+  }
   static constexpr uint8_t kButtonOf[4] = {mbLeftButton, mbMiddleButton, mbRightButton, 0};
   const uint8_t button = kButtonOf[code & 3];
   const bool motion = (code & 32) != 0;
@@ -635,6 +682,71 @@ void TInputDecoder::ResolveUnfinished() {
   }
   pending.clear();
   pendingSince = -1;
+}
+
+// Takes the bytes of a paste up to its end marker, dropping the start markers
+// of pastes nested in it; returns how many bytes it took. The paste goes on
+// when the bytes ran out, or when they end in what may become a marker.
+size_t TInputDecoder::TakePasteBytes(std::string_view rest, int64_t nowMs) {
+  pasteLastByte = nowMs;
+  size_t pos = 0;
+  while (pos < rest.size()) {
+    const size_t escape = rest.find('\x1b', pos);
+    if (escape == std::string_view::npos) {
+      AppendPasteText(rest.substr(pos));
+      return rest.size();
+    }
+    AppendPasteText(rest.substr(pos, escape - pos));
+    const std::string_view tail = rest.substr(escape);
+    if (tail.starts_with(kPasteEnd)) {
+      EndPaste();
+      return escape + kPasteEnd.size();
+    }
+    if (tail.starts_with(kPasteStart)) {
+      pos = escape + kPasteStart.size();
+      continue;
+    }
+    if (tail.size() < kPasteEnd.size() &&
+        (kPasteEnd.starts_with(tail) || kPasteStart.starts_with(tail))) {
+      return escape;
+    }
+    AppendPasteText(tail.substr(0, 1));  // an Esc byte of the pasted text
+    pos = escape + 1;
+  }
+  return rest.size();
+}
+
+void TInputDecoder::AppendPasteText(std::string_view bytes) {
+  if (pasteText.tooLong || bytes.empty()) return;
+  const size_t room = kMaxPasteBytes - pasteText.text.size();
+  if (bytes.size() > room) {
+    pasteText.text.append(bytes.substr(0, room));
+    pasteText.tooLong = true;
+    return;
+  }
+  pasteText.text.append(bytes);
+}
+
+// Ends the paste being received and queues it as one event; an empty paste
+// gives none.
+void TInputDecoder::EndPaste() {
+  pasting = false;
+  pasteLastByte = -1;
+  TPastedText paste = std::move(pasteText);
+  pasteText = TPastedText{};
+  if (paste.text.empty() && !paste.tooLong) return;
+  if (events.size() >= kMaxQueuedEvents) return;
+  events.push_back(TEvent::Command(cmPastedText));
+  pastes.push_back(std::move(paste));
+}
+
+void TInputDecoder::EmitWheel(int notches) {
+  TEvent event;
+  event.what = evMouseWheel;
+  event.mouse.where = lastWhere;
+  event.mouse.shiftState = lastMouseShift;
+  event.mouse.wheel = static_cast<int8_t>(notches);
+  Push(event);
 }
 
 void TInputDecoder::EmitNamedKey(TNamedKey key, uint8_t shift) {

@@ -59,8 +59,10 @@ uint8_t ShiftOfModifier(int modifier);
 // by byte on a fake clock. Timed decisions (a lone Esc, mouse auto-repeat) are
 // made by Expire, or by the next Feed once their time has come.
 // Mouse events: evMouseDown carries every button then held, evMouseUp the
-// button released, evMouseMove and evMouseAuto the buttons held; the wheel
-// is not reported.
+// button released, evMouseMove and evMouseAuto the buttons held, and
+// evMouseWheel one notch up or down. A bracketed paste (the terminal's
+// CSI 200~ ... CSI 201~) becomes one cmPastedText command event, whose text
+// stays valid until the next Pop.
 class TInputDecoder {
  public:
   // How long a lone Esc (or any unfinished sequence) waits for its next byte.
@@ -74,6 +76,12 @@ class TInputDecoder {
   static constexpr int64_t kAutoRepeatMs = 50;
   // Events waiting beyond this many are dropped rather than kept.
   static constexpr size_t kMaxQueuedEvents = 4096;
+  // A paste whose next byte has not come within this time is taken as ended:
+  // its end marker was lost, and the keys typed next must reach the program.
+  static constexpr int64_t kPasteQuietMs = 500;
+  // A paste keeps at most this many bytes. A longer one is delivered as too
+  // long, and what follows of it up to its end is dropped, not typed.
+  static constexpr size_t kMaxPasteBytes = size_t{1} << 20;
 
   explicit TInputDecoder(TKeyTable keys = {});
 
@@ -109,6 +117,10 @@ class TInputDecoder {
   void DecodeX10Mouse(uint8_t cb, uint8_t cx, uint8_t cy, int64_t nowMs);
   void MouseReport(int code, bool release, int x, int y, int64_t nowMs);
   void ResolveUnfinished();
+  size_t TakePasteBytes(std::string_view rest, int64_t nowMs);
+  void AppendPasteText(std::string_view bytes);
+  void EndPaste();
+  void EmitWheel(int notches);
   void EmitNamedKey(TNamedKey key, uint8_t shift);
   void EmitFunctionKey(int number, uint8_t shift);
   void EmitKey(uint16_t keyCode, uint8_t shift);
@@ -120,6 +132,12 @@ class TInputDecoder {
   int64_t pendingSince = -1;  // when its latest byte came
   std::deque<TEvent> events;
   uint8_t shiftState = 0;
+
+  bool pasting = false;            // between a paste's start and its end
+  int64_t pasteLastByte = -1;      // when its latest byte came
+  TPastedText pasteText;           // the paste being received
+  std::deque<TPastedText> pastes;  // the texts of the paste events in `events`
+  TPastedText poppedPaste;         // the text of the paste event Pop gave last
 
   uint8_t heldButtons = 0;
   TPoint lastWhere;

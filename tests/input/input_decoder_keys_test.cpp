@@ -356,8 +356,8 @@ TEST(InputDecoderKeys, UnknownAndBrokenSequencesAreDroppedAndDecodingGoesOn) {
       {"\x1b[99~a", {0x1E61}},  // no such key number
       {"\x1b[?1;2c"
        "a",
-       {0x1E61}},                         // a terminal's answer to a query
-      {"\x1b[200~b\x1b[201~", {0x3062}},  // paste brackets
+       {0x1E61}},                // a terminal's answer to a query
+      {"\x1b[201~b", {0x3062}},  // a paste's end marker without its start
       {"\x1b[12\x03"
        "c",
        {kbCtrlC, 0x2E63}},           // broken off by a control byte
@@ -365,9 +365,9 @@ TEST(InputDecoderKeys, UnknownAndBrokenSequencesAreDroppedAndDecodingGoesOn) {
       {"\x1b[<0;5M"
        "d",
        {0x2064}},  // a mouse report short of a number
-      {"\x1b[<64;5;5M"
+      {"\x1b[<128;5;5M"
        "e",
-       {0x1265}},  // the wheel
+       {0x1265}},  // mouse buttons 8 to 11
       {"\x1bO\x01"
        "f",
        {kbAltO, kbCtrlA, 0x2166}},

@@ -63,7 +63,9 @@ TEST(InputDecoderMouse, PressDragAndReleaseArriveWhereTheyWereMadeInAnyPieces) {
        {{evMouseDown, mbLeftButton, 4, 1, false},
         {evMouseMove, mbLeftButton, 5, 2, false},
         {evMouseUp, mbLeftButton, 5, 2, false}}},
-      {"wheel and stray release ignored", Sgr(64, 5, 5) + Sgr(65, 5, 5) + Sgr(0, 5, 5, false), {}},
+      {"sideways wheel and stray release ignored",
+       Sgr(66, 5, 5) + Sgr(67, 5, 5) + Sgr(0, 5, 5, false),
+       {}},
       {"motion in the same cell is no move",
        Sgr(0, 5, 5) + Sgr(32, 5, 5) + Sgr(0, 5, 5, false),
        {{evMouseDown, mbLeftButton, 4, 4, false}, {evMouseUp, mbLeftButton, 4, 4, false}}},
@@ -198,3 +200,66 @@ TEST(InputDecoderMouse, LostReleaseEndsTheHold) {
 }
 
 }  // namespace
+
+TEST(InputDecoderMouse, WheelNotchesComeWithDirectionPlaceAndShift) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int wheel;
+    int x, y;
+    uint8_t shift;
+  };
+  const Case cases[] = {
+      {"SGR up", Sgr(64, 5, 6), -1, 4, 5, 0},
+      {"SGR down", Sgr(65, 80, 25), 1, 79, 24, 0},
+      {"SGR with Shift", Sgr(64 | 4, 2, 2), -1, 1, 1, kbLeftShift},
+      {"SGR with Ctrl", Sgr(65 | 16, 2, 2), 1, 1, 1, kbCtrlShift},
+      {"X10 up", X10(64, 3, 4), -1, 2, 3, 0},
+      {"X10 down", X10(65, 3, 4), 1, 2, 3, 0},
+  };
+  for (const Case& c : cases) {
+    for (const std::vector<size_t>& cuts : EveryCut(c.bytes.size())) {
+      SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(cuts.size() + 1) + " pieces");
+      TInputDecoder decoder;
+      const std::vector<TEvent> events = FeedInPieces(decoder, c.bytes, cuts);
+      ASSERT_EQ(events.size(), 1u);
+      EXPECT_EQ(events[0].what, evMouseWheel);
+      EXPECT_EQ(events[0].mouse.wheel, c.wheel);
+      EXPECT_EQ(events[0].mouse.buttons, 0);
+      EXPECT_EQ(events[0].mouse.where,
+                (TPoint{static_cast<int16_t>(c.x), static_cast<int16_t>(c.y)}));
+      EXPECT_EQ(events[0].mouse.shiftState, c.shift);
+      EXPECT_EQ(decoder.ShiftState(), c.shift);
+    }
+  }
+  // The release form some terminals send for a notch is no second notch.
+  TInputDecoder decoder;
+  decoder.Feed(Sgr(64, 5, 5) + Sgr(64, 5, 5, false), 0);
+  EXPECT_EQ(PopAll(decoder).size(), 1u);
+}
+
+TEST(InputDecoderMouse, WheelLeavesHeldButtonsAndDoubleClicksAlone) {
+  // A notch while the left button is held neither releases nor presses it,
+  // and the repeats of the hold go on.
+  TInputDecoder decoder;
+  decoder.Feed(Sgr(0, 4, 4), 0);
+  decoder.Feed(Sgr(65, 4, 4), 100);
+  decoder.Expire(TInputDecoder::kAutoFirstDelayMs);
+  decoder.Feed(Sgr(0, 4, 4, false), TInputDecoder::kAutoFirstDelayMs + 10);
+  std::vector<TEvent> events = PopAll(decoder);
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].what, evMouseDown);
+  EXPECT_EQ(events[1].what, evMouseWheel);
+  EXPECT_EQ(events[2].what, evMouseAuto);
+  EXPECT_EQ(events[2].mouse.buttons, mbLeftButton);
+  EXPECT_EQ(events[3].what, evMouseUp);
+
+  // A notch between two clicks on one cell does not break the double click.
+  decoder.Feed(Sgr(0, 9, 9) + Sgr(0, 9, 9, false), 2000);
+  decoder.Feed(Sgr(64, 9, 9), 2050);
+  decoder.Feed(Sgr(0, 9, 9), 2100);
+  events = PopAll(decoder);
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[3].what, evMouseDown);
+  EXPECT_TRUE(events[3].mouse.doubleClick);
+}
