@@ -243,6 +243,9 @@ void TDeskApp::LoadDesktop() {
   TRect r = GetExtent();
   r.Grow(0, -1);
   Desktop->Locate(r);
+  // Locate has kept the windows reachable when the size changed; a desktop
+  // of this very size may still hold a window off the screen.
+  Desktop->KeepWindowsReachable();
   if (clipboard) ReinsertClipboard(std::move(clipboard));
 }
 

@@ -59,6 +59,19 @@ void InsertButtons(TDialog& dialog, uint16_t options) {
   first->Select();
 }
 
+// Runs a message box in `bounds` on `desktop`, with `viewOptions` added to
+// the dialog's options.
+uint16_t RunMessageBox(TGroup& desktop, const TRect& bounds, std::string_view text,
+                       std::initializer_list<TFormatArg> params, uint16_t options,
+                       uint16_t viewOptions) {
+  auto dialog = std::make_unique<TDialog>(bounds, TitleOf(options));
+  dialog->options |= viewOptions;
+  dialog->Insert(new TStaticText(TRect(3, 2, dialog->size.x - 2, dialog->size.y - 3),
+                                 FormatStr(text, params)));
+  InsertButtons(*dialog, options);
+  return desktop.ExecView(dialog.get());
+}
+
 }  // namespace
 
 void SetMessageBoxOwner(TMessageBoxOwner owner) { messageBoxOwner = owner; }
@@ -67,16 +80,15 @@ uint16_t MessageBoxRect(const TRect& bounds, std::string_view text, std::initial
                         uint16_t options) {
   TGroup* desktop = messageBoxOwner ? messageBoxOwner() : nullptr;
   if (!desktop) return cmCancel;
-  auto dialog = std::make_unique<TDialog>(bounds, TitleOf(options));
-  dialog->Insert(new TStaticText(TRect(3, 2, dialog->size.x - 2, dialog->size.y - 3), FormatStr(text, params)));
-  InsertButtons(*dialog, options);
-  return desktop->ExecView(dialog.get());
+  return RunMessageBox(*desktop, bounds, text, params, options, 0);
 }
 
+// The box is marked centred, so that it stays centred when the desktop
+// changes size while it is open.
 uint16_t MessageBox(std::string_view text, std::initializer_list<TFormatArg> params, uint16_t options) {
   TGroup* desktop = messageBoxOwner ? messageBoxOwner() : nullptr;
   if (!desktop) return cmCancel;
   TRect bounds(0, 0, kMessageBoxWidth, kMessageBoxHeight);
   bounds.Move((desktop->size.x - kMessageBoxWidth) / 2, (desktop->size.y - kMessageBoxHeight) / 2);
-  return MessageBoxRect(bounds, text, params, options);
+  return RunMessageBox(*desktop, bounds, text, params, options, ofCentered);
 }

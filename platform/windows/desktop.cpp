@@ -1,10 +1,12 @@
 #include "platform/windows/desktop.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/streams/stream.h"
 #include "platform/windows/background.h"
 #include "platform/windows/sub_view_ref.h"
+#include "platform/windows/window.h"
 
 bool IsTileableWindow(const TView* view) {
   return (view->options & ofTileable) && (view->state & sfVisible);
@@ -28,6 +30,29 @@ int16_t Split(int from, int length, int index, int parts) {
   return static_cast<int16_t>(from + length * index / parts);
 }
 
+// Where a view centred along one axis of an owner `ownerSize` wide starts,
+// as a group places a centred view it takes in.
+int16_t CentredOrigin(int ownerSize, int viewSize) {
+  return static_cast<int16_t>((ownerSize - viewSize) / 2);
+}
+
+// The bounds that put the whole title bar (the top row) of `window` on a
+// desktop of `area`, or its bounds as they are when it lies there already.
+TRect ReachableBounds(TWindow& window, TPoint area) {
+  const TRect r = window.GetBounds();
+  if (r.a.x >= 0 && r.b.x <= area.x && r.a.y >= 0 && r.a.y < area.y) return r;
+  TPoint minSize, maxSize;
+  window.SizeLimits(minSize, maxSize);
+  const int width = std::max<int>(minSize.x, std::min<int>(r.Width(), maxSize.x));
+  const int height = std::max<int>(minSize.y, std::min<int>(r.Height(), maxSize.y));
+  const int x = std::clamp<int>(r.a.x, 0, std::max(0, area.x - width));
+  // A window below the desktop comes up as far as it needs to show whole.
+  int y = r.a.y;
+  if (y < 0) y = 0;
+  if (y >= area.y) y = std::max(0, area.y - height);
+  return TRect(x, y, x + width, y + height);
+}
+
 }  // namespace
 
 TDesktop::TDesktop(const TRect& bounds) : TDesktop(bounds, &TDesktop::InitBackground) {}
@@ -49,6 +74,68 @@ void TDesktop::Store(TStream& stream) const {
   TGroup::Store(stream);
   PutSubViewPtr(stream, *this, background);
   stream.WriteBool(tileColumnsFirst);
+}
+
+void TDesktop::ChangeBounds(const TRect& bounds) {
+  // A window moved only to stay reachable takes its own place again first,
+  // so that it follows the size change from there.
+  for (auto& view : subViews) {
+    auto* window = dynamic_cast<TWindow*>(view.get());
+    if (!window || !window->displacement) continue;
+    const TWindow::TDisplacement moved = *window->displacement;
+    window->displacement.reset();
+    if (window->GetBounds() == moved.given) window->ChangeBounds(moved.wanted);
+  }
+  // A view centred before the change is centred after it; one the user has
+  // moved away from the centre keeps its place.
+  struct TCentred {
+    TView* view;
+    bool x;
+    bool y;
+  };
+  std::vector<TCentred> centred;
+  for (auto& view : subViews) {
+    const bool x =
+        (view->options & ofCenterX) && view->origin.x == CentredOrigin(size.x, view->size.x);
+    const bool y =
+        (view->options & ofCenterY) && view->origin.y == CentredOrigin(size.y, view->size.y);
+    if (x || y) centred.push_back({view.get(), x, y});
+  }
+  TGroup::ChangeBounds(bounds);
+  bool moved = false;
+  for (const TCentred& c : centred) {
+    TRect r = c.view->GetBounds();
+    r.Move(c.x ? CentredOrigin(size.x, r.Width()) - r.a.x : 0,
+           c.y ? CentredOrigin(size.y, r.Height()) - r.a.y : 0);
+    if (r == c.view->GetBounds()) continue;
+    // Moved as it is: a centred view wider than the desktop is not cut to it
+    // here, so that it still counts as centred once there is room again.
+    c.view->ChangeBounds(r);
+    moved = true;
+  }
+  if (PlaceWindowsReachably() || moved) DrawView();
+}
+
+void TDesktop::KeepWindowsReachable() {
+  if (PlaceWindowsReachably()) DrawView();
+}
+
+bool TDesktop::PlaceWindowsReachably() {
+  bool moved = false;
+  for (auto& view : subViews) {
+    auto* window = dynamic_cast<TWindow*>(view.get());
+    if (!window) continue;
+    const TRect before = window->GetBounds();
+    const TRect reachable = ReachableBounds(*window, size);
+    if (reachable == before) continue;
+    window->ChangeBounds(reachable);
+    moved = true;
+    // A window moved again before it got back keeps the place it wanted.
+    const bool stillDisplaced = window->displacement && window->displacement->given == before;
+    const TRect wanted = stillDisplaced ? window->displacement->wanted : before;
+    window->displacement = TWindow::TDisplacement{wanted, reachable};
+  }
+  return moved;
 }
 
 void TDesktop::HandleEvent(TEvent& event) {

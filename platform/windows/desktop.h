@@ -21,6 +21,10 @@ class TDesktop : public TGroup {
   // (0 for none) and the tiling-order flag.
   explicit TDesktop(TStream& stream);
 
+  // Lays the windows out for the new size: a window the desktop had moved
+  // to keep it reachable goes back to where it was, a centred view stays
+  // centred, and then every window is kept reachable.
+  void ChangeBounds(const TRect& bounds) override;
   void HandleEvent(TEvent& event) override;
   void Store(TStream& stream) const override;
 
@@ -40,6 +44,10 @@ class TDesktop : public TGroup {
   // and below the one behind it, all reaching to the area's bottom-right
   // corner; the frontmost is the smallest.
   void Cascade(const TRect& area);
+  // Moves every window, shown or hidden, whose title bar is not wholly on the
+  // desktop back onto it, shrunk to its size limits when it is too big for
+  // the desktop, and notes the move in the window's displacement.
+  void KeepWindowsReachable();
 
   TBackground* background = nullptr;
   bool tileColumnsFirst = false;
@@ -50,6 +58,8 @@ class TDesktop : public TGroup {
   void SelectNextWindow();
   // Sends the current window to the back, just in front of the background.
   void SendCurrentToBack();
+  // KeepWindowsReachable without the drawing; true when a window moved.
+  bool PlaceWindowsReachably();
 };
 
 // True for a sub-view that Tile and Cascade arrange.

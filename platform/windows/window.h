@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -76,6 +77,16 @@ class TWindow : public TGroup {
 
   // The smallest window size.
   static constexpr TPoint kMinWindowSize{16, 6};
+
+  // Set while the desktop keeps the window moved (or shrunk) so that its
+  // title bar stays on a screen too small for it: the bounds it would have
+  // had and those it was given. It goes back when the room comes back,
+  // unless it has been moved since. Never stored.
+  struct TDisplacement {
+    TRect wanted;
+    TRect given;
+  };
+  std::optional<TDisplacement> displacement;
 
   // Moves (dmDragMove) or resizes (dmDragGrow) the window within its owner
   // and its size limits, by the mouse or, from a key event, by the keys.

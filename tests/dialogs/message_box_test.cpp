@@ -138,6 +138,23 @@ TEST_F(MessageBoxesTest, MessageBoxRectUsesTheGivenRectangle) {
   EXPECT_EQ(seen.buttonBounds[0], TRect(3, 4, 13, 6)) << "buttons sit on the last rows of a 7-row box";
 }
 
+// A box the program centred stays centred while the terminal changes size;
+// one given its own rectangle keeps it.
+TEST_F(MessageBoxesTest, AnOpenBoxStaysCentredWhenTheScreenChangesSize) {
+  std::vector<TRect> centred, placed;
+  auto look = [](std::vector<TRect>& seen) { return [&seen] { seen.push_back(Look().bounds); }; };
+  platform.Resize(100, 30).Then(look(centred)).Resize(80, 25).Then(look(centred)).Key("Enter");
+  EXPECT_EQ(MessageBox("Hello", {}, mfInformation | mfOKButton), cmOK);
+  // Desktops of 100 by 28 and 80 by 23.
+  EXPECT_EQ(centred, (std::vector<TRect>{TRect(30, 9, 70, 18), TRect(20, 7, 60, 16)}));
+
+  platform.Resize(100, 30).Then(look(placed)).Resize(80, 25).Key("Enter");
+  EXPECT_EQ(MessageBoxRect(TRect(20, 15, 60, 22), "Replace this occurence?", {},
+                           mfInformation | mfYesNoCancel),
+            cmYes);
+  EXPECT_EQ(placed, (std::vector<TRect>{TRect(20, 15, 60, 22)}));
+}
+
 TEST_F(MessageBoxesTest, WithoutADesktopNothingIsShownAndTheAnswerIsCancel) {
   SetMessageBoxOwner(nullptr);
   EXPECT_EQ(MessageBox("Nobody sees this", {}, mfError | mfOKButton), cmCancel);

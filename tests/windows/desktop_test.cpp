@@ -197,4 +197,124 @@ TEST_F(DesktopTest, NextSkipsHiddenWindowsAndOneWindowStaysCurrent) {
   EXPECT_EQ(ZOrder(), (std::vector<std::string>{"A"}));
 }
 
+// Windows that keep their size when the desktop changes (dialogs, the
+// calendar), placed where a smaller screen cannot show their title bars.
+class ReachableTest : public WindowsTest {
+ protected:
+  TWindow* AddFixed(const TRect& bounds, std::string_view title) {
+    TWindow* window = AddWindow(bounds, title);
+    window->growMode = 0;
+    return window;
+  }
+  // True when the whole top row of `view` lies on the desktop.
+  static bool TitleBarOnDesktop(const TView* view) {
+    const TRect r = view->GetBounds();
+    return r.a.x >= 0 && r.b.x <= Desktop->size.x && r.a.y >= 0 && r.a.y < Desktop->size.y;
+  }
+};
+
+TEST_F(ReachableTest, AShrunkScreenBringsEveryTitleBarOnAndTheRoomComingBackPutsThemBack) {
+  struct Case {
+    const char* title;
+    TRect bounds;
+    TRect onSmallScreen;  // the desktop is 40 by 10
+  };
+  const Case cases[] = {
+      {"Right", TRect(50, 2, 70, 8), TRect(20, 2, 40, 8)},
+      {"Below", TRect(10, 15, 30, 21), TRect(10, 4, 30, 10)},
+      {"Partly off", TRect(30, 8, 50, 14), TRect(20, 8, 40, 14)},
+      {"Fits", TRect(5, 3, 25, 9), TRect(5, 3, 25, 9)},
+      {"Too wide", TRect(4, 0, 64, 8), TRect(0, 0, 40, 8)},
+      {"Hidden", TRect(60, 16, 78, 22), TRect(22, 4, 40, 10)},
+  };
+  std::vector<TWindow*> windows;
+  for (const Case& c : cases) windows.push_back(AddFixed(c.bounds, c.title));
+  windows.back()->Hide();
+  platform.Resize(40, 12);
+  platform.Then([&] {
+    for (size_t i = 0; i < windows.size(); ++i) {
+      EXPECT_EQ(windows[i]->GetBounds(), cases[i].onSmallScreen) << cases[i].title;
+    }
+  });
+  platform.Resize(80, 25);
+  Run();
+  for (size_t i = 0; i < windows.size(); ++i) {
+    EXPECT_EQ(windows[i]->GetBounds(), cases[i].bounds) << cases[i].title;
+    EXPECT_FALSE(windows[i]->displacement) << cases[i].title;
+  }
+}
+
+TEST_F(ReachableTest, AWindowMovedWhileTheScreenIsSmallStaysWhereItWasPut) {
+  TWindow* moved = AddFixed(TRect(50, 2, 70, 8), "Moved");
+  TWindow* left = AddFixed(TRect(60, 12, 80, 18), "Left alone");
+  platform.Resize(40, 12);
+  platform.Then([&] { moved->MoveTo(1, 1); });
+  // Still too small for the other one: it moves on from where it wanted to be.
+  platform.Resize(30, 12);
+  platform.Then([&] {
+    EXPECT_EQ(moved->GetBounds(), TRect(1, 1, 21, 7));
+    EXPECT_EQ(left->GetBounds(), TRect(10, 4, 30, 10));
+  });
+  platform.Resize(80, 25);
+  Run();
+  EXPECT_EQ(moved->GetBounds(), TRect(1, 1, 21, 7));
+  EXPECT_EQ(left->GetBounds(), TRect(60, 12, 80, 18));
+}
+
+TEST_F(ReachableTest, WindowsThatFollowTheDesktopKeepTheirTitleBarsOnIt) {
+  // Edit windows scale with the desktop; their smallest size can still push
+  // them past its edge.
+  TWindow* corner = AddWindow(TRect(64, 17, 80, 23), "Corner");
+  corner->options |= ofTileable;
+  platform.Resize(30, 8);
+  platform.Then([&] {
+    EXPECT_TRUE(TitleBarOnDesktop(corner)) << corner->GetBounds().a.x;
+    EXPECT_EQ(corner->size, (TPoint{16, 6}));
+  });
+  Run();
+}
+
+TEST_F(ReachableTest, NextNeverFocusesAWindowOffTheScreen) {
+  AddFixed(TRect(60, 2, 78, 8), "A");
+  AddFixed(TRect(2, 17, 22, 23), "B");
+  AddFixed(TRect(2, 2, 22, 8), "C");
+  platform.Resize(40, 12);
+  for (int i = 0; i < 4; ++i) {
+    platform.Command(cmNext).Then([&] {
+      ASSERT_NE(Desktop->current, nullptr);
+      EXPECT_TRUE(TitleBarOnDesktop(Desktop->current)) << CurrentTitle();
+    });
+  }
+  Run();
+}
+
+TEST_F(ReachableTest, CentredViewsStayCentredAndOneMovedAwayKeepsItsPlace) {
+  TWindow* centred = AddFixed(TRect(20, 8, 60, 15), "Centred");
+  centred->options |= ofCentered;
+  TWindow* across = AddFixed(TRect(20, 2, 60, 8), "Only across");
+  across->options |= ofCenterX;
+  TWindow* movedAway = AddFixed(TRect(3, 3, 43, 10), "Moved away");
+  movedAway->options |= ofCentered;
+  struct Step {
+    int width, height;
+    TRect centred, across, movedAway;
+  };
+  const Step steps[] = {
+      {100, 30, TRect(30, 10, 70, 17), TRect(30, 2, 70, 8), TRect(3, 3, 43, 10)},
+      // Narrower than the boxes: centred they would start left of the desktop,
+      // so they are cut to its width at its left edge until there is room.
+      {30, 12, TRect(0, 1, 30, 8), TRect(0, 2, 30, 8), TRect(0, 3, 30, 10)},
+      {80, 25, TRect(20, 8, 60, 15), TRect(20, 2, 60, 8), TRect(3, 3, 43, 10)},
+  };
+  for (const Step& step : steps) {
+    platform.Resize(step.width, step.height).Then([&] {
+      SCOPED_TRACE(step.width);
+      EXPECT_EQ(centred->GetBounds(), step.centred);
+      EXPECT_EQ(across->GetBounds(), step.across);
+      EXPECT_EQ(movedAway->GetBounds(), step.movedAway);
+    });
+  }
+  Run();
+}
+
 }  // namespace
