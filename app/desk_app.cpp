@@ -167,8 +167,12 @@ void TDeskApp::NewEditWindow() {
 
 // A window whose editor refuses its file is dropped by InsertWindow; only the
 // editor's own message has been shown.
-void TDeskApp::InsertEditWindow(std::string_view fileName) {
-  InsertWindow(new TTextWindow(TRect(0, 0, 80, 23), fileName, wnNoNumber));
+void TDeskApp::InsertEditWindow(std::string_view fileName, TMissingFile missing) {
+  InsertWindow(new TTextWindow(TRect(0, 0, 80, 23), fileName, wnNoNumber, missing));
+}
+
+void TDeskApp::OpenFiles(const std::vector<std::string>& fileNames) {
+  for (const std::string& name : fileNames) InsertEditWindow(name, TMissingFile::startEmpty);
 }
 
 // Runs the Open dialog on "*.*"; unless it is cancelled, the chosen full path

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "editor/text_file_editor.h"
 #include "platform/app/application.h"
 
 class TTimeView;
@@ -35,6 +38,9 @@ class TDeskApp : public TApplication {
   void About();
   void NewEditWindow();
   void OpenFile();
+  // Opens each named file in an edit window as File/Open would, later ones
+  // in front; a name that names no file yet opens an empty text under it.
+  void OpenFiles(const std::vector<std::string>& fileNames);
   void OpenCalendar();
   void OpenCalculator();
   // Reads the desktop file and makes its desktop the program's.
@@ -51,7 +57,8 @@ class TDeskApp : public TApplication {
   void InsertClock();
   void InsertClipboard();
   // Inserts an edit window of 80 by 23 at the desktop's top-left on `fileName`.
-  void InsertEditWindow(std::string_view fileName);
+  void InsertEditWindow(std::string_view fileName,
+                        TMissingFile missing = TMissingFile::reportError);
   void ReinsertClipboard(std::unique_ptr<TView> clipboard);
   void ForgetClipboard();
   void ShowClipboard();

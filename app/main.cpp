@@ -1,6 +1,10 @@
+#include <unistd.h>
+
 #include <clocale>
+#include <cstdio>
 #include <new>
 
+#include "app/command_line.h"
 #include "app/desk_app.h"
 
 namespace {
@@ -11,11 +15,27 @@ alignas(TDeskApp) unsigned char applicationStorage[sizeof(TDeskApp)];
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+  const TCommandLine commandLine = TCommandLine::Parse(argc, argv);
+  if (commandLine.action != TCommandLine::Action::run) {
+    const TCommandLineReply reply = commandLine.Reply();
+    std::FILE* out = reply.toStandardError ? stderr : stdout;
+    // Help that cannot be written (a full disk) is no success.
+    if (std::fputs(reply.text.c_str(), out) < 0 || std::fflush(out) != 0) return 1;
+    return reply.exitCode;
+  }
+  // Without a terminal on both sides there is no screen to draw and no
+  // keyboard to read: say so before the terminal or the desktop file is
+  // touched.
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    std::fputs(kNotATerminalMessage, stderr);
+    return kExitUsage;
+  }
   // Only the character type comes from the user's locale, for the terminal's
   // encoding; numbers and everything else keep the C rules.
   std::setlocale(LC_CTYPE, "");
   auto* application = new (applicationStorage) TDeskApp;
+  application->OpenFiles(commandLine.fileNames);
   application->About();
   application->Run();
   application->~TDeskApp();

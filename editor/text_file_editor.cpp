@@ -22,7 +22,7 @@ uint16_t RoundedBufferSize(uint32_t needed) {
 
 TTextFileEditor::TTextFileEditor(const TRect& bounds, TScrollBar* aHorizScroll,
                                  TScrollBar* aVertScroll, TCursorIndicator* aIndicator,
-                                 std::string_view aFileName)
+                                 std::string_view aFileName, TMissingFile missing)
     : TTextEditor(bounds, aHorizScroll, aVertScroll, aIndicator, 0, TDeferBuffer{}) {
   ObtainBuffer(/*lockUntilExposed=*/false);
   if (aFileName.empty()) return;
@@ -35,6 +35,7 @@ TTextFileEditor::TTextFileEditor(const TRect& bounds, TScrollBar* aHorizScroll,
     valid = false;
     return;
   }
+  if (missing == TMissingFile::startEmpty && !FileSystem().Exists(fileName)) return;
   if (valid) valid = LoadFromFile();
 }
 

@@ -17,6 +17,12 @@ constexpr uint16_t kLargestStepped = 0xF000;
 // up to 61440, and 65520 above that.
 uint16_t RoundedBufferSize(uint32_t needed);
 
+// What a file editor made on a name does when no file has that name: the
+// read error of a file that cannot be opened (File/Open), or an empty text
+// under the name, which the first save creates (a name given to the program
+// to start with).
+enum class TMissingFile : uint8_t { reportError, startEmpty };
+
 // The editor bound to a disk file: it reads the file whole when it is made or
 // reloaded from the desktop file, writes it back (keeping the previous
 // version as a ".BAK" file) on Save, asks for a name when the text is
@@ -27,9 +33,11 @@ class TTextFileEditor : public TTextEditor {
  public:
   // An empty name makes an untitled editor; any other is expanded to a full
   // path and its file loaded. A file that cannot be loaded is reported and
-  // leaves the editor not valid.
+  // leaves the editor not valid; a name that names nothing yet may start an
+  // empty text instead (`missing`).
   TTextFileEditor(const TRect& bounds, TScrollBar* aHorizScroll, TScrollBar* aVertScroll,
-                  TCursorIndicator* aIndicator, std::string_view aFileName);
+                  TCursorIndicator* aIndicator, std::string_view aFileName,
+                  TMissingFile missing = TMissingFile::reportError);
   // Reads the editor's record, its file name, selection and cursor, and
   // reads the file again; the text itself is not stored.
   explicit TTextFileEditor(TStream& stream);

@@ -23,7 +23,8 @@ T* InsertHidden(TGroup& group, T* view) {
 
 }  // namespace
 
-TTextWindow::TTextWindow(const TRect& bounds, std::string_view aFileName, int16_t aNumber)
+TTextWindow::TTextWindow(const TRect& bounds, std::string_view aFileName, int16_t aNumber,
+                         TMissingFile missing)
     : TWindow(bounds, "", aNumber) {
   options |= ofTileable;
   const int16_t w = size.x;
@@ -31,8 +32,8 @@ TTextWindow::TTextWindow(const TRect& bounds, std::string_view aFileName, int16_
   auto* horizontal = InsertHidden(*this, new TScrollBar(TRect(18, h - 1, w - 2, h)));
   auto* vertical = InsertHidden(*this, new TScrollBar(TRect(w - 1, 1, w, h - 1)));
   auto* indicator = InsertHidden(*this, new TCursorIndicator(TRect(2, h - 1, 16, h)));
-  editor =
-      new TTextFileEditor(TRect(1, 1, w - 1, h - 1), horizontal, vertical, indicator, aFileName);
+  editor = new TTextFileEditor(TRect(1, 1, w - 1, h - 1), horizontal, vertical, indicator,
+                               aFileName, missing);
   Insert(editor);
 }
 

@@ -3,9 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "editor/text_file_editor.h"
 #include "platform/windows/window.h"
-
-class TTextFileEditor;
 
 // The stream type of an edit window.
 constexpr uint16_t otTextWindow = 74;
@@ -20,7 +19,9 @@ constexpr int16_t kMinTextWindowWidth = 23;
 // active. The frame shows the file's full path, "Untitled" or "Clipboard".
 class TTextWindow : public TWindow {
  public:
-  TTextWindow(const TRect& bounds, std::string_view aFileName, int16_t aNumber);
+  // The editor takes `aFileName` and `missing` as TTextFileEditor does.
+  TTextWindow(const TRect& bounds, std::string_view aFileName, int16_t aNumber,
+              TMissingFile missing = TMissingFile::reportError);
   // The window's record, then the editor as a reference to one of its
   // sub-views; a reference to anything else rejects the object.
   explicit TTextWindow(TStream& stream);
