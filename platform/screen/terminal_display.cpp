@@ -1,11 +1,8 @@
 #include "platform/screen/terminal_display.h"
 
-#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,7 +11,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 
 // ncurses is included last: its macros (such as `clear` and `move`) would
 // clash with names in the standard headers.
@@ -29,18 +25,51 @@ namespace {
 // Mouse reporting off, in every mode the input layer may have turned on.
 constexpr std::string_view kMouseReportingOff = "\x1b[?1002l\x1b[?1006l\x1b[?1000l";
 
-// The curses colour of each CGA colour: CGA counts blue, green, cyan, red
-// where curses counts red, green, yellow, blue.
-constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+// The terminal colour of each CGA colour: CGA counts blue, green, cyan, red
+// where terminals count red, green, yellow, blue.
+constexpr int8_t kTerminalColor[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                      COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 // DECSCUSR shapes: blinking block for inserting, blinking underline otherwise,
 // as the PC's cursor blinked.
 constexpr int kBlockCursorShape = 1;
 constexpr int kUnderlineCursorShape = 3;
 
-short CursesColor(uint8_t cga) {
-  return static_cast<short>(kCursesColor[cga & 7] + ((cga & 8) ? 8 : 0));
+// A position of the last-sent copy whose content the terminal may have lost.
+constexpr uint32_t kUnknownCell = 0xFFFFFFFF;
+
+// The most lines a scroll of part of the screen is tried for.
+constexpr int kMaxScrolledLines = 4;
+
+int8_t TerminalColor(uint8_t cga) {
+  return static_cast<int8_t>(kTerminalColor[cga & 7] + ((cga & 8) ? 8 : 0));
+}
+
+uint32_t Packed(const TScreenCell& cell) {
+  return static_cast<uint32_t>(cell.ch) | (static_cast<uint32_t>(cell.attr) << 8);
+}
+
+bool IsBlank(const TScreenCell& cell) {
+  return cell.ch == ' ' || cell.ch == 0;
+}
+
+int Digits(int n) {
+  int digits = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+void AppendNumber(std::string& out, int n) {
+  char digits[12];
+  int length = 0;
+  do {
+    digits[length++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (length > 0) out += digits[--length];
 }
 
 bool LocaleIsUtf8() {
@@ -77,36 +106,64 @@ std::string Capability(const char* name) {
   return result;
 }
 
-// An unnamed file for ncurses to write into; it never blocks, so a screen
-// larger than any pipe can be drawn in one update.
-int CreateSpoolFile() {
-#ifdef MFD_CLOEXEC
-  int fd = ::memfd_create("quillmar-screen", MFD_CLOEXEC);
-  if (fd >= 0) return fd;
-#endif
-  FILE* temporary = std::tmpfile();
-  if (temporary == nullptr) return -1;
-  int fd2 = ::dup(fileno(temporary));
-  std::fclose(temporary);
-  if (fd2 >= 0) ::fcntl(fd2, F_SETFD, FD_CLOEXEC);
-  return fd2;
+bool Flag(const char* name) {
+  return tigetflag(name) > 0;
 }
 
-void IgnoreResizeSignal(int) {}
-
-// ncurses puts in a resize handler of its own where none is set; that handler
-// would make it read the size of its spool file. A handler that does nothing
-// keeps it out; the input layer installs the real one.
-void KeepCursesResizeHandlerOut() {
-  struct sigaction current {};
-  if (::sigaction(SIGWINCH, nullptr, &current) != 0) return;
-  if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL) {
-    struct sigaction action {};
-    action.sa_handler = IgnoreResizeSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGWINCH, &action, nullptr);
+// A parameterised string with its parameters put in, without padding.
+std::string Formatted(const std::string& raw, int a, int b) {
+  if (raw.empty()) return {};
+  const char* bytes = tiparm(raw.c_str(), a, b);
+  if (bytes == nullptr) return {};
+  std::string result;
+  for (const char* p = bytes; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end) {
+        p = end;
+        continue;
+      }
+    }
+    result += *p;
   }
+  return result;
+}
+
+// The length of a select-graphic-rendition sequence ("ESC [ params m") that
+// starts at `at`, or 0 when none does.
+size_t SgrLengthAt(std::string_view s, size_t at) {
+  if (at + 2 >= s.size() || s[at] != '\x1b' || s[at + 1] != '[') return 0;
+  size_t i = at + 2;
+  while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;
+  return i < s.size() && s[i] == 'm' ? i + 1 - at : 0;
+}
+
+// `s` with every run of adjacent select-graphic-rendition sequences merged
+// into one: "ESC[m ESC[93m ESC[44m" becomes "ESC[0;93;44m".
+std::string MergedSgr(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t length = SgrLengthAt(s, i);
+    if (length == 0) {
+      out += s[i++];
+      continue;
+    }
+    std::string params;
+    int count = 0;
+    while (length != 0) {
+      std::string_view body = s.substr(i + 2, length - 3);
+      if (count++ > 0) params += ';';
+      params += body.empty() ? std::string_view("0") : body;
+      i += length;
+      length = SgrLengthAt(s, i);
+    }
+    out += "\x1b[";
+    out += params;
+    out += 'm';
+  }
+  return out;
 }
 
 termios RawModes(const termios& found) {
@@ -128,6 +185,58 @@ termios RawModes(const termios& found) {
 
 }  // namespace
 
+// Recognises "prefix N suffix" and "prefix N middle M suffix" forms, with the
+// parameters counted from 0 or 1, by formatting a few sample values.
+void TTerminalParamString::Load(const char* name, int count) {
+  *this = TTerminalParamString{};
+  params = count;
+  raw = Capability(name);
+  if (raw.empty()) return;
+  const int samples[3][2] = {{7, 11}, {123, 45}, {0, 0}};
+  const std::string first = Formatted(raw, samples[0][0], samples[0][1]);
+  for (int base = 0; base <= 1 && !direct; ++base) {
+    const std::string a = std::to_string(samples[0][0] + base);
+    const std::string b = std::to_string(samples[0][1] + base);
+    const size_t at = first.find(a);
+    if (at == std::string::npos) continue;
+    const size_t rest = at + a.size();
+    const size_t second = params == 2 ? first.find(b, rest) : rest;
+    if (second == std::string::npos) continue;
+    prefix = first.substr(0, at);
+    middle = first.substr(rest, second - rest);
+    suffix = first.substr(params == 2 ? second + b.size() : rest);
+    offset = base;
+    direct = true;
+    for (const auto& sample : samples) {
+      std::string expected;
+      Append(expected, sample[0], sample[1]);
+      if (Formatted(raw, sample[0], sample[1]) != expected) direct = false;
+    }
+  }
+}
+
+void TTerminalParamString::Append(std::string& out, int a, int b) const {
+  if (!direct) {
+    out += Formatted(raw, a, b);
+    return;
+  }
+  out += prefix;
+  AppendNumber(out, a + offset);
+  if (params == 2) {
+    out += middle;
+    AppendNumber(out, b + offset);
+  }
+  out += suffix;
+}
+
+int TTerminalParamString::Length(int a, int b) const {
+  if (raw.empty()) return INT_MAX / 4;
+  if (!direct) return static_cast<int>(Formatted(raw, a, b).size());
+  int length = static_cast<int>(prefix.size() + suffix.size()) + Digits(a + offset);
+  if (params == 2) length += static_cast<int>(middle.size()) + Digits(b + offset);
+  return length;
+}
+
 TTerminalDisplay::TTerminalDisplay(int inFd, int outFd, std::string term)
     : inFd_(inFd), outFd_(outFd), term_(std::move(term)) {}
 
@@ -140,118 +249,154 @@ void TTerminalDisplay::Start() {
   UseUtf8Locale();
   ttyFd_ = ::isatty(inFd_) ? inFd_ : (::isatty(outFd_) ? outFd_ : -1);
   haveSavedModes_ = ttyFd_ >= 0 && ::tcgetattr(ttyFd_, &savedModes_) == 0;
-  // The handlers go in before ncurses starts, so that it installs none of its own.
   ArmTerminalRestore(outFd_, haveSavedModes_ ? ttyFd_ : -1,
                      haveSavedModes_ ? &savedModes_ : nullptr);
-  KeepCursesResizeHandlerOut();
-  if (!OpenCurses()) {
+  if (!OpenTerminfo()) {
     DisarmTerminalRestore();
     return;
   }
   started_ = true;
-  raw();
-  noecho();
-  nonl();
-  typeahead(-1);
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, FALSE);
-  scrollok(stdscr, FALSE);
-  leaveok(stdscr, TRUE);
+  LoadCapabilities();
   TakeTerminalModes();
   ChooseColors();
   size_ = {};
   FollowTerminalSize();
   ArmRestoreBytes();
+  out_.clear();
+  Send(caps_.smcup);
   // The keypad in application mode, so that its Enter arrives as Enter (tmux
   // sends a line feed for it otherwise, which is Ctrl+J); the input decoder
   // reads the cursor keys in either mode.
-  WriteOut(Capability("smkx"));
+  Send(caps_.smkx);
   // Back from the DOS shell or a second start: the rows the program asked for.
-  if (RowsDifferFromFound()) WriteOut(SizeRequest(requestedRows_, size_.x));
-  curs_set(0);
+  if (RowsDifferFromFound()) Send(SizeRequest(requestedRows_, size_.x));
+  Send(caps_.civis);
+  // The one clear of the screen, in the terminal's own colours; every cell
+  // is then drawn by the first flush.
+  Send(caps_.sgr0);
+  Send(caps_.clear);
+  look_ = TLook{};
+  lookKnown_ = true;
+  lookAttr_ = -1;
+  atX_ = caps_.clear.empty() ? -1 : 0;
+  atY_ = 0;
   sentCursor_ = TCursorState{};
   cursorKnown_ = true;
   cursorShapeChanged_ = false;
-  clearok(curscr, TRUE);
-  wnoutrefresh(stdscr);
-  doupdate();
-  ForwardCursesOutput();
+  SendPending();
   valid_ = false;
   TakeTerminalRetakenFlag();
 }
 
 void TTerminalDisplay::Stop() {
   if (!started_) return;
-  endwin();
-  ForwardCursesOutput();
-  WriteOut(std::string(AddedTerminalRestoreBytes()));
-  WriteOut(Capability("cnorm"));
-  WriteOut(Capability("rmkx"));
-  if (cursorShapeChanged_) WriteOut(cursorShapeReset_);
-  if (RowsDifferFromFound()) WriteOut(SizeRequest(foundSize_.y, foundSize_.x));
+  out_.clear();
+  Send(AddedTerminalRestoreBytes());
+  Send(caps_.sgr0);
+  Send(caps_.rmcup);
+  // The cursor is shown after leaving the alternate screen, for terminals
+  // that keep the cursor's visibility with each screen.
+  Send(caps_.cnorm);
+  Send(caps_.rmkx);
+  if (cursorShapeChanged_) Send(cursorShapeReset_);
+  if (RowsDifferFromFound()) Send(SizeRequest(foundSize_.y, foundSize_.x));
+  SendPending();
   if (haveSavedModes_) ::tcsetattr(ttyFd_, TCSADRAIN, &savedModes_);
   DisarmTerminalRestore();
-  CloseCurses();
+  CloseTerminfo();
   started_ = false;
   valid_ = false;
 }
 
-bool TTerminalDisplay::OpenCurses() {
-  spoolFd_ = CreateSpoolFile();
-  if (spoolFd_ < 0) return false;
-  spool_ = ::fdopen(spoolFd_, "w");
-  int inputCopy = ::dup(inFd_);
-  if (inputCopy < 0) inputCopy = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  input_ = inputCopy >= 0 ? ::fdopen(inputCopy, "r") : nullptr;
-  if (input_ == nullptr && inputCopy >= 0) ::close(inputCopy);
-  if (spool_ == nullptr || input_ == nullptr) {
-    CloseCurses();
-    return false;
-  }
+// Reads the terminal's description. A terminal that terminfo does not know,
+// or one that cannot place the cursor (TERM=dumb), is driven as the nearest
+// common full-screen one.
+bool TTerminalDisplay::OpenTerminfo() {
   std::string name = term_;
   if (name.empty()) {
     const char* env = std::getenv("TERM");
     name = env ? env : "";
   }
-  // A terminal that terminfo does not know, or one that cannot place the
-  // cursor (TERM=dumb), is driven as the nearest common full-screen one.
   for (const std::string& candidate :
        {name, std::string("xterm-256color"), std::string("xterm"), std::string("vt100")}) {
     if (candidate.empty()) continue;
-    curses_ = newterm(candidate.c_str(), spool_, input_);
-    if (curses_ == nullptr) continue;
-    if (!Capability("cup").empty()) break;
-    delscreen(curses_);
-    curses_ = nullptr;
-    ForwardCursesOutput();
+    int error = 0;
+    if (setupterm(candidate.c_str(), outFd_, &error) != OK) continue;
+    if (!Capability("cup").empty()) {
+      termName_ = candidate;
+      return true;
+    }
+    CloseTerminfo();
   }
-  if (curses_ == nullptr) {
-    CloseCurses();
-    return false;
-  }
-  set_term(curses_);
-  ForwardCursesOutput();
-  return true;
+  return false;
 }
 
-void TTerminalDisplay::CloseCurses() {
-  if (curses_) {
-    delscreen(curses_);
-    curses_ = nullptr;
-  }
-  ForwardCursesOutput();
-  if (spool_) {
-    std::fclose(spool_);
-  } else if (spoolFd_ >= 0) {
-    ::close(spoolFd_);
-  }
-  spool_ = nullptr;
-  spoolFd_ = -1;
-  if (input_) std::fclose(input_);
-  input_ = nullptr;
+void TTerminalDisplay::CloseTerminfo() {
+  if (cur_term) del_curterm(cur_term);
 }
 
-// ncurses would set the modes of its spool file; the terminal's are set here.
+void TTerminalDisplay::LoadCapabilities() {
+  TCapabilities& c = caps_;
+  c = TCapabilities{};
+  c.clear = Capability("clear");
+  c.smcup = Capability("smcup");
+  c.rmcup = Capability("rmcup");
+  c.smkx = Capability("smkx");
+  c.rmkx = Capability("rmkx");
+  c.civis = Capability("civis");
+  c.cnorm = Capability("cnorm");
+  c.cvvis = Capability("cvvis");
+  c.sgr0 = Capability("sgr0");
+  c.bold = Capability("bold");
+  c.rev = Capability("rev");
+  c.smul = Capability("smul");
+  c.el = Capability("el");
+  c.cr = Capability("cr");
+  c.home = Capability("home");
+  c.cuf1 = Capability("cuf1");
+  c.cub1 = Capability("cub1");
+  c.cud1 = Capability("cud1");
+  c.cuu1 = Capability("cuu1");
+  c.ind = Capability("ind");
+  c.ri = Capability("ri");
+  c.rmam = Capability("rmam");
+  c.smam = Capability("smam");
+  c.cup.Load("cup", 2);
+  c.csr.Load("csr", 2);
+  c.hpa.Load("hpa", 1);
+  c.vpa.Load("vpa", 1);
+  c.cuf.Load("cuf", 1);
+  c.cub.Load("cub", 1);
+  c.cud.Load("cud", 1);
+  c.cuu.Load("cuu", 1);
+  c.indn.Load("indn", 1);
+  c.rin.Load("rin", 1);
+  c.ech.Load("ech", 1);
+  c.il.Load("il", 1);
+  c.dl.Load("dl", 1);
+  c.autoMargins = Flag("am");
+  c.newlineGlitch = Flag("xenl");
+  c.backColorErase = Flag("bce");
+  c.moveInStandout = Flag("msgr");
+  TTerminalParamString setaf, setab;
+  setaf.Load("setaf", 1);
+  setab.Load("setab", 1);
+  for (int color = 0; color < 16; ++color) {
+    c.foreground[color].clear();
+    c.background[color].clear();
+    setaf.Append(c.foreground[color], color);
+    setab.Append(c.background[color], color);
+  }
+  for (int code = 0; code < 256; ++code) {
+    std::string utf8;
+    AppendUtf8(utf8, Cp437ToUnicode(static_cast<uint8_t>(code)));
+    glyphLength_[code] = static_cast<uint8_t>(std::min<size_t>(utf8.size(), 4));
+    std::memcpy(glyphs_[code], utf8.data(), glyphLength_[code]);
+  }
+}
+
+// The terminal is put in raw mode here, and given its found modes back on
+// every way out.
 void TTerminalDisplay::TakeTerminalModes() {
   if (!haveSavedModes_) return;
   termios raw = RawModes(savedModes_);
@@ -260,30 +405,18 @@ void TTerminalDisplay::TakeTerminalModes() {
 }
 
 void TTerminalDisplay::ChooseColors() {
-  std::fill(std::begin(pairs_), std::end(pairs_), 0);
-  nextPair_ = 1;
-  colors_ = 0;
-  if (!has_colors() || start_color() != OK) return;
-  // Pair 0 is then the terminal's own colours, so the attribute reset that
-  // ends every update is a plain SGR reset with no colours after it.
-  use_default_colors();
-  if (COLORS >= 16)
-    colors_ = 16;
-  else if (COLORS >= 8)
-    colors_ = 8;
+  int count = tigetnum("colors");
+  bool canSet = !caps_.foreground[0].empty() && !caps_.background[0].empty();
+  colors_ = !canSet ? 0 : count >= 16 ? 16 : count >= 8 ? 8 : 0;
 }
 
 // Precomputes what gives the terminal back, for the signal handlers.
 void TTerminalDisplay::ArmRestoreBytes() {
   std::string shape = Capability("Ss");
   std::string reset = Capability("Se");
-  std::string_view name = termname() ? termname() : "";
-  bool xtermLike = name.find("xterm") != std::string_view::npos;
+  bool xtermLike = termName_.find("xterm") != std::string::npos;
   auto shapeBytes = [&](int style) -> std::string {
-    if (!shape.empty()) {
-      const char* bytes = tiparm(shape.c_str(), style);
-      return bytes ? bytes : "";
-    }
+    if (!shape.empty()) return Formatted(shape, style, 0);
     if (xtermLike) return "\x1b[" + std::to_string(style) + " q";
     return {};
   };
@@ -293,13 +426,13 @@ void TTerminalDisplay::ArmRestoreBytes() {
       !reset.empty() ? reset : (xtermLike ? std::string("\x1b[0 q") : std::string());
   // The cursor is shown after leaving the alternate screen, for terminals
   // that keep the cursor's visibility with each screen.
-  std::string restore = Capability("sgr0");
+  std::string restore = caps_.sgr0;
   restore += kMouseReportingOff;
-  restore += Capability("rmcup");
-  restore += Capability("cnorm");
-  restore += Capability("rmkx");
+  restore += caps_.rmcup;
+  restore += caps_.cnorm;
+  restore += caps_.rmkx;
   restore += cursorShapeReset_;
-  std::string retake = Capability("smcup") + Capability("civis") + Capability("smkx");
+  std::string retake = caps_.smcup + caps_.civis + caps_.smkx;
   if (RowsDifferFromFound()) {
     restore += SizeRequest(foundSize_.y, foundSize_.x);
     retake += SizeRequest(requestedRows_, foundSize_.x);
@@ -313,8 +446,8 @@ TPoint TTerminalDisplay::Size() {
   return size_;
 }
 
-// Takes the terminal's real size; after a change ncurses is resized and the
-// next flush sends everything, since the terminal may have moved the text.
+// Takes the terminal's real size; after a change the next flush sends
+// everything, since the terminal may have moved the text.
 void TTerminalDisplay::FollowTerminalSize() {
   winsize ws{};
   TPoint real = size_;
@@ -322,25 +455,30 @@ void TTerminalDisplay::FollowTerminalSize() {
       ws.ws_col > 0 && ws.ws_row > 0) {
     real = {static_cast<int16_t>(std::min<int>(ws.ws_col, INT16_MAX)),
             static_cast<int16_t>(std::min<int>(ws.ws_row, INT16_MAX))};
-  } else if (started_) {
-    real = {static_cast<int16_t>(COLS), static_cast<int16_t>(LINES)};
+  } else if (started_ && size_.x <= 0) {
+    int across = tigetnum("cols");
+    int down = tigetnum("lines");
+    real = {static_cast<int16_t>(across > 0 ? across : 80),
+            static_cast<int16_t>(down > 0 ? down : 25)};
   }
   if (real == size_) return;
   size_ = real;
   if (!started_) return;
-  resize_term(size_.y, size_.x);
-  // ncurses set the scrolling region for the size terminfo gave before it
-  // knew the real one; the region is shared with the normal screen, so it is
-  // set to the whole terminal again. The full redraw that follows starts by
-  // clearing the screen, which tells ncurses where the cursor is.
-  std::string region = Capability("csr");
-  if (!region.empty()) {
-    const char* bytes = tiparm(region.c_str(), 0, size_.y - 1);
-    ForwardCursesOutput();
-    if (bytes) WriteOut(std::string(bytes));
+  // The scrolling region is shared with the normal screen and may still be
+  // set for the old size; it is set to the whole terminal again.
+  if (caps_.csr.Present()) {
+    std::string region;
+    caps_.csr.Append(region, 0, size_.y - 1);
+    WriteOut(region);
   }
-  clearok(curscr, TRUE);
+  atX_ = -1;
   valid_ = false;
+}
+
+void TTerminalDisplay::ForgetSentCells(int width, int height) {
+  sentWidth_ = width;
+  sentHeight_ = height;
+  sent_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), kUnknownCell);
 }
 
 void TTerminalDisplay::Flush(const TScreenBuffer& screen) {
@@ -348,122 +486,454 @@ void TTerminalDisplay::Flush(const TScreenBuffer& screen) {
   if (TakeTerminalRetakenFlag()) {
     valid_ = false;
     cursorKnown_ = false;
+    lookKnown_ = false;
+    atX_ = -1;
   }
   FollowTerminalSize();
-  bool sendAll = !valid_ || sent_.Width() != screen.Width() || sent_.Height() != screen.Height();
-  if (sendAll) {
-    sent_.Resize(screen.Width(), screen.Height());
-    clearok(curscr, TRUE);
-  }
-  bool cellsChanged = DrawChangedCells(screen, sendAll) || sendAll;
+  const int width = std::min<int>(screen.Width(), size_.x);
+  const int height = std::min<int>(screen.Height(), size_.y);
+  if (!valid_ || sentWidth_ != width || sentHeight_ != height) ForgetSentCells(width, height);
   valid_ = true;
 
-  int width = std::min(screen.Width(), COLS);
-  int height = std::min(screen.Height(), LINES);
   TCursorState cursor = screen.cursor;
   if (cursor.where.x < 0 || cursor.where.x >= width || cursor.where.y < 0 ||
       cursor.where.y >= height)
     cursor.visible = false;
   if (!cursor.visible) cursor = TCursorState{};
-  bool cursorChanged = !cursorKnown_ || cursor != sentCursor_;
-  if (!cellsChanged && !cursorChanged) return;
-
-  bool looksChanged =
+  const bool looksChanged =
       !cursorKnown_ || cursor.visible != sentCursor_.visible || cursor.block != sentCursor_.block;
+
+  out_.clear();
   // Hide before drawing and show after, so the cursor never flashes in between.
-  if (looksChanged && !cursor.visible) curs_set(0);
-  PlaceCursor(cursor, width, height);
-  wnoutrefresh(stdscr);
-  doupdate();
-  if (looksChanged && cursor.visible) {
-    curs_set(cursor.block ? 2 : 1);
-    SendCursorShape(cursor);
-  }
-  ForwardCursesOutput();
+  if (looksChanged && !cursor.visible) Send(caps_.civis);
+  ScrollWhereCheaper(screen, width, height);
+  for (int y = 0; y < height; ++y) SendChangedRow(screen, y, width, height);
+  if (cursor.visible) MoveCursor(cursor.where.x, cursor.where.y);
+  if (looksChanged && cursor.visible) SendCursorLooks(cursor);
   sentCursor_ = cursor;
   cursorKnown_ = true;
+  SendPending();
 }
 
-bool TTerminalDisplay::DrawChangedCells(const TScreenBuffer& screen, bool all) {
-  int width = std::min(screen.Width(), COLS);
-  int height = std::min(screen.Height(), LINES);
-  bool changed = false;
-  for (int y = 0; y < height; ++y) {
-    const TScreenCell* row = screen.Row(y);
-    TScreenCell* sentRow = sent_.Row(y);
-    for (int x = 0; x < width; ++x) {
-      if (!all && sentRow[x] == row[x]) continue;
-      wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(row[x].ch)), L'\0'};
-      unsigned attrs = A_NORMAL;
-      short pair = 0;
-      CellLook(row[x].attr, attrs, pair);
-      cchar_t cell;
-      setcchar(&cell, glyph, static_cast<attr_t>(attrs), pair, nullptr);
-      // The bottom-right cell reports an error for the cursor that cannot
-      // advance past it, but the cell is drawn.
-      mvwadd_wch(stdscr, y, x, &cell);
-      sentRow[x] = row[x];
-      changed = true;
-    }
-  }
-  return changed;
-}
-
-bool TTerminalDisplay::PlaceCursor(const TCursorState& cursor, int width, int height) {
-  if (!cursor.visible || cursor.where.x >= width || cursor.where.y >= height) {
-    leaveok(stdscr, TRUE);
-    return false;
-  }
-  leaveok(stdscr, FALSE);
-  wmove(stdscr, cursor.where.y, cursor.where.x);
-  return true;
-}
-
-void TTerminalDisplay::SendCursorShape(const TCursorState& cursor) {
+void TTerminalDisplay::SendCursorLooks(const TCursorState& cursor) {
+  Send(cursor.block && !caps_.cvvis.empty() ? caps_.cvvis : caps_.cnorm);
   const std::string& shape = cursor.block ? cursorShapeBlock_ : cursorShapeNormal_;
   if (shape.empty()) return;
-  ForwardCursesOutput();
-  WriteOut(shape);
+  Send(shape);
   cursorShapeChanged_ = true;
 }
 
-// The colour pair of a foreground and background, made on first use; when
-// the terminal has no pair left, one with the same background stands in.
-short TTerminalDisplay::PairFor(uint8_t foreground, uint8_t background) {
-  int key = (foreground & 0x0F) | ((background & 0x0F) << 4);
-  if (pairs_[key] != 0) return pairs_[key];
-  if (nextPair_ < COLOR_PAIRS && nextPair_ <= SHRT_MAX &&
-      init_pair(static_cast<short>(nextPair_), CursesColor(foreground), CursesColor(background)) ==
-          OK) {
-    pairs_[key] = static_cast<short>(nextPair_++);
-    return pairs_[key];
+// Takes the scrolls that make the terminal's rows line up with the new
+// screen, where one costs less than drawing the rows it saves: a view whose
+// text moved by a few lines then only needs the lines that came in.
+void TTerminalDisplay::ScrollWhereCheaper(const TScreenBuffer& screen, int width, int height) {
+  const TCapabilities& c = caps_;
+  const bool byRegion = c.csr.Present() && c.cup.Present() &&
+                        (!c.ind.empty() || c.indn.Present()) && (!c.ri.empty() || c.rin.Present());
+  const bool byLines = c.il.Present() && c.dl.Present();
+  if ((!byRegion && !byLines) || height < 3 || width <= 0) return;
+  auto differing = [&](int newRow, int oldRow) {
+    const TScreenCell* row = screen.Row(newRow);
+    const uint32_t* old = &sent_[static_cast<size_t>(oldRow) * width];
+    int count = 0;
+    for (int x = 0; x < width; ++x) count += old[x] != Packed(row[x]);
+    return count;
+  };
+  std::vector<int> changed(height);
+  int changedRows = 0;
+  for (int y = 0; y < height; ++y) {
+    changed[y] = differing(y, y);
+    changedRows += changed[y] > 0;
   }
-  for (int fg = 0; fg < 16; ++fg) {
-    short candidate = pairs_[fg | ((background & 0x0F) << 4)];
-    if (candidate != 0) return candidate;
+  if (changedRows < 3) return;
+  // Redrawing a row that a scroll empties costs what did not change in it.
+  std::vector<int> emptied(height + 1, 0);
+  for (int y = 0; y < height; ++y) emptied[y + 1] = emptied[y] + (width - changed[y]);
+  const int overhead = c.csr.Length(0, size_.y - 1) * 2 + c.cup.Length(size_.y - 1, 0) * 2 + 4;
+  int bestGain = 0, bestTop = 0, bestBottom = 0, bestShift = 0;
+  std::vector<int> kept(height + 1, 0);
+  for (int shift = -kMaxScrolledLines; shift <= kMaxScrolledLines; ++shift) {
+    const int n = shift < 0 ? -shift : shift;
+    if (n == 0 || n >= height) continue;
+    // kept[y + 1] - kept[y]: what showing the old row y + shift at row y saves.
+    for (int y = 0; y < height; ++y) {
+      const int from = y + shift;
+      const int saved = from >= 0 && from < height ? changed[y] - differing(y, from) : -width;
+      kept[y + 1] = kept[y] + saved;
+    }
+    for (int top = 0; top < height; ++top) {
+      for (int bottom = top + n; bottom < height; ++bottom) {
+        // Scrolled up, rows top..bottom-n keep old rows and the last n are
+        // emptied; scrolled down, the first n are emptied.
+        const int gain =
+            shift > 0
+                ? kept[bottom - n + 1] - kept[top] - (emptied[bottom + 1] - emptied[bottom - n + 1])
+                : kept[bottom + 1] - kept[top + n] - (emptied[top + n] - emptied[top]);
+        if (gain - overhead > bestGain) {
+          bestGain = gain - overhead;
+          bestTop = top;
+          bestBottom = bottom;
+          bestShift = shift;
+        }
+      }
+    }
   }
-  return 0;
+  if (bestShift != 0) ScrollRows(bestTop, bestBottom, bestShift, width);
+}
+
+// Moves the terminal's rows top..bottom up by `shift` lines (down when negative)
+// and the last-sent copy with them; the rows that come in are unknown.
+void TTerminalDisplay::ScrollRows(int top, int bottom, int shift, int width) {
+  const TCapabilities& c = caps_;
+  const int n = shift < 0 ? -shift : shift;
+  const bool byRegion = c.csr.Present() && c.cup.Present() &&
+                        (!c.ind.empty() || c.indn.Present()) && (!c.ri.empty() || c.rin.Present());
+  if (byRegion) {
+    std::string region;
+    c.csr.Append(region, top, bottom);
+    Send(region);
+    // Setting the region leaves the cursor where the terminal likes.
+    atX_ = -1;
+    if (shift > 0) {
+      MoveCursor(0, bottom);
+      if (c.ind.empty() || (n > 1 && c.indn.Present())) {
+        c.indn.Append(out_, n);
+      } else {
+        for (int i = 0; i < n; ++i) Send(c.ind);
+      }
+    } else {
+      MoveCursor(0, top);
+      if (c.ri.empty() || (n > 1 && c.rin.Present())) {
+        c.rin.Append(out_, n);
+      } else {
+        for (int i = 0; i < n; ++i) Send(c.ri);
+      }
+    }
+    region.clear();
+    c.csr.Append(region, 0, size_.y - 1);
+    Send(region);
+  } else if (shift > 0) {
+    // Lines deleted at the top and inserted again below the part, so the
+    // rows under it stay where they are.
+    MoveCursor(0, top);
+    c.dl.Append(out_, n);
+    if (bottom < size_.y - 1) {
+      atX_ = -1;
+      MoveCursor(0, bottom - n + 1);
+      c.il.Append(out_, n);
+    }
+  } else {
+    if (bottom < size_.y - 1) {
+      MoveCursor(0, bottom - n + 1);
+      c.dl.Append(out_, n);
+      atX_ = -1;
+    }
+    MoveCursor(0, top);
+    c.il.Append(out_, n);
+  }
+  atX_ = -1;
+  auto row = [&](int y) { return sent_.begin() + static_cast<ptrdiff_t>(y) * width; };
+  if (shift > 0) {
+    for (int y = top; y <= bottom - n; ++y) std::copy(row(y + n), row(y + n) + width, row(y));
+    for (int y = bottom - n + 1; y <= bottom; ++y) std::fill(row(y), row(y) + width, kUnknownCell);
+  } else {
+    for (int y = bottom; y >= top + n; --y) std::copy(row(y - n), row(y - n) + width, row(y));
+    for (int y = top; y < top + n; ++y) std::fill(row(y), row(y) + width, kUnknownCell);
+  }
+}
+
+// Sends the cells of row `y` that differ from what the terminal shows.
+void TTerminalDisplay::SendChangedRow(const TScreenBuffer& screen, int y, int width, int height) {
+  const TScreenCell* row = screen.Row(y);
+  uint32_t* sent = &sent_[static_cast<size_t>(y) * width];
+  int x = 0;
+  while (x < width) {
+    const TScreenCell& cell = row[x];
+    if (sent[x] == Packed(cell)) {
+      ++x;
+      continue;
+    }
+    if (IsBlank(cell) && ErasesAs(cell.attr)) {
+      // A run of blanks is erased rather than written where that is shorter.
+      int end = x + 1;
+      int blanks = 1;
+      while (end < width && IsBlank(row[end]) && row[end].attr == cell.attr) {
+        blanks += sent[end] != Packed(row[end]);
+        ++end;
+      }
+      const bool toEdge = end == width && width == size_.x && !caps_.el.empty();
+      const int erase = toEdge ? static_cast<int>(caps_.el.size())
+                               : caps_.ech.Length(end - x) + caps_.cuf.Length(end - x);
+      if (blanks > erase && (toEdge || caps_.ech.Present())) {
+        Approach(x, y, row, sent);
+        UseLook(cell.attr);
+        if (toEdge) {
+          Send(caps_.el);
+        } else {
+          caps_.ech.Append(out_, end - x);
+        }
+        for (int k = x; k < end; ++k) sent[k] = Packed(row[k]);
+        x = end;
+        continue;
+      }
+    }
+    Approach(x, y, row, sent);
+    UseLook(cell.attr);
+    SendCell(cell, x, y, height);
+    sent[x] = Packed(cell);
+    ++x;
+  }
+}
+
+// Puts the cursor at (x, y) of `row`, writing the cells in between again
+// when they already show what they should and that is shorter than a move.
+void TTerminalDisplay::Approach(int x, int y, const TScreenCell* row, const uint32_t* sent) {
+  if (atY_ == y && atX_ >= 0 && atX_ < x && lookAttr_ >= 0) {
+    int bytes = 0;
+    for (int k = atX_; k < x; ++k) {
+      if (row[k].attr != lookAttr_ || sent[k] != Packed(row[k])) {
+        bytes = INT_MAX;
+        break;
+      }
+      bytes += glyphLength_[row[k].ch];
+    }
+    if (bytes <= PlanMove(x, y, nullptr)) {
+      for (int k = atX_; k < x; ++k) out_.append(glyphs_[row[k].ch], glyphLength_[row[k].ch]);
+      atX_ = x;
+      return;
+    }
+  }
+  MoveCursor(x, y);
+}
+
+void TTerminalDisplay::SendCell(const TScreenCell& cell, int x, int y, int height) {
+  const bool lastCell = x == size_.x - 1 && y == size_.y - 1 && y == height - 1;
+  if (lastCell && caps_.autoMargins && !caps_.newlineGlitch) {
+    // Writing the bottom-right cell would scroll such a terminal; without a
+    // way to turn the margins off the cell is left alone.
+    if (caps_.rmam.empty() || caps_.smam.empty()) return;
+    Send(caps_.rmam);
+    out_.append(glyphs_[cell.ch], glyphLength_[cell.ch]);
+    Send(caps_.smam);
+  } else {
+    out_.append(glyphs_[cell.ch], glyphLength_[cell.ch]);
+  }
+  // Past the last column the cursor waits to wrap, which terminals treat
+  // differently: its place is then unknown.
+  atX_ = x + 1 < size_.x ? x + 1 : -1;
+}
+
+void TTerminalDisplay::MoveCursor(int x, int y) {
+  if (atX_ == x && atY_ == y) return;
+  // Some terminals cannot move while attributes are on; they go first.
+  if (!caps_.moveInStandout && lookKnown_ && (look_.bold || look_.reverse || look_.underline)) {
+    Send(caps_.sgr0);
+    look_ = TLook{};
+    lookAttr_ = -1;
+  }
+  PlanMove(x, y, &out_);
+  atX_ = x;
+  atY_ = y;
+}
+
+// The cheapest way from the cursor's place to (x, y): absolute, by row and
+// column, relative, or a carriage return; its length, and its bytes appended
+// to `out` when given. Among equal lengths the first found is taken.
+int TTerminalDisplay::PlanMove(int x, int y, std::string* out) const {
+  if (atX_ == x && atY_ == y) return 0;
+  const TCapabilities& c = caps_;
+  enum class Column { none, hpa, cr, crCuf, crCuf1, cuf, cuf1, cub, cub1 };
+  enum class Row { none, vpa, cud, cud1, cuu, cuu1 };
+  const int cr = static_cast<int>(c.cr.size());
+  int best = c.cup.Length(y, x);
+  bool home = false;
+  if (x == 0 && y == 0 && !c.home.empty() && static_cast<int>(c.home.size()) < best) {
+    best = static_cast<int>(c.home.size());
+    home = true;
+  }
+  Column column = Column::none;
+  Row rowMove = Row::none;
+  bool relative = false;
+  if (atX_ >= 0 && atY_ >= 0) {
+    int columnCost = 0;
+    if (atX_ != x) {
+      columnCost = INT_MAX / 4;
+      auto consider = [&](Column kind, int cost) {
+        if (cost < columnCost) {
+          columnCost = cost;
+          column = kind;
+        }
+      };
+      consider(Column::hpa, c.hpa.Length(x));
+      if (cr > 0) {
+        if (x == 0) consider(Column::cr, cr);
+        if (x > 0) consider(Column::crCuf, cr + c.cuf.Length(x));
+        if (x > 0 && !c.cuf1.empty())
+          consider(Column::crCuf1, cr + x * static_cast<int>(c.cuf1.size()));
+      }
+      const int n = x > atX_ ? x - atX_ : atX_ - x;
+      if (x > atX_) {
+        consider(Column::cuf, c.cuf.Length(n));
+        if (!c.cuf1.empty()) consider(Column::cuf1, n * static_cast<int>(c.cuf1.size()));
+      } else {
+        consider(Column::cub, c.cub.Length(n));
+        if (!c.cub1.empty()) consider(Column::cub1, n * static_cast<int>(c.cub1.size()));
+      }
+    }
+    int rowCost = 0;
+    if (atY_ != y) {
+      rowCost = INT_MAX / 4;
+      auto consider = [&](Row kind, int cost) {
+        if (cost < rowCost) {
+          rowCost = cost;
+          rowMove = kind;
+        }
+      };
+      consider(Row::vpa, c.vpa.Length(y));
+      const int n = y > atY_ ? y - atY_ : atY_ - y;
+      if (y > atY_) {
+        consider(Row::cud, c.cud.Length(n));
+        if (!c.cud1.empty()) consider(Row::cud1, n * static_cast<int>(c.cud1.size()));
+      } else {
+        consider(Row::cuu, c.cuu.Length(n));
+        if (!c.cuu1.empty()) consider(Row::cuu1, n * static_cast<int>(c.cuu1.size()));
+      }
+    }
+    if (columnCost + rowCost < best) {
+      best = columnCost + rowCost;
+      relative = true;
+    }
+  }
+  if (out == nullptr) return best;
+  if (!relative) {
+    if (home) {
+      *out += c.home;
+    } else {
+      c.cup.Append(*out, y, x);
+    }
+    return best;
+  }
+  auto repeat = [out](const std::string& s, int times) {
+    for (int i = 0; i < times; ++i) *out += s;
+  };
+  const int across = x > atX_ ? x - atX_ : atX_ - x;
+  switch (column) {
+    case Column::none:
+      break;
+    case Column::hpa:
+      c.hpa.Append(*out, x);
+      break;
+    case Column::cr:
+      *out += c.cr;
+      break;
+    case Column::crCuf:
+      *out += c.cr;
+      c.cuf.Append(*out, x);
+      break;
+    case Column::crCuf1:
+      *out += c.cr;
+      repeat(c.cuf1, x);
+      break;
+    case Column::cuf:
+      c.cuf.Append(*out, across);
+      break;
+    case Column::cuf1:
+      repeat(c.cuf1, across);
+      break;
+    case Column::cub:
+      c.cub.Append(*out, across);
+      break;
+    case Column::cub1:
+      repeat(c.cub1, across);
+      break;
+  }
+  const int rows = y > atY_ ? y - atY_ : atY_ - y;
+  switch (rowMove) {
+    case Row::none:
+      break;
+    case Row::vpa:
+      c.vpa.Append(*out, y);
+      break;
+    case Row::cud:
+      c.cud.Append(*out, rows);
+      break;
+    case Row::cud1:
+      repeat(c.cud1, rows);
+      break;
+    case Row::cuu:
+      c.cuu.Append(*out, rows);
+      break;
+    case Row::cuu1:
+      repeat(c.cuu1, rows);
+      break;
+  }
+  return best;
+}
+
+// Sets the terminal's colours and attributes for `attr` with one sequence,
+// changing only what differs from what is set.
+void TTerminalDisplay::UseLook(uint8_t attr) {
+  if (lookKnown_ && lookAttr_ == attr) return;
+  const TLook target = LookOf(attr);
+  if (lookKnown_ && target == look_) {
+    lookAttr_ = attr;
+    return;
+  }
+  TLook from = look_;
+  // Attributes can only be turned off all at once.
+  const bool reset = !lookKnown_ || (from.bold && !target.bold) ||
+                     (from.reverse && !target.reverse) || (from.underline && !target.underline) ||
+                     (from.foreground >= 0 && target.foreground < 0) ||
+                     (from.background >= 0 && target.background < 0);
+  std::string sequence;
+  if (reset) {
+    sequence += caps_.sgr0;
+    from = TLook{};
+  }
+  if (target.bold && !from.bold) sequence += caps_.bold;
+  if (target.reverse && !from.reverse) sequence += caps_.rev;
+  if (target.underline && !from.underline) sequence += caps_.smul;
+  if (target.foreground >= 0 && target.foreground != from.foreground)
+    sequence += caps_.foreground[target.foreground];
+  if (target.background >= 0 && target.background != from.background)
+    sequence += caps_.background[target.background];
+  Send(MergedSgr(sequence));
+  look_ = target;
+  lookKnown_ = true;
+  lookAttr_ = attr;
 }
 
 // How a CGA attribute looks with the colours the terminal has.
-void TTerminalDisplay::CellLook(uint8_t attr, unsigned& attrs, short& pair) {
-  uint8_t foreground = attr & 0x0F;
-  uint8_t background = attr >> 4;
-  attrs = A_NORMAL;
-  pair = 0;
+TTerminalDisplay::TLook TTerminalDisplay::LookOf(uint8_t attr) const {
+  const uint8_t foreground = attr & 0x0F;
+  const uint8_t background = attr >> 4;
+  TLook look;
   if (colors_ >= 16) {
-    pair = PairFor(foreground, background);
+    look.foreground = TerminalColor(foreground);
+    look.background = TerminalColor(background);
   } else if (colors_ == 8) {
     // Bright foregrounds become bold; bright backgrounds take their normal colour.
-    if (foreground & 8) attrs |= A_BOLD;
-    pair = PairFor(foreground & 7, background & 7);
+    look.bold = (foreground & 8) != 0;
+    look.foreground = TerminalColor(foreground & 7);
+    look.background = TerminalColor(background & 7);
   } else {
     // Monochrome, as on the monochrome adapter: a lit background is reverse
     // video, intensity is bold, and blue on black is underlined.
-    if ((background & 7) != 0) attrs |= A_REVERSE;
-    if (foreground & 8) attrs |= A_BOLD;
-    if ((foreground & 7) == 1 && (background & 7) == 0) attrs |= A_UNDERLINE;
+    look.reverse = (background & 7) != 0;
+    look.bold = (foreground & 8) != 0;
+    look.underline = (foreground & 7) == 1 && (background & 7) == 0;
   }
+  return look;
+}
+
+// True when erasing a blank in the look of `attr` shows the same as writing
+// it: the terminal erases in its current background colour, or the look is
+// the terminal's plain one.
+bool TTerminalDisplay::ErasesAs(uint8_t attr) const {
+  const TLook look = LookOf(attr);
+  if (look.reverse || look.underline) return false;
+  if (look.background < 0) return true;
+  return caps_.backColorErase;
 }
 
 void TTerminalDisplay::RequestRows(int rows) {
@@ -488,31 +958,18 @@ bool TTerminalDisplay::RowsDifferFromFound() const {
   return requestedRows_ != 0 && foundSize_.y > 0 && requestedRows_ != foundSize_.y;
 }
 
-// Passes what ncurses has written into the spool file on to the terminal.
-void TTerminalDisplay::ForwardCursesOutput() {
-  if (spoolFd_ < 0) return;
-  if (spool_) std::fflush(spool_);
-  off_t end = ::lseek(spoolFd_, 0, SEEK_CUR);
-  if (end <= 0) return;
-  char buffer[16384];
-  off_t position = 0;
-  while (position < end) {
-    size_t want =
-        static_cast<size_t>(std::min<off_t>(end - position, static_cast<off_t>(sizeof buffer)));
-    ssize_t n = ::pread(spoolFd_, buffer, want, position);
-    if (n <= 0) break;
-    WriteOut(buffer, static_cast<size_t>(n));
-    position += n;
-  }
-  // The next batch overwrites this one from the start; its end is again
-  // where ncurses stops writing, so nothing stale is sent.
-  ::lseek(spoolFd_, 0, SEEK_SET);
+// Sends the update built so far in one write.
+void TTerminalDisplay::SendPending() {
+  if (out_.empty()) return;
+  WriteOut(out_);
+  out_.clear();
 }
 
 // Writes to the terminal, waiting while it is full; stops when it is gone.
 void TTerminalDisplay::WriteOut(const char* bytes, size_t length) {
   while (length > 0) {
     ssize_t n = ::write(outFd_, bytes, length);
+    ++writeCalls_;
     if (n > 0) {
       bytes += n;
       length -= static_cast<size_t>(n);
