@@ -12,13 +12,12 @@ namespace {
 
 // Inserts an input line of 80 characters at `line`, its label at `label` and
 // its history button at `history`.
-TInputLine* InsertTextField(TDialog& dialog, const TRect& line, const TRect& label,
-                            std::string_view caption, const TRect& history, uint16_t historyId) {
+void InsertTextField(TDialog& dialog, const TRect& line, const TRect& label,
+                     std::string_view caption, const TRect& history, uint16_t historyId) {
   auto* input = new TInputLine(line, static_cast<int>(kMaxSearchTextLength));
   dialog.Insert(input);
   dialog.Insert(new TLabel(label, caption, input));
   dialog.Insert(new THistory(history, input, historyId));
-  return input;
 }
 
 // The OK button, the default, and the Cancel button, 10 by 2 each, on row `top`.
