@@ -204,8 +204,11 @@ void TTerminalInput::Wait(int timeoutMs) {
     const int64_t untilDeadline = std::max<int64_t>(0, deadline - SystemClock().MonotonicMs());
     if (wait < 0 || untilDeadline < wait) wait = static_cast<int>(untilDeadline);
   }
-  pollfd fds[2] = {{inputOpen ? inputFd : -1, POLLIN, 0}, {resizePipe[0], POLLIN, 0}};
-  poll(fds, 2, wait);  // an interrupted wait simply returns early
+  // A request to stop (SIGHUP, SIGTERM) wakes the wait as input does.
+  pollfd fds[3] = {{inputOpen ? inputFd : -1, POLLIN, 0},
+                   {resizePipe[0], POLLIN, 0},
+                   {StopRequestFd(), POLLIN, 0}};
+  poll(fds, 3, wait);  // an interrupted wait simply returns early
 }
 
 bool TTerminalInput::TakeResize() {

@@ -1,5 +1,6 @@
 #include "platform/screen/terminal_restore.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -10,9 +11,32 @@
 
 namespace {
 
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                 SIGBUS,  SIGFPE, SIGILL, SIGABRT};
-constexpr size_t kFatalCount = std::size(kFatalSignals);
+// Every signal whose default action ends the program, but the two that
+// stand for a failed write (SIGPIPE, SIGXFSZ), which are caught and dropped
+// so that the write reports its error instead; the real-time signals follow.
+constexpr int kFatalSignals[] = {
+    SIGTERM,   SIGHUP, SIGINT,  SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT,
+    SIGTRAP,   SIGSYS, SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
+constexpr size_t kFixedFatalCount = std::size(kFatalSignals);
+constexpr size_t kMaxFatalCount = kFixedFatalCount + 64;
+constexpr int kWriteSignals[] = {SIGPIPE, SIGXFSZ};
+constexpr size_t kWriteSignalCount = std::size(kWriteSignals);
 constexpr size_t kMaxBytes = 512;
 
 // A signal handler can reach nothing but globals, so what it needs lives in
@@ -35,8 +59,18 @@ struct RestoreState {
   size_t addedLength = 0;
   char addedRetake[kMaxBytes] = {};
   size_t addedRetakeLength = 0;
-  struct sigaction previousFatal[kFatalCount] = {};
+  int fatal[kMaxFatalCount] = {};
+  size_t fatalCount = 0;
+  struct sigaction previousFatal[kMaxFatalCount] = {};
+  struct sigaction previousWrite[kWriteSignalCount] = {};
   struct sigaction previousStop = {};
+  // SIGHUP and SIGTERM left to the program's loop: the first one received,
+  // the pipe that wakes the loop, and the seconds it has before the terminal
+  // is given back and the program ends regardless.
+  volatile sig_atomic_t stopSignal = 0;
+  bool stopsDeferred = false;
+  int stopPipe[2] = {-1, -1};
+  unsigned stopLimitSeconds = 0;
 };
 
 RestoreState state;
@@ -69,14 +103,48 @@ void SetDisposition(int sig, void (*handler)(int)) {
 }
 
 // Restores the terminal and ends the program the way the signal would have.
+// The alarm of a stop request that the loop has not finished in time ends it
+// as the request would have.
 void OnFatalSignal(int sig) {
   int savedErrno = errno;
   RestoreTerminalNow();
+  if (sig == SIGALRM && state.stopSignal != 0) ::_exit(128 + state.stopSignal);
   SetDisposition(sig, SIG_DFL);
   // The signal is blocked while this handler runs: it is delivered again, now
   // with its default action, as soon as the handler returns.
   ::raise(sig);
   errno = savedErrno;
+}
+
+// Records a request to stop for the loop and wakes it; later ones change
+// nothing. The alarm bounds how long the loop may take.
+void OnStopRequest(int sig) {
+  int savedErrno = errno;
+  if (state.stopSignal == 0) {
+    state.stopSignal = sig;
+    if (state.stopPipe[1] >= 0) {
+      const char byte = 's';
+      [[maybe_unused]] const ssize_t written = ::write(state.stopPipe[1], &byte, 1);
+    }
+    ::alarm(state.stopLimitSeconds);
+  }
+  errno = savedErrno;
+}
+
+// A failed write reports its error; the signal that would end the program for
+// it is dropped. Caught rather than ignored, so that a program started from
+// here (the DOS shell) gets the usual action again.
+void OnWriteSignal(int) {}
+
+bool IsStopSignal(int sig) {
+  return sig == SIGHUP || sig == SIGTERM;
+}
+
+void CollectFatalSignals() {
+  state.fatalCount = 0;
+  for (int sig : kFatalSignals) state.fatal[state.fatalCount++] = sig;
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX && state.fatalCount < kMaxFatalCount; ++sig)
+    state.fatal[state.fatalCount++] = sig;
 }
 
 // Gives the terminal back for the stop and takes it again on continue.
@@ -125,11 +193,20 @@ void ArmTerminalRestore(int outFd, int ttyFd, const termios* saved) {
   if (saved) state.savedModes = *saved;
   state.haveProgramModes = false;
   if (!state.handlersInstalled) {
+    CollectFatalSignals();
     struct sigaction action {};
-    action.sa_handler = OnFatalSignal;
     sigfillset(&action.sa_mask);
-    for (size_t i = 0; i < kFatalCount; ++i)
-      ::sigaction(kFatalSignals[i], &action, &state.previousFatal[i]);
+    for (size_t i = 0; i < state.fatalCount; ++i) {
+      const int sig = state.fatal[i];
+      action.sa_handler = state.stopsDeferred && IsStopSignal(sig) ? OnStopRequest : OnFatalSignal;
+      action.sa_flags = action.sa_handler == OnStopRequest ? SA_RESTART : 0;
+      ::sigaction(sig, &action, &state.previousFatal[i]);
+    }
+    action.sa_handler = OnWriteSignal;
+    action.sa_flags = SA_RESTART;
+    for (size_t i = 0; i < kWriteSignalCount; ++i)
+      ::sigaction(kWriteSignals[i], &action, &state.previousWrite[i]);
+    action.sa_flags = 0;
     action.sa_handler = OnStopSignal;
     ::sigaction(SIGTSTP, &action, &state.previousStop);
     state.handlersInstalled = true;
@@ -184,9 +261,14 @@ std::string_view AddedTerminalRestoreBytes() {
 void DisarmTerminalRestore() {
   state.armed = 0;
   if (!state.handlersInstalled) return;
-  for (size_t i = 0; i < kFatalCount; ++i) {
-    if (HandlerIs(kFatalSignals[i], OnFatalSignal))
-      ::sigaction(kFatalSignals[i], &state.previousFatal[i], nullptr);
+  for (size_t i = 0; i < state.fatalCount; ++i) {
+    const int sig = state.fatal[i];
+    if (HandlerIs(sig, OnFatalSignal) || HandlerIs(sig, OnStopRequest))
+      ::sigaction(sig, &state.previousFatal[i], nullptr);
+  }
+  for (size_t i = 0; i < kWriteSignalCount; ++i) {
+    if (HandlerIs(kWriteSignals[i], OnWriteSignal))
+      ::sigaction(kWriteSignals[i], &state.previousWrite[i], nullptr);
   }
   if (HandlerIs(SIGTSTP, OnStopSignal)) ::sigaction(SIGTSTP, &state.previousStop, nullptr);
   state.handlersInstalled = false;
@@ -204,4 +286,37 @@ void RestoreTerminalNow() {
   WriteAll(state.added, state.addedLength);
   WriteAll(state.restore, state.restoreLength);
   if (state.haveSavedModes) ::tcsetattr(state.ttyFd, TCSANOW, &state.savedModes);
+}
+
+bool DeferStopSignals(unsigned limitSeconds) {
+  if (state.stopPipe[0] < 0) {
+    if (::pipe(state.stopPipe) != 0) {
+      state.stopPipe[0] = state.stopPipe[1] = -1;
+      return false;
+    }
+    for (int fd : state.stopPipe) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  state.stopLimitSeconds = limitSeconds;
+  state.stopsDeferred = true;
+  if (state.handlersInstalled) {
+    struct sigaction action {};
+    sigfillset(&action.sa_mask);
+    action.sa_handler = OnStopRequest;
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGHUP, SIGTERM}) {
+      if (HandlerIs(sig, OnFatalSignal)) ::sigaction(sig, &action, nullptr);
+    }
+  }
+  return true;
+}
+
+int PendingStopSignal() {
+  return state.stopSignal;
+}
+
+int StopRequestFd() {
+  return state.stopPipe[0];
 }

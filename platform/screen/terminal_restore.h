@@ -4,13 +4,16 @@
 #include <string_view>
 
 // Gives the terminal back on every way out of the program, signals included.
-// While armed, handlers for SIGTERM, SIGHUP, SIGINT and the crash signals
-// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT) write the restore bytes,
-// put back the saved terminal modes and then re-raise the signal with its
-// default action, so the exit status still tells what happened. A stop from
-// outside (SIGTSTP) gives the terminal back, stops, and takes it again on
-// continue. Everything the handlers use is prepared here beforehand: they
-// call write() and tcsetattr() only.
+// While armed, handlers for every signal whose default action ends the
+// program (SIGTERM, SIGHUP, SIGINT, the crash signals SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL, SIGABRT, SIGQUIT, and SIGALRM, SIGUSR1 and the rest) write the
+// restore bytes, put back the saved terminal modes and then re-raise the
+// signal with its default action, so the exit status still tells what
+// happened. SIGPIPE and SIGXFSZ are dropped, so that the write they stand for
+// fails with its error instead. A stop from outside (SIGTSTP) gives the
+// terminal back, stops, and takes it again on continue. Everything the
+// handlers use is prepared here beforehand: they call write(), tcsetattr(),
+// alarm() and _exit() only.
 
 // Installs the handlers. The restore bytes go to `outFd`; `ttyFd` is the
 // terminal whose modes `saved` holds as found (-1 or null to leave the
@@ -46,3 +49,17 @@ bool TakeTerminalRetakenFlag();
 
 // Restores the terminal now. Safe to call from a signal handler.
 void RestoreTerminalNow();
+
+// Leaves SIGHUP and SIGTERM to the program's own loop, now and at every later
+// arming: the first of them is recorded and StopRequestFd becomes readable,
+// so that a loop waiting for input wakes. The loop then has `limitSeconds`
+// to finish what it does for it; after that the terminal is given back and
+// the program ends with 128 plus the signal's number. False when the pipe
+// cannot be made (the signals then end the program as before).
+bool DeferStopSignals(unsigned limitSeconds);
+
+// The stop signal received since DeferStopSignals, or 0.
+int PendingStopSignal();
+
+// Readable once a stop signal has been received; -1 before DeferStopSignals.
+int StopRequestFd();
