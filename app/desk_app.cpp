@@ -4,6 +4,7 @@
 
 #include "app/desktop_file.h"
 #include "app/report_stream_error.h"
+#include "app/text_rescue.h"
 #include "calculator/calc_dialog.h"
 #include "calendar/month_window.h"
 #include "clock/time_view.h"
@@ -21,6 +22,7 @@
 #include "platform/streams/safe_file_stream.h"
 #include "platform/streams/stream.h"
 #include "platform/system/path_names.h"
+#include "platform/system/services.h"
 #include "platform/windows/desktop.h"
 #include "platform/windows/window.h"
 
@@ -232,13 +234,19 @@ void TDeskApp::EnableArrangeCommands() {
 // or is inconsistent, is rejected and the start-up desktop stays.
 void TDeskApp::LoadDesktop() {
   std::unique_ptr<TDesktop> loaded;
+  bool rejected = false;
   {
     TBufStream stream(kDesktopFileName, stOpenRead, 1024);
     if (!stream.Ok()) return;
     loaded = stream.GetAs<TDesktop>();
+    rejected = stream.Rejected();
   }
+  const bool nil = !loaded && !rejected;
   auto* desktop = static_cast<TDesktop*>(ValidView(loaded.release()));
-  if (!desktop) return;
+  if (!desktop) {
+    if (!nil) KeepRejectedDesktop();
+    return;
+  }
   std::unique_ptr<TView> clipboard;
   if (ClipboardWindow && Desktop) clipboard = Desktop->Delete(ClipboardWindow);
   if (Desktop) Delete(Desktop).reset();
@@ -266,6 +274,39 @@ void TDeskApp::SaveDesktop() {
     stream.Commit();
   }
   if (clipboard) ReinsertClipboard(std::move(clipboard));
+}
+
+// The rejected file moves out of the way before the save at the end can
+// replace it, so that one bad byte never costs the user the arrangement.
+void TDeskApp::KeepRejectedDesktop() {
+  if (FileSystem().Rename(kDesktopFileName, kRejectedDesktopFileName)) {
+    startUpNotice = "The desktop file could not be used. It has been kept as QLM.DSK.bad.";
+  } else {
+    startUpNotice = "The desktop file could not be used.";
+  }
+}
+
+void TDeskApp::Run() {
+  if (!startUpNotice.empty()) {
+    const std::string notice = std::move(startUpNotice);
+    startUpNotice.clear();
+    MessageBox(notice, {}, mfWarning | mfOKButton);
+  }
+  TApplication::Run();
+}
+
+// Runs from the loop, in whatever dialog it is in. The dialogs open on the
+// desktop are taken off it first, so that the desktop file holds what a quit
+// would leave; the program ends here, so nothing takes them back.
+void TDeskApp::StopRequested(int signal) {
+  if (Desktop) {
+    RescueModifiedTexts(*Desktop);
+    Desktop->ForEach([](TView* view) {
+      if (view->state & sfModal) Desktop->Delete(view).release();
+    });
+  }
+  SaveDesktop();
+  TApplication::StopRequested(signal);
 }
 
 void TDeskApp::ReinsertClipboard(std::unique_ptr<TView> clipboard) {

@@ -31,6 +31,12 @@ class TDeskApp : public TApplication {
 
   void HandleEvent(TEvent& event) override;
   void Idle() override;
+  // Tells, before the loop starts, what start-up has to tell (a desktop file
+  // that could not be used), then runs the loop.
+  void Run() override;
+  // Rescues every modified text, saves the desktop file as a quit would and
+  // ends the program with 128 plus the signal's number.
+  void StopRequested(int signal) override;
   TMenuBar* InitMenuBar(TRect bounds) override;
   TStatusLine* InitStatusLine(TRect bounds) override;
 
@@ -43,7 +49,8 @@ class TDeskApp : public TApplication {
   void OpenFiles(const std::vector<std::string>& fileNames);
   void OpenCalendar();
   void OpenCalculator();
-  // Reads the desktop file and makes its desktop the program's.
+  // Reads the desktop file and makes its desktop the program's. A file that
+  // is read but rejected is kept as QLM.DSK.bad, and Run says so.
   void LoadDesktop();
   // Writes the desktop, without the clipboard window, to the desktop file.
   void SaveDesktop();
@@ -52,6 +59,8 @@ class TDeskApp : public TApplication {
   // be made.
   TTextWindow* ClipboardWindow = nullptr;
   TTimeView* ClockView = nullptr;
+  // What Run shows before the loop starts; empty for nothing.
+  std::string startUpNotice;
 
  private:
   void InsertClock();
@@ -59,6 +68,7 @@ class TDeskApp : public TApplication {
   // Inserts an edit window of 80 by 23 at the desktop's top-left on `fileName`.
   void InsertEditWindow(std::string_view fileName,
                         TMissingFile missing = TMissingFile::reportError);
+  void KeepRejectedDesktop();
   void ReinsertClipboard(std::unique_ptr<TView> clipboard);
   void ForgetClipboard();
   void ShowClipboard();
@@ -67,3 +77,5 @@ class TDeskApp : public TApplication {
 
 // The desktop file, in the current directory.
 constexpr const char* kDesktopFileName = "QLM.DSK";
+// Where a desktop file that was read but rejected is kept.
+constexpr const char* kRejectedDesktopFileName = "QLM.DSK.bad";

@@ -146,10 +146,7 @@ bool TTextFileEditor::WriteToFile() {
     EditorPrompt(dlgCreateError, &fileName);
     return false;
   }
-  // The two halves around the gap go out as they lie, without joining them.
-  save.Write(bufferPtr, cursorOffset);
-  save.Write(bufferPtr + cursorOffset + gapLength,
-             static_cast<uint64_t>(textLength - cursorOffset));
+  WriteText(save);
   std::string backupName;
   if (EditorOptions & optBackupFiles) backupName = BackupPathOf(fileName);
   if (!save.Commit(backupName)) {
@@ -159,6 +156,13 @@ bool TTextFileEditor::WriteToFile() {
   modified = false;
   RequestRefresh(refreshStatus);
   return true;
+}
+
+// The two halves around the gap go out as they lie, without joining them.
+bool TTextFileEditor::WriteText(TSafeSave& save) const {
+  return save.Write(bufferPtr, cursorOffset) &&
+         save.Write(bufferPtr + cursorOffset + gapLength,
+                    static_cast<uint64_t>(textLength - cursorOffset));
 }
 
 bool TTextFileEditor::SaveText() {

@@ -5,6 +5,8 @@
 
 #include "editor/text_editor.h"
 
+class TSafeSave;
+
 // The stream type of a file editor.
 constexpr uint16_t otTextFileEditor = 72;
 
@@ -56,6 +58,9 @@ class TTextFileEditor : public TTextEditor {
   // Writes the text to fileName, keeping the previous version under the
   // ".BAK" name when backups are on.
   bool WriteToFile();
+  // Writes the text as it stands into `save`, begun on any name; false when
+  // a write fails. The editor's state does not change.
+  bool WriteText(TSafeSave& save) const;
   // Save: asks for a name first when the text is untitled.
   bool SaveText();
   // Save as: asks for a name, retitles the window and writes.

@@ -1,5 +1,6 @@
 #include "platform/app/program.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include "platform/dialogs/message_box.h"
@@ -9,6 +10,7 @@
 #include "platform/menus/menu_view.h"
 #include "platform/menus/status_line.h"
 #include "platform/screen/terminal_display.h"
+#include "platform/screen/terminal_restore.h"
 #include "platform/system/services.h"
 #include "platform/windows/desktop.h"
 
@@ -25,6 +27,7 @@ TDisplay* installedDisplay = nullptr;
 TEventSource* installedEvents = nullptr;
 
 constexpr TPoint kFallbackScreenSize{80, 25};
+constexpr unsigned kStopLimitSeconds = 2;
 
 }  // namespace
 
@@ -87,6 +90,9 @@ void TProgram::StartUp() {
 
 void TProgram::InitScreen() {
   TDisplay& display = ActiveDisplay();
+  // The terminal going away or a request to stop reaches the loop, which
+  // can still save what the user would lose.
+  DeferStopSignals(kStopLimitSeconds);
   display.Start();
   ActiveEventSource().Start();
   appPalette = display.ColorCount() >= 8 ? apColor : apMonochrome;
@@ -133,6 +139,7 @@ bool TProgram::FitToDisplay() {
 
 void TProgram::GetEvent(TEvent& event) {
   TEventSource& source = ActiveEventSource();
+  if (const int signal = PendingStopSignal()) StopRequested(signal);
   if (pending) {
     event = *pending;
     pending.reset();
@@ -141,6 +148,7 @@ void TProgram::GetEvent(TEvent& event) {
     Idle();
     FlushScreen();
     source.Wait(MsUntilNextSecond(SystemClock().Now()));
+    if (const int signal = PendingStopSignal()) StopRequested(signal);
     if (source.TakeResize() && FitToDisplay()) RedrawScreen();
     if (!source.Poll(event)) event.what = evNothing;
   }
@@ -181,6 +189,12 @@ void TProgram::Idle() {
 }
 
 void TProgram::Run() { Execute(); }
+
+void TProgram::StopRequested(int signal) {
+  ActiveEventSource().Stop();
+  ActiveDisplay().Stop();
+  std::exit(128 + signal);
+}
 
 TView* TProgram::ValidView(TView* view) {
   if (!view) return nullptr;

@@ -45,6 +45,12 @@ class TProgram : public TGroup {
 
   // Runs the event loop until cmQuit ends it.
   virtual void Run();
+  // Called from the loop, in whatever modal view it runs, when the program
+  // has been told to stop (SIGHUP, SIGTERM) with `signal`; it must finish
+  // within the two seconds that the signal leaves. This one gives the
+  // terminal back and ends the program with 128 plus the signal's number; it
+  // does not return.
+  virtual void StopRequested(int signal);
   // Inserts `window` into the desktop if ValidView accepts it; returns it, or
   // none when it was refused and destroyed.
   TView* InsertWindow(TView* window);

@@ -1,0 +1,266 @@
+// What start-up and a request to stop do with the user's saved state: a
+// desktop file that cannot be used is kept and reported, and modified texts
+// are written beside their files before the program ends.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/desk_app.h"
+#include "app/text_rescue.h"
+#include "editor/editor_globals.h"
+#include "editor/text_file_editor.h"
+#include "editor/text_window.h"
+#include "platform/screen/terminal_restore.h"
+#include "platform/streams/stream.h"
+#include "platform/windows/desktop.h"
+#include "platform/windows/window.h"
+#include "tests/support/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test runs in a fresh directory holding the smallest desktop file.
+class SavedStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = fs::current_path();
+    static int made = 0;
+    dir_ = fs::temp_directory_path() /
+           ("qs-" + std::to_string(getpid()) + "-" + std::to_string(++made));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+    dir_ = fs::current_path();
+    WriteFile(kDesktopFileName, std::string("\0\0", 2));
+  }
+  void TearDown() override {
+    fs::current_path(saved_);
+    std::error_code ignored;
+    fs::permissions(dir_ / "shut", fs::perms::owner_all, ignored);
+    fs::remove_all(dir_);
+    StreamError = nullptr;
+  }
+  static void WriteFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+  std::vector<std::string> FileNames(const fs::path& directory = ".") const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // An edit window on the existing file `fileName` (untitled when empty)
+  // whose text has `typed` put in front of what the file held.
+  static TTextWindow* EditedWindow(TDeskApp& app, const std::string& fileName,
+                                   const std::string& typed) {
+    auto* window = static_cast<TTextWindow*>(
+        app.InsertWindow(new TTextWindow(TRect(0, 0, 60, 20), fileName, wnNoNumber)));
+    if (window && !typed.empty()) {
+      window->editor->InsertChars(reinterpret_cast<const uint8_t*>(typed.data()),
+                                  static_cast<uint16_t>(typed.size()), false);
+    }
+    return window;
+  }
+  // A stored desktop with a calendar window, as a quit leaves it.
+  std::string SavedDesktop() {
+    {
+      TDeskApp app;
+      Deliver(app, TEvent::Command(cmShowCalendar));
+    }
+    return ReadFile(kDesktopFileName);
+  }
+
+  THeadless platform;
+  fs::path saved_;
+  fs::path dir_;
+};
+
+TEST_F(SavedStateTest, ARejectedDesktopFileIsKeptAndToldOfAfterTheAboutBox) {
+  const std::string good = SavedDesktop();
+  ASSERT_GT(good.size(), 3u);
+  // A stored window in place of the desktop.
+  TWindow window(TRect(0, 0, 20, 6), "Odd", 0);
+  TMemoryStream odd;
+  odd.Put(&window);
+  // The same desktop, but naming a background it does not have.
+  std::string badReference = good;
+  badReference[badReference.size() - 3] = 99;
+  badReference[badReference.size() - 2] = 0;
+  const struct {
+    const char* what;
+    std::string file;
+    bool olderBad;  // whether a QLM.DSK.bad of an earlier run is there
+  } cases[] = {
+      {"not a desktop", std::string(odd.Bytes().begin(), odd.Bytes().end()), false},
+      {"a reference out of range", badReference, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(kDesktopFileName, c.file);
+    if (c.olderBad) WriteFile(kRejectedDesktopFileName, "an older one");
+    TDeskApp app;
+    // Kept before anything could replace it, the older one replaced.
+    EXPECT_FALSE(fs::exists(kDesktopFileName));
+    EXPECT_EQ(ReadFile(kRejectedDesktopFileName), c.file);
+    EXPECT_EQ(Desktop->Count(), 2u);  // the background and the clipboard
+    platform.Then([&] { EXPECT_NE(platform.Row(8).find(" Information "), std::string::npos); });
+    platform.Key(kbEnter);
+    app.About();
+    platform.Then([&] {
+      EXPECT_NE(platform.Row(8).find(" Warning "), std::string::npos);
+      EXPECT_NE(platform.display.Text(21, 10, 38).find("The desktop file could not be"),
+                std::string::npos);
+      EXPECT_NE(platform.display.Text(21, 11, 38).find("It has been kept as QLM.DSK.bad."),
+                std::string::npos);
+    });
+    platform.Key(kbEnter);
+    platform.Then([&] { EXPECT_EQ(Desktop->Count(), 2u); });
+    platform.Command(cmQuit);
+    app.Run();
+    EXPECT_FALSE(platform.events.RanDry());
+  }
+  // The quit has written a new desktop file; the kept one is still there.
+  EXPECT_TRUE(fs::exists(kDesktopFileName));
+  EXPECT_EQ(ReadFile(kRejectedDesktopFileName), badReference);
+}
+
+TEST_F(SavedStateTest, AUsableDesktopFileIsNeitherKeptAsideNorToldOf) {
+  for (const std::string& file : {std::string("\0\0", 2), SavedDesktop()}) {
+    WriteFile(kDesktopFileName, file);
+    TDeskApp app;
+    EXPECT_TRUE(fs::exists(kDesktopFileName));
+    EXPECT_FALSE(fs::exists(kRejectedDesktopFileName));
+    EXPECT_TRUE(app.startUpNotice.empty());
+  }
+}
+
+TEST_F(SavedStateTest, AModifiedTextIsRescuedBesideItsFileUnderAFreeName) {
+  fs::create_directory("docs");
+  WriteFile("docs/notes.txt", "on disk\r\n");
+  WriteFile("docs/taken.txt", "on disk");
+  WriteFile("docs/taken.txt.save", "an older rescue");
+  WriteFile("docs/taken.txt.save.1", "another");
+  WriteFile("docs/linked.txt", "on disk");
+  fs::create_symlink(PathOf("victim"), "docs/linked.txt.save");
+  // A name so long that ".save" would not fit.
+  const std::string longName = "docs/" + std::string(255 - dir_.string().size() - 7, 'n');
+  ASSERT_EQ(PathOf(longName).size(), 254u);
+  WriteFile(longName, "long");
+  fs::create_directory("gone");
+  WriteFile("gone/draft.txt", "draft");
+  const struct {
+    const char* what;
+    std::string file;  // empty: untitled
+    std::string rescued;
+  } cases[] = {
+      {"beside the file", "docs/notes.txt", PathOf("docs/notes.txt.save")},
+      {"past the names taken", "docs/taken.txt", PathOf("docs/taken.txt.save.2")},
+      {"past a planted link", "docs/linked.txt", PathOf("docs/linked.txt.save.1")},
+      {"untitled", "", PathOf("untitled.save")},
+      {"a second untitled", "", PathOf("untitled.save.1")},
+      {"a name too long for beside", longName,
+       PathOf(std::string(254 - dir_.string().size() - 6, 'n') + ".save")},
+      {"a directory gone meanwhile", "gone/draft.txt", PathOf("draft.txt.save")},
+  };
+  TDeskApp app;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTextWindow* window = EditedWindow(app, c.file, std::string("typed in ") + c.what);
+    ASSERT_NE(window, nullptr);
+    const std::string before = c.file.empty() ? "" : ReadFile(c.file);
+    if (c.file == "gone/draft.txt") fs::remove_all("gone");
+    EXPECT_EQ(RescueText(*window->editor), c.rescued);
+    EXPECT_EQ(ReadFile(c.rescued), std::string("typed in ") + c.what + before);
+    // The file and the editor are as they were.
+    if (fs::exists(c.file)) {
+      EXPECT_EQ(ReadFile(c.file), before);
+    }
+    EXPECT_TRUE(window->editor->modified);
+  }
+  EXPECT_EQ(ReadFile("docs/taken.txt.save"), "an older rescue");
+  EXPECT_EQ(ReadFile("docs/taken.txt.save.1"), "another");
+  EXPECT_FALSE(fs::exists(PathOf("victim")));
+  EXPECT_EQ(FileNames("docs"),
+            (std::vector<std::string>{"linked.txt", "linked.txt.save", "linked.txt.save.1",
+                                      fs::path(longName).filename().string(), "notes.txt",
+                                      "notes.txt.save", "taken.txt", "taken.txt.save",
+                                      "taken.txt.save.1", "taken.txt.save.2"}));
+}
+
+TEST_F(SavedStateTest, ATextWhoseDirectoryMayNotBeWrittenIsRescuedInTheCurrentDirectory) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  fs::create_directory("shut");
+  WriteFile("shut/report.txt", "kept");
+  TDeskApp app;
+  TTextWindow* window = EditedWindow(app, "shut/report.txt", "new ");
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(::chmod("shut", 0555), 0);
+  EXPECT_EQ(RescueText(*window->editor), PathOf("report.txt.save"));
+  EXPECT_EQ(ReadFile("report.txt.save"), "new kept");
+  EXPECT_EQ(FileNames("shut"), (std::vector<std::string>{"report.txt"}));
+}
+
+TEST_F(SavedStateTest, OnlyModifiedTextsAreRescuedAndNeverTheClipboard) {
+  WriteFile("a.txt", "a");
+  WriteFile("b.txt", "b");
+  WriteFile("c.txt", "c");
+  TDeskApp app;
+  EditedWindow(app, "a.txt", "changed ");
+  EditedWindow(app, "b.txt", "");
+  EditedWindow(app, "c.txt", "changed ");
+  ASSERT_NE(ClipboardEditor, nullptr);
+  // Whatever the clipboard holds and however it is marked, it is no file.
+  ClipboardEditor->InsertChars(reinterpret_cast<const uint8_t*>("clip"), 4, false);
+  ClipboardEditor->modified = true;
+  EXPECT_EQ(RescueModifiedTexts(*Desktop),
+            (std::vector<std::string>{PathOf("c.txt.save"), PathOf("a.txt.save")}));
+  EXPECT_EQ(ReadFile("a.txt.save"), "changed a");
+  EXPECT_EQ(ReadFile("c.txt.save"), "changed c");
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"QLM.DSK", "a.txt", "a.txt.save", "b.txt",
+                                                   "c.txt", "c.txt.save"}));
+}
+
+using SavedStateDeathTest = SavedStateTest;
+
+// The signal reaches the loop of whatever modal view runs (here the About
+// box): the modified text is rescued, the desktop saved without the box, and
+// the program ends with 128 plus the signal's number.
+TEST_F(SavedStateDeathTest, ARequestToStopRescuesTextsSavesTheDesktopAndEnds) {
+  WriteFile("notes.txt", "on disk");
+  WriteFile("kept.txt", "unchanged");
+  EXPECT_EXIT(
+      {
+        TDeskApp app;
+        EditedWindow(app, "kept.txt", "");
+        EditedWindow(app, "notes.txt", "typed ");
+        ArmTerminalRestore(-1, -1, nullptr);
+        ::raise(SIGTERM);
+        app.About();
+      },
+      ::testing::ExitedWithCode(128 + SIGTERM), "");
+  EXPECT_EQ(ReadFile("notes.txt.save"), "typed on disk");
+  EXPECT_EQ(ReadFile("notes.txt"), "on disk");
+  EXPECT_EQ(FileNames(),
+            (std::vector<std::string>{"QLM.DSK", "kept.txt", "notes.txt", "notes.txt.save"}));
+  // The desktop file holds the two windows and nothing of the About box.
+  TDeskApp again;
+  ASSERT_EQ(Desktop->Count(), 4u);  // the clipboard, two windows, the background
+  EXPECT_EQ(static_cast<TTextWindow*>(Desktop->At(1))->editor->fileName, PathOf("notes.txt"));
+  EXPECT_EQ(static_cast<TTextWindow*>(Desktop->At(2))->editor->fileName, PathOf("kept.txt"));
+}
+
+}  // namespace
