@@ -18,3 +18,15 @@ void AppendUtf8(std::string& out, char32_t ch);
 // UTF-8 sequence becomes its code-page-437 character, or "?" when the code
 // page has none; ASCII and bytes that begin no whole sequence stay.
 std::string ScreenSpelling(std::string_view name);
+
+// Text from outside (UTF-8) in the code page: ASCII, control bytes included,
+// stays as it is; every other character becomes its code-page byte as when
+// it is typed, so one without a byte, or whose byte is a control code's
+// glyph (U+263A is 0x01), is dropped, as are bytes of no character.
+std::string Utf8ToCp437(std::string_view text);
+
+// Text in the code page for other programs (UTF-8): each line break, CR LF or
+// a lone CR or LF, becomes LF, a TAB stays a TAB, and every other byte becomes
+// the glyph the screen shows for it, so no other control character comes
+// out.
+std::string Cp437TextToUtf8(std::string_view text);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "platform/screen/screen_buffer.h"
 
@@ -25,4 +26,10 @@ class TDisplay {
   virtual void RequestRows(int rows) = 0;
   // Bytes sent to the terminal so far (cells changed, for the memory display).
   virtual uint64_t BytesSent() const = 0;
+  // Shows `title` (UTF-8 without control characters) as the terminal's title
+  // where it has one; Stop gives back the title the terminal had.
+  virtual void SetTitle(std::string_view /*title*/) {}
+  // Offers `text` (UTF-8) to the system clipboard where the terminal passes
+  // it on; the program's own clipboard is not involved.
+  virtual void OfferClipboardText(std::string_view /*text*/) {}
 };

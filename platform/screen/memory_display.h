@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/screen/display.h"
 
@@ -18,6 +20,8 @@ class TMemoryDisplay : public TDisplay {
   // A memory display honours the request, as a terminal that can resize would.
   void RequestRows(int rows) override;
   uint64_t BytesSent() const override { return cellsSent_; }
+  void SetTitle(std::string_view title) override { title_ = title; }
+  void OfferClipboardText(std::string_view text) override { clipboardOffers_.emplace_back(text); }
 
   // Changes the size, as a terminal resize would.
   void SetSize(int width, int height) { size_ = {static_cast<int16_t>(width), static_cast<int16_t>(height)}; }
@@ -33,6 +37,9 @@ class TMemoryDisplay : public TDisplay {
   int FlushCount() const { return flushes_; }
   int LastFlushCellCount() const { return lastFlushCells_; }
   int RowRequests() const { return rowRequests_; }
+  // The title last set, and every text offered to the system clipboard.
+  const std::string& Title() const { return title_; }
+  const std::vector<std::string>& ClipboardOffers() const { return clipboardOffers_; }
 
  private:
   TPoint size_;
@@ -45,4 +52,6 @@ class TMemoryDisplay : public TDisplay {
   int flushes_ = 0;
   int lastFlushCells_ = 0;
   int rowRequests_ = 0;
+  std::string title_;
+  std::vector<std::string> clipboardOffers_;
 };

@@ -79,3 +79,56 @@ TEST(Cp437, Utf8Encoding) {
 }
 
 }  // namespace
+
+TEST(Cp437, TextFromOutsideTakesTheCodePageAsTypedTextDoes) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::string cp437;
+  };
+  const Case cases[] = {
+      {"ASCII, control bytes included", "a\tb\r\n\x01\x1b\x7f", "a\tb\r\n\x01\x1b\x7f"},
+      {"letters and signs of the code page", "\xc3\xa4\xc3\xa9\xc2\xa3\xc2\xb1",
+       "\x84\x82\x9c\xf1"},
+      {"box drawing", "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97", "\xc9\xcd\xbb"},
+      {"characters the code page lacks",
+       "a\xe4\xb8\xad"
+       "b\xf0\x9f\x98\x80"
+       "c",
+       "abc"},
+      {"glyphs of control codes, as when typed", "\xe2\x98\xba\xe2\x86\x90\xe2\x99\xaa", ""},
+      {"the house glyph is no control", "\xe2\x8c\x82", "\x7f"},
+      {"broken and overlong sequences",
+       "a\xc3"
+       "b\xe2\x94"
+       "c\x80\xc0\xaf\xed\xa0\x80"
+       "d",
+       "abcd"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf8ToCp437(c.utf8), c.cp437) << c.name;
+  }
+}
+
+TEST(Cp437, TextForOtherProgramsHasLfBreaksAndNoOtherControl) {
+  struct Case {
+    const char* name;
+    std::string cp437;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"line breaks of every kind", "a\r\nb\rc\nd\r\r\n", "a\nb\nc\nd\n\n"},
+      {"tabs stay", "\tx\t", "\tx\t"},
+      {"control codes become their glyphs", std::string("\x01\x1b\x07\x00\x7f", 5),
+       "\xe2\x98\xba\xe2\x86\x90\xe2\x80\xa2 \xe2\x8c\x82"},
+      {"high codes", "\x84\xcd\xf1", "\xc3\xa4\xe2\x95\x90\xc2\xb1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Cp437TextToUtf8(c.cp437), c.utf8) << c.name;
+  }
+  // What goes out comes back unchanged, line breaks as CR LF aside.
+  for (int code = 0x20; code < 0x100; ++code) {
+    const std::string byte(1, static_cast<char>(code));
+    EXPECT_EQ(Utf8ToCp437(Cp437TextToUtf8(byte)), byte) << code;
+  }
+}
