@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/input/key_codes.h"
+#include "platform/screen/cp437.h"
 #include "platform/streams/stream.h"
 
 namespace {
@@ -324,6 +325,27 @@ void TInputLine::HandleEvent(TEvent& event) {
       DrawView();
       ClearEvent(event);
     }
+  } else if (event.what == evCommand && event.message.command == cmPastedText &&
+             event.message.infoPtr != nullptr) {
+    InsertPastedLine(*static_cast<const TPastedText*>(event.message.infoPtr));
+    ScrollToCursor();
+    DrawView();
+    ClearEvent(event);
+  }
+}
+
+// Types the first line of a paste, without its line break, as if its
+// characters were typed: the control bytes in it are left out, and what does
+// not fit or the validator refuses is lost.
+void TInputLine::InsertPastedLine(const TPastedText& paste) {
+  const std::string text = Utf8ToCp437(paste.text);
+  const std::string_view line = std::string_view(text).substr(0, text.find_first_of("\r\n"));
+  // Every character taken moves the cursor on, so no more than maxLen can be.
+  int taken = 0;
+  for (char c : line) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < ' ' || byte == 127) continue;
+    if (InsertChar(byte) && ++taken >= maxLen) break;
   }
 }
 

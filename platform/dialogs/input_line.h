@@ -9,7 +9,8 @@
 // A one-line text field holding up to maxLen characters, scrolled sideways
 // when the text is wider than the field. Its data record is a length byte and
 // maxLen character bytes (DataSize maxLen + 1). Typing replaces the selected
-// text; Ins switches between inserting and overwriting.
+// text; Ins switches between inserting and overwriting. A paste from the
+// terminal types the first line of the pasted text.
 class TInputLine : public TView {
  public:
   // `aValidator` (may be none) is owned by the input line.
@@ -59,6 +60,7 @@ class TInputLine : public TView {
   bool HasSelection() const { return selStart < selEnd; }
   bool HandleKey(TEvent& event);
   bool InsertChar(uint8_t c);
+  void InsertPastedLine(const TPastedText& paste);
   void HandleMouse(TEvent& event);
   void ScrollToCursor();
   // Undoes a change the validator refuses; true when the change stands.

@@ -166,6 +166,16 @@ void TListViewer::TrackMouse(TEvent& event) {
   if (doubleClick && range > 0) SelectItem(focused);
 }
 
+// Scrolls the list by one item per notch of the wheel, as far as the last
+// item at the bottom; the focused item stays, so nothing is chosen.
+void TListViewer::ScrollByWheel(int notches) {
+  const int lastTop = std::max(0, range - ItemsShown());
+  const auto top = static_cast<int16_t>(std::clamp(topItem + notches, 0, lastTop));
+  if (top == topItem) return;
+  topItem = top;
+  DrawView();
+}
+
 bool TListViewer::HandleKey(const TEvent& event) {
   int newItem;
   const int page = std::max(1, ItemsShown());
@@ -198,6 +208,9 @@ void TListViewer::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
   if (event.what == evMouseDown) {
     TrackMouse(event);
+    ClearEvent(event);
+  } else if (event.what == evMouseWheel) {
+    ScrollByWheel(event.mouse.wheel);
     ClearEvent(event);
   } else if (event.what == evKeyDown && GetState(sfFocused)) {
     if (HandleKey(event)) ClearEvent(event);

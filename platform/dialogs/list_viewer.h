@@ -9,7 +9,8 @@
 class TScrollBar;
 
 // A list of items in one or more columns, with a focused item that the
-// arrows, PgUp, PgDn, Home, End, the mouse and the linked scroll bars move.
+// arrows, PgUp, PgDn, Home, End, the mouse and the linked scroll bars move;
+// the mouse wheel scrolls the list without moving the focus.
 // A double click, Enter or Space chooses the focused item: SelectItem
 // broadcasts cmListItemSelected to the owner with the viewer as infoPtr.
 class TListViewer : public TView {
@@ -59,6 +60,7 @@ class TListViewer : public TView {
   int16_t ItemAt(TPoint local) const;
   void TrackMouse(TEvent& event);
   bool HandleKey(const TEvent& event);
+  void ScrollByWheel(int notches);
   void UpdateScrollBars();
 };
 

@@ -8,7 +8,14 @@
 namespace {
 
 constexpr uint16_t kFocusedEvents = evKeyboard | evCommand;
-constexpr uint16_t kPositionalEvents = evMouse;
+constexpr uint16_t kPositionalEvents = evMouse | evMouseWheel;
+
+// The events a view takes. Event masks are kept in stored views, whose form
+// has no wheel: a view that takes mouse presses takes the wheel as well.
+uint16_t EventsTaken(const TView& view) {
+  return (view.eventMask & evMouseDown) ? static_cast<uint16_t>(view.eventMask | evMouseWheel)
+                                        : view.eventMask;
+}
 
 }  // namespace
 
@@ -259,7 +266,7 @@ void TGroup::HandleEvent(TEvent& event) {
     if ((p->state & sfDisabled) && (event.what & (kPositionalEvents | kFocusedEvents))) return;
     if (phase == phPreProcess && !(p->options & ofPreProcess)) return;
     if (phase == phPostProcess && !(p->options & ofPostProcess)) return;
-    if (event.what & p->eventMask) p->HandleEvent(event);
+    if (event.what & EventsTaken(*p)) p->HandleEvent(event);
   };
   if (event.what & kFocusedEvents) {
     phase = phPreProcess;

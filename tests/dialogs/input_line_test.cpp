@@ -68,6 +68,48 @@ TEST_F(InputLinesTest, EditingKeysChangeTheTextAsExpected) {
   }
 }
 
+TEST_F(InputLinesTest, APasteTypesItsFirstLineWithoutTheBreak) {
+  struct Case {
+    const char* name;
+    const char* initial;
+    int maxLen;
+    std::function<void(THeadless&)> keys;
+    TPastedText paste;
+    bool digitsOnly;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"the first line replaces the selected text", "old", 20, [](THeadless&) {},
+       {"new text\nsecond line", false}, false, "new text"},
+      {"a CR ends the line too", "", 20, [](THeadless&) {}, {"a\r\nb", false}, false, "a"},
+      {"at the cursor", "ac", 20, [](THeadless& p) { p.Key("End").Key("Left"); }, {"b", false},
+       false, "abc"},
+      {"UTF-8 in the code page, the unshowable dropped", "", 20, [](THeadless&) {},
+       {"gr\xc3\xbc\xc3\x9f\xe4\xb8\xad!", false}, false, "gr\x81\xe1!"},
+      {"control bytes left out", "", 20, [](THeadless&) {}, {"a\tb\x01\x1b" "c", false}, false,
+       "abc"},
+      {"cut at the maximum length", "", 5, [](THeadless&) {}, {"abcdefgh", false}, false, "abcde"},
+      {"the validator checks every character", "", 20, [](THeadless&) {}, {"1a2b3", false}, true,
+       "123"},
+      {"a paste too long for an editor still gives its first line", "", 20, [](THeadless&) {},
+       {"abc\nmore", true}, false, "abc"},
+      {"a button ignores it", "old", 20, [](THeadless& p) { p.Key("Tab"); }, {"x", false}, false,
+       "old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LineDialog d(c.maxLen);
+    if (c.digitsOnly) d.input->SetValidator(new TFilterValidator("0123456789"));
+    std::vector<uint8_t> record = StringRecord(c.initial, static_cast<size_t>(c.maxLen));
+    c.keys(platform);
+    TPastedText paste = c.paste;
+    platform.Command(cmPastedText, &paste);
+    platform.Key("Enter");
+    EXPECT_EQ(Run(d.dialog, record.data()), cmOK);
+    EXPECT_EQ(RecordString(record.data()), c.result);
+  }
+}
+
 TEST_F(InputLinesTest, TheDataRecordIsALengthByteAndMaxLenBytes) {
   TInputLine line(TRect(0, 0, 10, 1), 8);
   EXPECT_EQ(line.DataSize(), 9);

@@ -1,4 +1,6 @@
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/list_viewer.h"
@@ -122,6 +124,44 @@ TEST_F(ListBoxTest, TheScrollBarAndTheMouseMoveTheFocus) {
   EXPECT_EQ(afterBar, 1);
   EXPECT_EQ(afterClick, 2);
   EXPECT_EQ(afterDrag, 3);
+}
+
+TEST_F(ListBoxTest, TheWheelScrollsOneItemANotchAndNeitherFocusesNorChooses) {
+  struct Step {
+    int notches;
+    int16_t top;
+  };
+  struct Case {
+    int16_t columns;
+    std::vector<Step> steps;
+  };
+  // Ten items in four rows: one column stops with item 6 on top, two with item 2.
+  const Case cases[] = {
+      {1, {{1, 1}, {2, 3}, {5, 6}, {-1, 5}, {-9, 0}}},
+      {2, {{1, 1}, {5, 2}, {-1, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.columns);
+    ListDialog d(c.columns);
+    std::vector<int16_t> tops, focused;
+    for (const Step& step : c.steps) {
+      platform.Wheel(kListX + 2, kListY + 1, step.notches).Then([&] {
+        tops.push_back(d.list->topItem);
+        focused.push_back(d.list->focused);
+      });
+    }
+    std::string row0;
+    platform.Wheel(kListX + 2, kListY, 1).Then([&] { row0 = Text(kListX, kListY, 8); });
+    // Over the OK button the wheel presses nothing: Esc still ends the dialog.
+    platform.Wheel(10 + 28, 5 + 6, 1).Key("Esc");
+    EXPECT_EQ(Run(d.dialog), cmCancel);
+    std::vector<int16_t> expectedTops;
+    for (const Step& step : c.steps) expectedTops.push_back(step.top);
+    EXPECT_EQ(tops, expectedTops);
+    EXPECT_EQ(focused, std::vector<int16_t>(c.steps.size(), 0));
+    EXPECT_EQ(row0, c.columns == 1 ? " item 1 " : " item 2 ");
+    EXPECT_TRUE(d.note->chosen.empty());
+  }
 }
 
 TEST_F(ListBoxTest, ColumnsFillTopToBottomAndLeftRightJumpAColumn) {

@@ -165,6 +165,13 @@ THeadless& THeadless::Click(int x, int y, uint8_t shiftState) {
   return *this;
 }
 
+THeadless& THeadless::Wheel(int x, int y, int notches) {
+  TEvent e = MouseEvent(evMouseWheel, x, y, 0);
+  e.mouse.wheel = static_cast<int8_t>(notches);
+  events.Push(e);
+  return *this;
+}
+
 THeadless& THeadless::DoubleClick(int x, int y) {
   Click(x, y);
   events.Push(MouseEvent(evMouseDown, x, y, mbLeftButton, true));

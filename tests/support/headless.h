@@ -81,6 +81,8 @@ class THeadless {
   THeadless& Command(uint16_t command, void* infoPtr = nullptr);
   THeadless& Click(int x, int y, uint8_t shiftState = 0);
   THeadless& DoubleClick(int x, int y);
+  // A turn of the mouse wheel over (x, y): notches, negative away from the user.
+  THeadless& Wheel(int x, int y, int notches);
   THeadless& Drag(int x1, int y1, int x2, int y2);
   THeadless& Press(int x, int y);
   THeadless& MoveTo(int x, int y);
