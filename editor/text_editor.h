@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "editor/text_point.h"
 #include "platform/views/view.h"
@@ -50,6 +51,11 @@ enum : uint8_t {
   selectExtend = 1,  // extend from the anchor instead of collapsing
   selectLines = 2,   // widen to whole lines
 };
+
+// Pasted text (UTF-8) as an editor holds it: in the code page as typed text
+// is, with every line break, CR LF or a lone CR or LF, made CR LF; TABs and
+// other bytes stay as they are.
+std::string PastedTextForEditor(std::string_view text);
 
 // The number of CR bytes among `length` bytes.
 uint16_t CountLineBreaks(const uint8_t* bytes, size_t length);
@@ -142,10 +148,17 @@ class TTextEditor : public TView {
   bool HasSelectedText() const { return selFirst != selLast; }
   bool IsClipboardEditor() const;
 
-  // Clipboard.
+  // Clipboard. A successful copy also offers the text to the system
+  // clipboard through the terminal.
   bool CopyToClipboard();
   void CutToClipboard();
   void PasteFromClipboard();
+
+  // Puts text pasted into the terminal in place of the selection as one
+  // edit, in the editor's form (PastedTextForEditor), without indenting its
+  // lines. A paste that does not fit is refused with the out-of-memory report
+  // and changes nothing. True when the text went in.
+  bool InsertPastedText(const TPastedText& paste);
 
   // Search and replace with the shared search text, replacement and options.
   void StartFind();

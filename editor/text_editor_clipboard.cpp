@@ -1,5 +1,8 @@
 #include "editor/editor_globals.h"
 #include "editor/text_editor.h"
+#include "platform/app/program.h"
+#include "platform/screen/cp437.h"
+#include "platform/screen/display.h"
 
 // The clipboard keys reach here even while their commands are disabled, so a
 // copy with nothing selected must not replace the clipboard's selection by
@@ -9,6 +12,12 @@ bool TTextEditor::CopyToClipboard() {
   const bool copied = ClipboardEditor->InsertFromEditor(*this);
   selecting = false;
   RequestRefresh(refreshStatus);
+  if (copied) {
+    // The selection lies in one piece before or after the gap.
+    const std::string_view text(reinterpret_cast<const char*>(bufferPtr + BufferIndex(selFirst)),
+                                static_cast<size_t>(selLast - selFirst));
+    ActiveDisplay().OfferClipboardText(Cp437TextToUtf8(text));
+  }
   return copied;
 }
 

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr uint8_t kTab = 9;
+// The lines one notch of the mouse wheel scrolls the view by.
+constexpr int32_t kWheelLines = 3;
 
 // Whether a Shift key is down: the platform keeps the Shift state of the
 // latest key or mouse event, which the event itself also carries.
@@ -146,6 +148,14 @@ void TTextEditor::HandleEvent(TEvent& event) {
     }
     case evCommand: {
       const uint16_t command = event.message.command;
+      if (command == cmPastedText) {
+        if (event.message.infoPtr == nullptr) return;
+        LockUpdates();
+        InsertPastedText(*static_cast<const TPastedText*>(event.message.infoPtr));
+        BringCursorIntoView(center);
+        UnlockUpdates();
+        break;
+      }
       if (command == cmEdFind || command == cmEdReplace || command == cmEdSearchAgain) {
         // The search places the view itself.
         if (command == cmEdFind) StartFind();
@@ -160,6 +170,12 @@ void TTextEditor::HandleEvent(TEvent& event) {
       if (!handled) return;
       break;
     }
+    case evMouseWheel:
+      // The wheel moves the view as the scroll bar does; the cursor stays.
+      LockUpdates();
+      ScrollOriginTo(scrollOrigin.x, scrollOrigin.y + kWheelLines * event.mouse.wheel);
+      UnlockUpdates();
+      break;
     case evBroadcast: {
       if (event.message.command != cmScrollBarChanged) return;
       // The bars' range is the one the refresh pass set: no clamping here.
