@@ -213,6 +213,13 @@ void TDeskApp::Idle() {
   EnableArrangeCommands();
 }
 
+// "Quillmar", and the title of the active window when it is an edit window.
+std::string TDeskApp::TerminalTitle() {
+  auto* window = Desktop ? dynamic_cast<TTextWindow*>(Desktop->current) : nullptr;
+  if (!window) return "Quillmar";
+  return "Quillmar - " + window->GetTitle(255);
+}
+
 // Tile and Cascade are enabled while the desktop holds a tileable view,
 // visible or not (the hidden clipboard window counts).
 void TDeskApp::EnableArrangeCommands() {

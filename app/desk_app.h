@@ -37,6 +37,7 @@ class TDeskApp : public TApplication {
   // Rescues every modified text, saves the desktop file as a quit would and
   // ends the program with 128 plus the signal's number.
   void StopRequested(int signal) override;
+  std::string TerminalTitle() override;
   TMenuBar* InitMenuBar(TRect bounds) override;
   TStatusLine* InitStatusLine(TRect bounds) override;
 

@@ -9,6 +9,7 @@
 #include "platform/menus/menu.h"
 #include "platform/menus/menu_view.h"
 #include "platform/menus/status_line.h"
+#include "platform/screen/cp437.h"
 #include "platform/screen/terminal_display.h"
 #include "platform/screen/terminal_restore.h"
 #include "platform/system/services.h"
@@ -244,5 +245,15 @@ void TProgram::FlushScreen() {
   screenBuffer.cursor.visible = false;
   if (focused != this) focused->ResetCursor();
   ActiveDisplay().Flush(screenBuffer);
+  const std::string title = TerminalTitle();
+  if (!title.empty()) {
+    // Control bytes of a name are left out: a title must not act on the terminal.
+    std::string shown;
+    for (char c : title) {
+      const auto byte = static_cast<uint8_t>(c);
+      if (byte >= 0x20 && byte != 0x7F) AppendUtf8(shown, Cp437ToUnicode(byte));
+    }
+    ActiveDisplay().SetTitle(shown);
+  }
 }
 

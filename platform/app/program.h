@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/views/group.h"
 
@@ -42,6 +43,9 @@ class TProgram : public TGroup {
   virtual TStatusLine* InitStatusLine(TRect bounds);
   virtual TMenuBar* InitMenuBar(TRect bounds);
   virtual void OutOfMemory() {}
+  // The terminal's title while the program runs, in the code page; empty
+  // leaves the terminal's own. Asked at every flush of the screen.
+  virtual std::string TerminalTitle() { return {}; }
 
   // Runs the event loop until cmQuit ends it.
   virtual void Run();
