@@ -546,6 +546,19 @@ void TTerminalDisplay::ScrollWhereCheaper(const TScreenBuffer& screen, int width
     changedRows += changed[y] > 0;
   }
   if (changedRows < 3) return;
+  // Only a shift that brings whole rows back into line is worth pricing.
+  auto rowHash = [](const auto* cells, int count, auto pack) {
+    uint64_t hash = 1469598103934665603ull;
+    for (int x = 0; x < count; ++x) hash = (hash ^ pack(cells[x])) * 1099511628211ull;
+    return hash;
+  };
+  std::vector<uint64_t> newHash(height), oldHash(height);
+  for (int y = 0; y < height; ++y) {
+    newHash[y] =
+        rowHash(screen.Row(y), width, [](const TScreenCell& cell) { return Packed(cell); });
+    oldHash[y] =
+        rowHash(&sent_[static_cast<size_t>(y) * width], width, [](uint32_t v) { return v; });
+  }
   // Redrawing a row that a scroll empties costs what did not change in it.
   std::vector<int> emptied(height + 1, 0);
   for (int y = 0; y < height; ++y) emptied[y + 1] = emptied[y] + (width - changed[y]);
@@ -555,6 +568,10 @@ void TTerminalDisplay::ScrollWhereCheaper(const TScreenBuffer& screen, int width
   for (int shift = -kMaxScrolledLines; shift <= kMaxScrolledLines; ++shift) {
     const int n = shift < 0 ? -shift : shift;
     if (n == 0 || n >= height) continue;
+    int aligned = 0;
+    for (int y = std::max(0, -shift); y < height && y + shift < height; ++y)
+      aligned += changed[y] > 0 && newHash[y] == oldHash[y + shift];
+    if (aligned < 2) continue;
     // kept[y + 1] - kept[y]: what showing the old row y + shift at row y saves.
     for (int y = 0; y < height; ++y) {
       const int from = y + shift;
