@@ -19,6 +19,7 @@ bool ClipRun(int& indent, int& count) {
 
 void TDrawBuffer::MoveChar(int indent, uint8_t c, uint8_t attr, int count) {
   if (!ClipRun(indent, count)) return;
+  Reach(indent + count);
   for (int i = indent; i < indent + count; ++i) {
     if (c) cells_[i].ch = c;
     if (attr) cells_[i].attr = attr;
@@ -32,6 +33,7 @@ void TDrawBuffer::MoveStr(int indent, std::string_view str, uint8_t attr) {
 void TDrawBuffer::MoveBuf(int indent, const uint8_t* source, uint8_t attr, int count) {
   int skipped = indent < 0 ? -indent : 0;
   if (!ClipRun(indent, count)) return;
+  Reach(indent + count);
   source += skipped;
   for (int i = 0; i < count; ++i) {
     cells_[indent + i].ch = source[i];
@@ -40,6 +42,7 @@ void TDrawBuffer::MoveBuf(int indent, const uint8_t* source, uint8_t attr, int c
 }
 
 void TDrawBuffer::MoveCStr(int indent, std::string_view str, uint16_t attrs) {
+  Reach(indent + CStrLen(str));
   bool hot = false;
   int x = indent;
   for (char c : str) {
@@ -58,11 +61,15 @@ void TDrawBuffer::MoveCStr(int indent, std::string_view str, uint16_t attrs) {
 }
 
 void TDrawBuffer::PutChar(int indent, uint8_t c) {
-  if (indent >= 0 && indent < kMaxViewWidth) cells_[indent].ch = c;
+  if (indent < 0 || indent >= kMaxViewWidth) return;
+  Reach(indent + 1);
+  cells_[indent].ch = c;
 }
 
 void TDrawBuffer::PutAttribute(int indent, uint8_t attr) {
-  if (indent >= 0 && indent < kMaxViewWidth) cells_[indent].attr = attr;
+  if (indent < 0 || indent >= kMaxViewWidth) return;
+  Reach(indent + 1);
+  cells_[indent].attr = attr;
 }
 
 int CStrLen(std::string_view str) {

@@ -9,8 +9,11 @@ constexpr int kMaxViewWidth = 1024;
 
 // One line of cells that a view builds and then writes with WriteLine/WriteBuf.
 // Every operation clips at kMaxViewWidth.
+// Cells are made blank on first use, from the start of the line up to the
+// furthest cell touched, so a short view pays only for its own width.
 class TDrawBuffer {
  public:
+  TDrawBuffer() {}
   // `count` copies of `c` in colour `attr` from `indent`; a zero `c` or `attr`
   // leaves that half of the cells unchanged.
   void MoveChar(int indent, uint8_t c, uint8_t attr, int count);
@@ -24,12 +27,34 @@ class TDrawBuffer {
   void PutChar(int indent, uint8_t c);
   void PutAttribute(int indent, uint8_t attr);
 
-  const TScreenCell* Cells() const { return cells_; }
-  TScreenCell* Cells() { return cells_; }
-  const TScreenCell& operator[](int i) const { return cells_[i]; }
+  // The whole line; LeadingCells gives the first `count` cells for less.
+  const TScreenCell* Cells() const { return LeadingCells(kMaxViewWidth); }
+  TScreenCell* Cells() {
+    Reach(kMaxViewWidth);
+    return cells_;
+  }
+  // The first `count` cells, made blank where nothing was drawn yet.
+  const TScreenCell* LeadingCells(int count) const {
+    Reach(count);
+    return cells_;
+  }
+  const TScreenCell& operator[](int i) const {
+    static const TScreenCell blank{};
+    return i < reached_ ? cells_[i] : blank;
+  }
 
  private:
-  TScreenCell cells_[kMaxViewWidth];
+  // Makes the cells from the furthest one touched up to `end` blank.
+  void Reach(int end) const {
+    if (end > kMaxViewWidth) end = kMaxViewWidth;
+    for (; reached_ < end; ++reached_) cells_[reached_] = TScreenCell{};
+  }
+
+  // In a union, so that no cell is initialised before it is used.
+  union {
+    mutable TScreenCell cells_[kMaxViewWidth];
+  };
+  mutable int reached_ = 0;
 };
 
 // The number of cells `str` takes when drawn with MoveCStr (tildes left out).

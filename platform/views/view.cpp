@@ -470,12 +470,14 @@ void TView::WriteBuf(int x, int y, int w, int h, const TDrawBuffer& buf) {
   w = std::min(w, kMaxViewWidth);
   if (w <= 0) return;
   h = std::min(h, kMaxViewWidth / w);
-  WriteBuf(x, y, w, h, buf.Cells());
+  WriteBuf(x, y, w, h, buf.LeadingCells(w * h));
 }
 
 void TView::WriteLine(int x, int y, int w, int h, const TDrawBuffer& buf) {
   w = std::min(w, kMaxViewWidth);
-  for (int row = 0; row < h; ++row) ViewWriter::WriteCells(this, x, y + row, w, buf.Cells());
+  if (w <= 0) return;
+  const TScreenCell* cells = buf.LeadingCells(w);
+  for (int row = 0; row < h; ++row) ViewWriter::WriteCells(this, x, y + row, w, cells);
 }
 
 void TView::WriteChar(int x, int y, uint8_t c, uint8_t color, int count) {
