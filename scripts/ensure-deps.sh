@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quillmar builds and tests with, when they are
-# missing: as root it runs apt-get, otherwise it prints the line to run.
+# missing: as root it runs apt-get, otherwise it prints what to run, with
+# sudo and without.
 set -euo pipefail
 packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux ncurses-term)
 [ "${QUILLMAR_WITH_CLANG:-0}" = 1 ] && packages+=(clang libclang-rt-14-dev)
@@ -14,7 +15,12 @@ if [ "$(id -u)" -eq 0 ]; then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 else
-  echo "Quillmar needs these packages; install them with:"
-  echo "  sudo apt-get install -y ${missing[*]}"
+  # A minimal Debian has no sudo: su asks for root's password instead.
+  install="apt-get update && apt-get install -y ${missing[*]}"
+  echo "Quillmar needs these Debian packages: ${missing[*]}"
+  echo "Install them, then run make again. With sudo:"
+  echo "  sudo sh -c '$install'"
+  echo "Without sudo, as root (su asks for root's password):"
+  echo "  su -c '$install'"
   exit 1
 fi
