@@ -164,12 +164,46 @@ void TGroup::Draw() {
 
 void TGroup::Redraw() { DrawSubViews(First(), nullptr); }
 
+namespace {
+
+// True when every cell of `area` lies under one of the visible sub-views of
+// `group` in front of index `index`: drawing there shows nothing, since
+// writes never reach cells that views in front cover.
+bool CoveredInFront(const TGroup& group, size_t index, const TRect& area) {
+  for (int y = area.a.y; y < area.b.y; ++y) {
+    int x = area.a.x;
+    bool advanced = true;
+    while (x < area.b.x && advanced) {
+      advanced = false;
+      for (size_t i = 0; i < index; ++i) {
+        const TView* front = group.subViews[i].get();
+        if (!(front->state & sfVisible)) continue;
+        const TRect r = front->GetBounds();
+        if (y >= r.a.y && y < r.b.y && x >= r.a.x && x < r.b.x) {
+          x = r.b.x;
+          advanced = true;
+        }
+      }
+    }
+    if (x < area.b.x) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Only the sub-views that the clip rectangle touches and that views in front
+// do not wholly cover are drawn: the others would change no cell.
 void TGroup::DrawSubViews(TView* p, TView* bottom) {
   int i = p ? IndexOf(p) : -1;
   if (i < 0) return;
   for (; static_cast<size_t>(i) < subViews.size(); ++i) {
     TView* view = subViews[i].get();
     if (view == bottom) break;
+    if (!(view->state & sfVisible)) continue;
+    TRect area = view->GetBounds();
+    area.Intersect(clip);
+    if (area.Empty() || CoveredInFront(*this, static_cast<size_t>(i), area)) continue;
     view->DrawView();
   }
 }
