@@ -408,6 +408,7 @@ void TTerminalDisplay::ChooseColors() {
   int count = tigetnum("colors");
   bool canSet = !caps_.foreground[0].empty() && !caps_.background[0].empty();
   colors_ = !canSet ? 0 : count >= 16 ? 16 : count >= 8 ? 8 : 0;
+  for (int attr = 0; attr < 256; ++attr) looks_[attr] = ComputedLook(static_cast<uint8_t>(attr));
 }
 
 // Precomputes what gives the terminal back, for the signal handlers.
@@ -546,19 +547,23 @@ void TTerminalDisplay::ScrollWhereCheaper(const TScreenBuffer& screen, int width
     changedRows += changed[y] > 0;
   }
   if (changedRows < 3) return;
-  // Only a shift that brings whole rows back into line is worth pricing.
-  auto rowHash = [](const auto* cells, int count, auto pack) {
-    uint64_t hash = 1469598103934665603ull;
-    for (int x = 0; x < count; ++x) hash = (hash ^ pack(cells[x])) * 1099511628211ull;
-    return hash;
-  };
-  std::vector<uint64_t> newHash(height), oldHash(height);
+  // Only a shift that brings whole rows back into line is worth pricing; a
+  // row's first changed cell rules most of them out at once.
+  std::vector<int> firstChange(height, 0);
   for (int y = 0; y < height; ++y) {
-    newHash[y] =
-        rowHash(screen.Row(y), width, [](const TScreenCell& cell) { return Packed(cell); });
-    oldHash[y] =
-        rowHash(&sent_[static_cast<size_t>(y) * width], width, [](uint32_t v) { return v; });
+    if (changed[y] == 0) continue;
+    const TScreenCell* row = screen.Row(y);
+    const uint32_t* old = &sent_[static_cast<size_t>(y) * width];
+    while (old[firstChange[y]] == Packed(row[firstChange[y]])) ++firstChange[y];
   }
+  auto sameRow = [&](int newRow, int oldRow) {
+    const TScreenCell* row = screen.Row(newRow);
+    const uint32_t* old = &sent_[static_cast<size_t>(oldRow) * width];
+    if (old[firstChange[newRow]] != Packed(row[firstChange[newRow]])) return false;
+    for (int x = 0; x < width; ++x)
+      if (old[x] != Packed(row[x])) return false;
+    return true;
+  };
   // Redrawing a row that a scroll empties costs what did not change in it.
   std::vector<int> emptied(height + 1, 0);
   for (int y = 0; y < height; ++y) emptied[y + 1] = emptied[y] + (width - changed[y]);
@@ -569,8 +574,8 @@ void TTerminalDisplay::ScrollWhereCheaper(const TScreenBuffer& screen, int width
     const int n = shift < 0 ? -shift : shift;
     if (n == 0 || n >= height) continue;
     int aligned = 0;
-    for (int y = std::max(0, -shift); y < height && y + shift < height; ++y)
-      aligned += changed[y] > 0 && newHash[y] == oldHash[y + shift];
+    for (int y = std::max(0, -shift); y < height && y + shift < height && aligned < 2; ++y)
+      aligned += changed[y] > 0 && sameRow(y, y + shift);
     if (aligned < 2) continue;
     // kept[y + 1] - kept[y]: what showing the old row y + shift at row y saves.
     for (int y = 0; y < height; ++y) {
@@ -922,6 +927,10 @@ void TTerminalDisplay::UseLook(uint8_t attr) {
 
 // How a CGA attribute looks with the colours the terminal has.
 TTerminalDisplay::TLook TTerminalDisplay::LookOf(uint8_t attr) const {
+  return looks_[attr];
+}
+
+TTerminalDisplay::TLook TTerminalDisplay::ComputedLook(uint8_t attr) const {
   const uint8_t foreground = attr & 0x0F;
   const uint8_t background = attr >> 4;
   TLook look;

@@ -83,6 +83,7 @@ class TTerminalDisplay : public TDisplay {
   int PlanMove(int x, int y, std::string* out) const;
   void UseLook(uint8_t attr);
   TLook LookOf(uint8_t attr) const;
+  TLook ComputedLook(uint8_t attr) const;
   bool ErasesAs(uint8_t attr) const;
   void SendCursorLooks(const TCursorState& cursor);
   void Send(std::string_view bytes) { out_.append(bytes); }
@@ -98,6 +99,7 @@ class TTerminalDisplay : public TDisplay {
   bool started_ = false;
   bool valid_ = false;
   int colors_ = 16;
+  TLook looks_[256] = {};
   uint64_t bytesSent_ = 0;
   uint64_t writeCalls_ = 0;
   bool haveSavedModes_ = false;
