@@ -22,9 +22,11 @@ constexpr std::string_view kMore =
     "Keys to start with:\n"
     "  Enter      close the About box shown at start\n"
     "  F10        the menu bar (Alt and a menu's letter opens that menu)\n"
-    "  F4  F3     a new edit window; open a file\n"
+    "  F4         open a new, untitled edit window\n"
+    "  F3         open a file\n"
     "  F2         save the text in front\n"
-    "  F6  F5     the next window; zoom the window\n"
+    "  F6         go to the next window\n"
+    "  F5         zoom the window\n"
     "  Ctrl+F5    move and resize the window with the arrow keys\n"
     "  Alt+F3     close the window\n"
     "  Alt+X      quit, saving the desktop\n"
@@ -36,7 +38,8 @@ constexpr std::string_view kMore =
     "\n"
     "Exit codes: 0 after a normal quit; 1 when the desktop file cannot be read or\n"
     "written (\"Error: \" and the reason on standard output); 2 for a command line\n"
-    "it cannot follow, or when standard input or output is not a terminal.\n";
+    "it cannot follow, or when standard input or output is not a terminal; 128\n"
+    "and the signal's number when SIGHUP or SIGTERM ends it.\n";
 
 }  // namespace
 
