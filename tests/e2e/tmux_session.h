@@ -9,11 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -90,7 +92,16 @@ class TmuxSession {
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
-  ~TmuxSession() { Run({"kill-server"}); }
+  // Closing the server hangs the terminal up; a program that saves its state
+  // on the hang-up is let finish first, so that the test's directory is not
+  // removed under it.
+  ~TmuxSession() {
+    std::vector<pid_t> processes;
+    if (started_) CollectProcessTree(PanePid(), processes);
+    Run({"kill-server"});
+    Poll([&] { return std::none_of(processes.begin(), processes.end(), IsRunning); },
+         std::chrono::seconds(5));
+  }
 
   bool Started() const { return started_; }
   const std::string& Socket() const { return socket_; }
@@ -223,6 +234,25 @@ class TmuxSession {
       if (std::chrono::steady_clock::now() >= deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+  }
+
+  // `pid` and its descendants, as /proc tells them.
+  static void CollectProcessTree(pid_t pid, std::vector<pid_t>& processes) {
+    if (pid <= 0 || processes.size() > 64) return;
+    processes.push_back(pid);
+    std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                           "/children");
+    pid_t child = 0;
+    while (children >> child) CollectProcessTree(child, processes);
+  }
+
+  // Neither gone nor a zombie waiting for its parent.
+  static bool IsRunning(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
   }
 
   static std::string UniqueSocketName() {
