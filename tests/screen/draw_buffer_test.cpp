@@ -110,6 +110,24 @@ TEST(DrawBuffer, EveryOperationClipsAtTheWidestLine) {
   EXPECT_EQ(b[5], (TScreenCell{' ', 0x07}));
 }
 
+TEST(DrawBuffer, CellsNotDrawnYetAreBlankWhereverTheyAreRead) {
+  TDrawBuffer b;
+  b.MoveStr(5, "abc", 0x1E);
+  const TScreenCell* line = b.LeadingCells(12);
+  EXPECT_EQ(line[0], (TScreenCell{' ', 0x07}));
+  EXPECT_EQ(line[4], (TScreenCell{' ', 0x07}));
+  EXPECT_EQ(line[5], (TScreenCell{'a', 0x1E}));
+  EXPECT_EQ(line[11], (TScreenCell{' ', 0x07}));
+  // Half a cell drawn further on keeps the blank other half.
+  b.MoveChar(20, 0, 0x4F, 2);
+  b.PutChar(30, 'z');
+  EXPECT_EQ(b[15], (TScreenCell{' ', 0x07}));
+  EXPECT_EQ(b[21], (TScreenCell{' ', 0x4F}));
+  EXPECT_EQ(b[30], (TScreenCell{'z', 0x07}));
+  EXPECT_EQ(b.Cells()[kMaxViewWidth - 1], (TScreenCell{' ', 0x07}));
+  EXPECT_EQ(b.Cells()[6], (TScreenCell{'b', 0x1E})) << "what was drawn stays";
+}
+
 TEST(DrawBuffer, PutCharAndPutAttributeSetOneHalf) {
   TDrawBuffer b;
   b.MoveChar(0, 'a', 0x1E, 3);

@@ -1,0 +1,310 @@
+#pragma once
+// A small model of a VT-style terminal for display tests: it takes the bytes
+// a display sends and keeps the grid the terminal would show, so that a test
+// can compare what reaches the screen with what the program drew. It knows
+// the sequences the display sends to xterm-like terminals and the VT100;
+// anything else marks the stream as not understood.
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TerminalModel {
+ public:
+  // How a cell shows: colours as terminal colour numbers (-1 the default).
+  struct Look {
+    int foreground = -1;
+    int background = -1;
+    bool bold = false;
+    bool reverse = false;
+    bool underline = false;
+  };
+  struct Cell {
+    char32_t ch = ' ';
+    Look look;
+  };
+
+  TerminalModel(int width, int height) : width_(width), height_(height) {
+    cells_.assign(static_cast<size_t>(width) * height, Cell{});
+    bottom_ = height - 1;
+  }
+
+  const Cell& At(int x, int y) const { return cells_[static_cast<size_t>(y) * width_ + x]; }
+  int CursorX() const { return x_; }
+  int CursorY() const { return y_; }
+  // The first thing in the stream that the model did not understand.
+  const std::string& NotUnderstood() const { return notUnderstood_; }
+
+  void Feed(std::string_view bytes) {
+    for (size_t i = 0; i < bytes.size();) i = Step(bytes, i);
+  }
+
+ private:
+  size_t Step(std::string_view s, size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == 0x1B) return Escape(s, i);
+    if (c == '\r') {
+      x_ = 0;
+      wrapPending_ = false;
+      return i + 1;
+    }
+    if (c == '\n') {
+      LineFeed();
+      return i + 1;
+    }
+    if (c == '\b') {
+      if (wrapPending_) {
+        wrapPending_ = false;
+      } else if (x_ > 0) {
+        --x_;
+      }
+      return i + 1;
+    }
+    if (c == 0x0E || c == 0x0F) return i + 1;  // character set shifts: text stays UTF-8
+    if (c < 0x20 || c == 0x7F) {
+      Fail(s.substr(i, 1));
+      return i + 1;
+    }
+    // One UTF-8 character.
+    int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+    char32_t ch = length == 1 ? c : c & (0x7F >> length);
+    for (int k = 1; k < length && i + k < s.size(); ++k)
+      ch = (ch << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    Print(ch);
+    return i + length;
+  }
+
+  size_t Escape(std::string_view s, size_t i) {
+    if (i + 1 >= s.size()) {
+      Fail(s.substr(i));
+      return s.size();
+    }
+    const char kind = s[i + 1];
+    if (kind == 'M') {
+      ReverseIndex();
+      return i + 2;
+    }
+    if (kind == '(' || kind == ')') return i + 3;  // character set designation
+    if (kind == '=' || kind == '>') return i + 2;  // keypad modes
+    if (kind != '[') {
+      Fail(s.substr(i, 2));
+      return i + 2;
+    }
+    size_t j = i + 2;
+    bool isPrivate = j < s.size() && (s[j] == '?' || s[j] == '>');
+    if (isPrivate) ++j;
+    std::vector<int> params;
+    std::string number;
+    bool any = false;
+    while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == ';')) {
+      if (s[j] == ';') {
+        params.push_back(number.empty() ? -1 : std::stoi(number));
+        number.clear();
+      } else {
+        number += s[j];
+      }
+      any = true;
+      ++j;
+    }
+    if (any) params.push_back(number.empty() ? -1 : std::stoi(number));
+    std::string intermediates;
+    while (j < s.size() && s[j] >= 0x20 && s[j] <= 0x2F) intermediates += s[j++];
+    if (j >= s.size()) {
+      Fail(s.substr(i));
+      return s.size();
+    }
+    const char final = s[j];
+    const std::string_view whole = s.substr(i, j + 1 - i);
+    auto param = [&](size_t k, int fallback) {
+      return k < params.size() && params[k] > 0 ? params[k] : fallback;
+    };
+    // Modes, cursor shapes and window sizes leave the grid alone.
+    if (isPrivate || !intermediates.empty() || final == 't' || final == 'h' || final == 'l')
+      return j + 1;
+    wrapPending_ = false;
+    switch (final) {
+      case 'H':
+        y_ = Clamp(param(0, 1) - 1, height_);
+        x_ = Clamp(param(1, 1) - 1, width_);
+        break;
+      case 'd':
+        y_ = Clamp(param(0, 1) - 1, height_);
+        break;
+      case 'G':
+        x_ = Clamp(param(0, 1) - 1, width_);
+        break;
+      case 'A':
+        y_ = std::max(y_ - param(0, 1), 0);
+        break;
+      case 'B':
+        y_ = std::min(y_ + param(0, 1), height_ - 1);
+        break;
+      case 'C':
+        x_ = std::min(x_ + param(0, 1), width_ - 1);
+        break;
+      case 'D':
+        x_ = std::max(x_ - param(0, 1), 0);
+        break;
+      case 'K':
+        if (param(0, 0) != 0) Fail(whole);
+        for (int x = x_; x < width_; ++x) Erase(x, y_);
+        break;
+      case 'X':
+        for (int x = x_; x < std::min(width_, x_ + param(0, 1)); ++x) Erase(x, y_);
+        break;
+      case 'J':
+        if (param(0, 0) == 2) {
+          for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x) Erase(x, y);
+        } else if (param(0, 0) == 0) {
+          for (int x = x_; x < width_; ++x) Erase(x, y_);
+          for (int y = y_ + 1; y < height_; ++y)
+            for (int x = 0; x < width_; ++x) Erase(x, y);
+        } else {
+          Fail(whole);
+        }
+        break;
+      case 'r':
+        top_ = Clamp(param(0, 1) - 1, height_);
+        bottom_ = Clamp(param(1, height_) - 1, height_);
+        x_ = 0;
+        y_ = 0;
+        break;
+      case 'S':
+        ScrollUp(top_, bottom_, param(0, 1));
+        break;
+      case 'T':
+        ScrollDown(top_, bottom_, param(0, 1));
+        break;
+      case 'L':
+        if (y_ >= top_ && y_ <= bottom_) ScrollDown(y_, bottom_, param(0, 1));
+        x_ = 0;
+        break;
+      case 'M':
+        if (y_ >= top_ && y_ <= bottom_) ScrollUp(y_, bottom_, param(0, 1));
+        x_ = 0;
+        break;
+      case 'm':
+        Rendition(params);
+        break;
+      default:
+        Fail(whole);
+        break;
+    }
+    return j + 1;
+  }
+
+  void Rendition(std::vector<int> params) {
+    if (params.empty()) params.push_back(0);
+    for (int p : params) {
+      if (p <= 0) {
+        look_ = Look{};
+      } else if (p == 1) {
+        look_.bold = true;
+      } else if (p == 4) {
+        look_.underline = true;
+      } else if (p == 7) {
+        look_.reverse = true;
+      } else if (p >= 30 && p <= 37) {
+        look_.foreground = p - 30;
+      } else if (p >= 90 && p <= 97) {
+        look_.foreground = p - 90 + 8;
+      } else if (p >= 40 && p <= 47) {
+        look_.background = p - 40;
+      } else if (p >= 100 && p <= 107) {
+        look_.background = p - 100 + 8;
+      } else if (p == 39) {
+        look_.foreground = -1;
+      } else if (p == 49) {
+        look_.background = -1;
+      } else {
+        Fail("SGR " + std::to_string(p));
+      }
+    }
+  }
+
+  // xterm's way with the last column: the cursor waits there and the next
+  // character wraps first.
+  void Print(char32_t ch) {
+    if (wrapPending_) {
+      x_ = 0;
+      LineFeed();
+    }
+    Cell& cell = cells_[static_cast<size_t>(y_) * width_ + x_];
+    cell.ch = ch;
+    cell.look = look_;
+    if (x_ + 1 < width_) {
+      ++x_;
+    } else {
+      wrapPending_ = true;
+    }
+  }
+
+  void LineFeed() {
+    wrapPending_ = false;
+    if (y_ == bottom_) {
+      ScrollUp(top_, bottom_, 1);
+    } else if (y_ + 1 < height_) {
+      ++y_;
+    }
+  }
+
+  void ReverseIndex() {
+    wrapPending_ = false;
+    if (y_ == top_) {
+      ScrollDown(top_, bottom_, 1);
+    } else if (y_ > 0) {
+      --y_;
+    }
+  }
+
+  // Erased cells take the current background, as with back-colour erase.
+  void Erase(int x, int y) {
+    Cell& cell = cells_[static_cast<size_t>(y) * width_ + x];
+    cell.ch = ' ';
+    cell.look = Look{};
+    cell.look.background = look_.background;
+  }
+
+  void ScrollUp(int top, int bottom, int n) {
+    for (int y = top; y <= bottom; ++y)
+      for (int x = 0; x < width_; ++x) {
+        if (y + n <= bottom) {
+          cells_[static_cast<size_t>(y) * width_ + x] =
+              cells_[static_cast<size_t>(y + n) * width_ + x];
+        } else {
+          Erase(x, y);
+        }
+      }
+  }
+
+  void ScrollDown(int top, int bottom, int n) {
+    for (int y = bottom; y >= top; --y)
+      for (int x = 0; x < width_; ++x) {
+        if (y - n >= top) {
+          cells_[static_cast<size_t>(y) * width_ + x] =
+              cells_[static_cast<size_t>(y - n) * width_ + x];
+        } else {
+          Erase(x, y);
+        }
+      }
+  }
+
+  static int Clamp(int v, int limit) { return std::max(0, std::min(v, limit - 1)); }
+
+  void Fail(std::string_view what) {
+    if (notUnderstood_.empty()) notUnderstood_ = std::string(what);
+  }
+
+  int width_;
+  int height_;
+  std::vector<Cell> cells_;
+  int x_ = 0;
+  int y_ = 0;
+  bool wrapPending_ = false;
+  int top_ = 0;
+  int bottom_ = 0;
+  Look look_;
+  std::string notUnderstood_;
+};

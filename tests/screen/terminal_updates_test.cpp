@@ -1,0 +1,252 @@
+// What the terminal display sends between two screens: checked byte by byte
+// where the form matters (colours kept, cursor moves), and against a model of
+// the terminal where only the result does (every cell shows what was drawn).
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "platform/screen/cp437.h"
+#include "platform/screen/terminal_display.h"
+#include "tests/screen/pseudo_terminal.h"
+#include "tests/screen/terminal_model.h"
+
+namespace {
+
+// A display on a fresh 80 by 25 pseudo-terminal, with each action's bytes
+// read back.
+struct DisplayUnderTest {
+  explicit DisplayUnderTest(const char* term) : display(pty.Slave(), pty.Slave(), term) {}
+  ~DisplayUnderTest() { display.Stop(); }
+
+  template <typename Action>
+  std::string Run(Action action) {
+    const uint64_t before = display.BytesSent();
+    action();
+    EXPECT_TRUE(pty.WaitForBytes(display.BytesSent()));
+    return pty.Since(before);
+  }
+  std::string Flush(const TScreenBuffer& screen) {
+    return Run([&] { display.Flush(screen); });
+  }
+
+  PseudoTerminal pty;
+  TTerminalDisplay display;
+};
+
+void Write(TScreenBuffer& screen, int x, int y, const std::string& text, uint8_t attr) {
+  for (size_t i = 0; i < text.size(); ++i)
+    screen.At(x + static_cast<int>(i), y) = {static_cast<uint8_t>(text[i]), attr};
+}
+
+TEST(TerminalUpdates, ColoursAndCursorAreKeptFromOneUpdateToTheNext) {
+  DisplayUnderTest t("xterm-256color");
+  t.Run([&] { t.display.Start(); });
+  TScreenBuffer screen(80, 25);
+  t.Flush(screen);
+  screen.At(10, 5) = {'a', 0x1E};
+  EXPECT_EQ(t.Flush(screen), "\x1b[6;11H\x1b[93;44ma") << "one sequence for both colours";
+  struct Step {
+    int x;
+    uint8_t ch;
+    uint8_t attr;
+    const char* sent;
+  };
+  const Step steps[] = {
+      {11, 'b', 0x1E, "b"},                      // where the cursor is, in the colours set
+      {12, 'c', 0x4F, "\x1b[97;41mc"},           // both colours change
+      {13, 'd', 0x1F, "\x1b[44md"},              // only the background changes
+      {14, 0xCD, 0x1E, "\x1b[93m\xE2\x95\x90"},  // only the foreground, and a glyph
+      {16, 'f', 0x1E, "\x1b[Cf"},                // one cell skipped
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.sent);
+    screen.At(step.x, 5) = {step.ch, step.attr};
+    EXPECT_EQ(t.Flush(screen), step.sent);
+  }
+}
+
+TEST(TerminalUpdates, TheCursorTakesTheShortestMove) {
+  struct Case {
+    TPoint from;
+    TPoint to;
+    const char* sent;
+  };
+  const Case cases[] = {
+      {{10, 5}, {13, 5}, "\x1b[3C"},
+      {{10, 5}, {11, 5}, "\x1b[C"},
+      {{10, 5}, {9, 5}, "\b"},
+      {{10, 5}, {8, 5}, "\b\b"},
+      {{10, 5}, {10, 6}, "\n"},
+      {{10, 5}, {0, 6}, "\r\n"},
+      {{10, 5}, {0, 5}, "\r"},
+      {{10, 5}, {10, 4}, "\x1b[A"},
+      {{10, 5}, {70, 20}, "\x1b[21;71H"},
+      {{10, 5}, {10, 20}, "\x1b[21d"},
+      {{10, 5}, {60, 5}, "\x1b[61G"},
+      {{70, 20}, {0, 0}, "\x1b[H"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent);
+    DisplayUnderTest t("xterm-256color");
+    t.Run([&] { t.display.Start(); });
+    TScreenBuffer screen(80, 25);
+    screen.cursor = {c.from, true, false};
+    t.Flush(screen);
+    screen.cursor.where = c.to;
+    EXPECT_EQ(t.Flush(screen), c.sent);
+  }
+}
+
+TEST(TerminalUpdates, AnUpdateIsOneWriteAndEndsWithNoReset) {
+  DisplayUnderTest t("xterm-256color");
+  t.Run([&] { t.display.Start(); });
+  TScreenBuffer screen(80, 25);
+  screen.Fill({0xB0, 0x17});
+  t.Flush(screen);
+  for (int y = 2; y < 20; y += 3) Write(screen, 3 + y, y, "a line of text", 0x1E + y % 2);
+  screen.cursor = {{5, 5}, true, false};
+  const uint64_t writes = t.display.WriteCalls();
+  std::string sent = t.Flush(screen);
+  EXPECT_EQ(t.display.WriteCalls(), writes + 1);
+  EXPECT_EQ(sent.find("\x1b[m"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find("\x1b(B"), std::string::npos) << sent;
+}
+
+TEST(TerminalUpdates, AScrolledBandOfRowsIsScrolledNotRedrawn) {
+  DisplayUnderTest t("xterm-256color");
+  t.Run([&] { t.display.Start(); });
+  TScreenBuffer screen(80, 25);
+  auto line = [](int n) {
+    std::string text = "line " + std::to_string(n) + ": ";
+    while (text.size() < 70) text += static_cast<char>('a' + (text.size() * 7 + n * 3) % 26);
+    return text;
+  };
+  for (int y = 2; y < 23; ++y) Write(screen, 1, y, line(y), 0x1E);
+  t.Flush(screen);
+  for (int y = 2; y < 23; ++y) Write(screen, 1, y, line(y + 1), 0x1E);
+  std::string sent = t.Flush(screen);
+  EXPECT_NE(sent.find("\x1b[3;23r"), std::string::npos) << "the band's scrolling region";
+  EXPECT_NE(sent.find("\x1b[1;25r"), std::string::npos) << "the whole screen again after it";
+  EXPECT_LT(sent.size(), 120u) << sent;
+  EXPECT_NE(sent.find(line(23)), std::string::npos);
+}
+
+// The look a cell of `attr` must have on a terminal with `colors` colours.
+TerminalModel::Look ExpectedLook(uint8_t attr, int colors) {
+  static const int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const int foreground = attr & 0x0F;
+  const int background = attr >> 4;
+  TerminalModel::Look look;
+  if (colors == 16) {
+    look.foreground = kAnsi[foreground & 7] + (foreground & 8);
+    look.background = kAnsi[background & 7] + (background & 8);
+  } else if (colors == 8) {
+    look.foreground = kAnsi[foreground & 7];
+    look.background = kAnsi[background & 7];
+    look.bold = (foreground & 8) != 0;
+  } else {
+    look.reverse = (background & 7) != 0;
+    look.bold = (foreground & 8) != 0;
+    look.underline = (foreground & 7) == 1 && (background & 7) == 0;
+  }
+  return look;
+}
+
+// Every cell of the model against the screen: the glyph, and of the look
+// what shows (a blank shows no foreground and no boldness).
+void ExpectShown(const TerminalModel& model, const TScreenBuffer& screen, int colors) {
+  int wrong = 0;
+  for (int y = 0; y < screen.Height(); ++y) {
+    for (int x = 0; x < screen.Width() && wrong < 5; ++x) {
+      const TScreenCell& cell = screen.At(x, y);
+      const TerminalModel::Cell& shown = model.At(x, y);
+      const TerminalModel::Look want = ExpectedLook(cell.attr, colors);
+      const bool blank = cell.ch == ' ' || cell.ch == 0;
+      bool same = shown.ch == Cp437ToUnicode(cell.ch) && shown.look.background == want.background &&
+                  shown.look.reverse == want.reverse && shown.look.underline == want.underline;
+      if (!blank)
+        same = same && shown.look.foreground == want.foreground && shown.look.bold == want.bold;
+      if (!same) {
+        ++wrong;
+        ADD_FAILURE() << "cell " << x << "," << y << ": shows U+" << std::hex
+                      << static_cast<uint32_t>(shown.ch) << " in " << std::dec
+                      << shown.look.foreground << "/" << shown.look.background << " for "
+                      << int(cell.ch) << " in attribute " << int(cell.attr);
+      }
+    }
+  }
+  if (screen.cursor.visible) {
+    EXPECT_EQ(model.CursorX(), screen.cursor.where.x);
+    EXPECT_EQ(model.CursorY(), screen.cursor.where.y);
+  }
+}
+
+TEST(TerminalUpdates, EveryUpdateLeavesTheTerminalShowingTheScreen) {
+  struct Case {
+    const char* term;
+    int colors;
+  };
+  const Case cases[] = {{"xterm-256color", 16}, {"tmux-256color", 16}, {"xterm", 8}, {"vt100", 0}};
+  const uint8_t attrs[] = {0x07, 0x17, 0x1E, 0x1F, 0x70, 0x4E, 0xC0, 0x30, 0x71, 0x0F, 0x01, 0x2A};
+  const uint8_t chars[] = {' ', ' ', ' ', 'a', 'q', 'Z', '7', 0x00, 0x01, 0x1B, 0xB0, 0xCD, 0xFF};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    DisplayUnderTest t(c.term);
+    TerminalModel model(80, 25);
+    model.Feed(t.Run([&] { t.display.Start(); }));
+    std::mt19937 random(1234);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    TScreenBuffer screen(80, 25);
+    screen.Fill({0xB0, 0x17});
+    for (int step = 0; step < 200 && !testing::Test::HasFailure(); ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      switch (pick(6)) {
+        case 0: {  // a block of one character, blanks most often
+          const int x = pick(80), y = pick(25), w = 1 + pick(80 - x), h = 1 + pick(25 - y);
+          const TScreenCell cell{chars[pick(4) == 0 ? pick(sizeof chars) : 0],
+                                 attrs[pick(sizeof attrs)]};
+          for (int yy = y; yy < y + h; ++yy)
+            for (int xx = x; xx < x + w; ++xx) screen.At(xx, yy) = cell;
+          break;
+        }
+        case 1:
+        case 2: {  // a run of mixed text
+          const int x = pick(80), y = pick(25), w = 1 + pick(80 - x);
+          const uint8_t attr = attrs[pick(sizeof attrs)];
+          for (int xx = x; xx < x + w; ++xx)
+            screen.At(xx, y) = {chars[pick(sizeof chars)],
+                                pick(5) == 0 ? attrs[pick(sizeof attrs)] : attr};
+          break;
+        }
+        case 3: {  // a band of whole rows moves by a few lines, and one row comes in
+          const int top = pick(20), bottom = top + 3 + pick(25 - top - 3);
+          const int shift = (1 + pick(3)) * (pick(2) ? 1 : -1);
+          TScreenBuffer before = screen;
+          for (int y = top; y < bottom; ++y) {
+            const int from = y + shift;
+            if (from < top || from >= bottom) continue;
+            for (int x = 0; x < 80; ++x) screen.At(x, y) = before.At(x, from);
+          }
+          const int fresh = shift > 0 ? bottom - 1 : top;
+          for (int x = 0; x < 80; ++x) screen.At(x, fresh) = {chars[pick(sizeof chars)], 0x1E};
+          break;
+        }
+        case 4:  // the cursor
+          screen.cursor = {{static_cast<int16_t>(pick(80)), static_cast<int16_t>(pick(25))},
+                           pick(3) != 0,
+                           pick(2) != 0};
+          break;
+        default:  // one cell
+          screen.At(pick(80), pick(25)) = {chars[pick(sizeof chars)], attrs[pick(sizeof attrs)]};
+          break;
+      }
+      if (pick(40) == 0) t.display.Invalidate();
+      model.Feed(t.Flush(screen));
+      ASSERT_EQ(model.NotUnderstood(), "");
+      ExpectShown(model, screen, c.colors);
+    }
+  }
+}
+
+}  // namespace
