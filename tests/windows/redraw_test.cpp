@@ -169,4 +169,59 @@ TEST_F(IncrementalRedrawTest, TheCursorShowsOnlyWhileItsCellIsUncovered) {
   EXPECT_FALSE(platform.events.RanDry());
 }
 
+// Contents that count their draws.
+class TCountedContents : public TContents {
+ public:
+  using TContents::TContents;
+  void Draw() override {
+    ++draws;
+    TContents::Draw();
+  }
+  int draws = 0;
+};
+
+// A window move draws the views it uncovers and no view that stays wholly
+// covered or that the moved area does not touch, and leaves the screen as a
+// full redraw would.
+TEST_F(IncrementalRedrawTest, AMoveDrawsOnlyTheViewsItUncovers) {
+  struct Case {
+    const char* name;
+    TPoint to;                // where the front window C goes from (10, 6)
+    std::vector<char> drawn;  // contents drawn by the move, besides C's own
+  };
+  const std::vector<Case> cases = {
+      {"one cell right: only B, whose column it uncovers", {11, 6}, {'b'}},
+      {"one row down: only B, whose row it uncovers", {10, 7}, {'b'}},
+      {"far away: D and B uncovered, E under the new shadow", {45, 12}, {'b', 'd', 'e'}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    TearDownWindows();
+    SetUp();
+    // D lies wholly inside C's old and new places; E is far from both.
+    auto* d = new TWindow(TRect(12, 8, 28, 14), "D", wnNoNumber);
+    auto* dContents = new TCountedContents(TRect(1, 1, 15, 5), 'd');
+    d->Insert(dContents);
+    Desktop->InsertBefore(d, a);
+    auto* e = new TWindow(TRect(60, 16, 76, 21), "E", wnNoNumber);
+    auto* eContents = new TCountedContents(TRect(1, 1, 15, 4), 'e');
+    e->Insert(eContents);
+    Desktop->InsertBefore(e, a);
+    auto* aContents = new TCountedContents(TRect(1, 1, 29, 9), 'a');
+    a->Insert(aContents);
+    auto* bContents = new TCountedContents(TRect(1, 1, 29, 9), 'b');
+    b->Insert(bContents);
+    c->Select();
+    Flush();
+    for (TCountedContents* v : {aContents, bContents, dContents, eContents}) v->draws = 0;
+    c->MoveTo(test.to.x, test.to.y);
+    std::vector<char> drawn;
+    for (TCountedContents* v : {aContents, bContents, dContents, eContents})
+      if (v->draws > 0) drawn.push_back(v->ch);
+    EXPECT_EQ(drawn, test.drawn);
+    EXPECT_EQ(DifferencesFromAFullRedraw(), "");
+    for (TWindow* w : {d, e}) Desktop->Delete(w).reset();
+  }
+}
+
 }  // namespace
