@@ -19,6 +19,7 @@
 
 #include "platform/screen/cp437.h"
 #include "platform/screen/terminal_restore.h"
+#include "platform/screen/terminal_sequences.h"
 
 namespace {
 
@@ -34,6 +35,21 @@ constexpr int8_t kTerminalColor[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  
 // as the PC's cursor blinked.
 constexpr int kBlockCursorShape = 1;
 constexpr int kUnderlineCursorShape = 3;
+
+// The longest title sent: with the rest of the retake bytes it must fit the
+// block that the stop handler sends.
+constexpr size_t kMaxTitleBytes = 200;
+// A copy whose clipboard sequence would carry more encoded text than this is
+// not offered: terminals cut or refuse longer ones.
+constexpr size_t kMaxClipboardBase64 = 64 * 1024;
+// xterm's clipboard sequence, for terminals whose terminfo lacks Ms.
+constexpr const char* kXtermClipboardForm = "\x1b]52;%p1%s;%p2%s\x07";
+
+// Whether $TERM names a terminal of the xterm family, or a multiplexer that
+// speaks its language, for the sequences older terminfo does not describe.
+bool XtermFamilyName(std::string_view name) {
+  return name.starts_with("xterm") || name.starts_with("tmux") || name.starts_with("screen");
+}
 
 // A position of the last-sent copy whose content the terminal may have lost.
 constexpr uint32_t kUnknownCell = 0xFFFFFFFF;
@@ -257,6 +273,7 @@ void TTerminalDisplay::Start() {
   }
   started_ = true;
   LoadCapabilities();
+  FindTerminalServices();
   TakeTerminalModes();
   ChooseColors();
   size_ = {};
@@ -268,6 +285,11 @@ void TTerminalDisplay::Start() {
   // sends a line feed for it otherwise, which is Ctrl+J); the input decoder
   // reads the cursor keys in either mode.
   Send(caps_.smkx);
+  // Pastes arrive bracketed, as one block; the terminal's title is kept to
+  // be given back, and the program's is shown again after a shell.
+  Send(pasteModeOn_);
+  Send(titlePush_);
+  if (!title_.empty()) Send(TitleBytes());
   // Back from the DOS shell or a second start: the rows the program asked for.
   if (RowsDifferFromFound()) Send(SizeRequest(requestedRows_, size_.x));
   Send(caps_.civis);
@@ -298,6 +320,8 @@ void TTerminalDisplay::Stop() {
   // that keep the cursor's visibility with each screen.
   Send(caps_.cnorm);
   Send(caps_.rmkx);
+  Send(pasteModeOff_);
+  Send(titlePop_);
   if (cursorShapeChanged_) Send(cursorShapeReset_);
   if (RowsDifferFromFound()) Send(SizeRequest(foundSize_.y, foundSize_.x));
   SendPending();
@@ -361,6 +385,11 @@ void TTerminalDisplay::LoadCapabilities() {
   c.ri = Capability("ri");
   c.rmam = Capability("rmam");
   c.smam = Capability("smam");
+  // The repeat capability is used only in its standard form, which repeats
+  // whatever glyph came before it, UTF-8 ones included.
+  const std::string repeat = Capability("rep");
+  c.repeatsCharacters = !repeat.empty() && Formatted(repeat, 'X', 7) == "X\x1b[6b" &&
+                        Formatted(repeat, 'X', 123) == "X\x1b[122b";
   c.cup.Load("cup", 2);
   c.csr.Load("csr", 2);
   c.hpa.Load("hpa", 1);
@@ -433,12 +462,69 @@ void TTerminalDisplay::ArmRestoreBytes() {
   restore += caps_.cnorm;
   restore += caps_.rmkx;
   restore += cursorShapeReset_;
+  restore += pasteModeOff_;
+  restore += titlePop_;
   std::string retake = caps_.smcup + caps_.civis + caps_.smkx;
+  retake += pasteModeOn_;
+  retake += titlePush_;
+  if (!title_.empty()) retake += TitleBytes();
   if (RowsDifferFromFound()) {
     restore += SizeRequest(foundSize_.y, foundSize_.x);
     retake += SizeRequest(requestedRows_, foundSize_.x);
   }
   SetTerminalRestoreBytes(restore, retake);
+}
+
+// Looks up the sequences for bracketed paste, the title and the clipboard:
+// terminfo's extended names where the description has them, else xterm's
+// forms for terminals that $TERM names as of its family.
+void TTerminalDisplay::FindTerminalServices() {
+  std::string name = term_;
+  if (name.empty()) {
+    const char* env = std::getenv("TERM");
+    name = env ? env : "";
+  }
+  const bool xtermFamily = XtermFamilyName(name) || Flag("XT");
+  pasteModeOn_ = Capability("BE");
+  pasteModeOff_ = Capability("BD");
+  if (pasteModeOn_.empty() || pasteModeOff_.empty()) {
+    pasteModeOn_ = xtermFamily ? "\x1b[?2004h" : "";
+    pasteModeOff_ = xtermFamily ? "\x1b[?2004l" : "";
+  }
+  // A status-line sequence that takes no column is a title's.
+  titleStart_ = Capability("tsl");
+  titleEnd_ = Capability("fsl");
+  if (titleStart_.empty() || titleEnd_.empty() || titleStart_.find('%') != std::string::npos) {
+    titleStart_ = xtermFamily ? "\x1b]2;" : "";
+    titleEnd_ = xtermFamily ? "\x07" : "";
+  }
+  // Pushing and popping keep both the window's and the icon's title.
+  titlePush_ = xtermFamily && !titleStart_.empty() ? "\x1b[22;0t" : "";
+  titlePop_ = xtermFamily && !titleStart_.empty() ? "\x1b[23;0t" : "";
+  clipboardForm_ = Capability("Ms");
+  if (clipboardForm_.empty() && xtermFamily) clipboardForm_ = kXtermClipboardForm;
+}
+
+std::string TTerminalDisplay::TitleBytes() const {
+  return titleStart_ + title_ + titleEnd_;
+}
+
+void TTerminalDisplay::SetTitle(std::string_view title) {
+  std::string text = TitleSafeText(title, kMaxTitleBytes);
+  if (text == title_) return;
+  title_ = std::move(text);
+  if (!started_ || titleStart_.empty()) return;
+  Send(TitleBytes());
+  SendPending();
+  ArmRestoreBytes();  // a return from a stop shows this title
+}
+
+void TTerminalDisplay::OfferClipboardText(std::string_view text) {
+  if (!started_ || clipboardForm_.empty()) return;
+  const std::string encoded = Base64(text);
+  if (encoded.size() > kMaxClipboardBase64) return;
+  Send(ClipboardSequence(clipboardForm_, encoded));
+  SendPending();
 }
 
 TPoint TTerminalDisplay::Size() {
@@ -704,6 +790,21 @@ void TTerminalDisplay::SendChangedRow(const TScreenBuffer& screen, int y, int wi
     SendCell(cell, x, y, height);
     sent[x] = Packed(cell);
     ++x;
+    // A run of the same cell is one glyph and a repeat where that is shorter.
+    if (caps_.repeatsCharacters && atX_ == x) {
+      int end = x;
+      while (end < width && Packed(row[end]) == Packed(cell)) ++end;
+      const int count = end - x;
+      if (count > 0 && 3 + Digits(count) < count * glyphLength_[cell.ch] &&
+          !(end == size_.x && y == size_.y - 1 && caps_.autoMargins && !caps_.newlineGlitch)) {
+        out_ += "\x1b[";
+        AppendNumber(out_, count);
+        out_ += 'b';
+        for (int k = x; k < end; ++k) sent[k] = Packed(row[k]);
+        x = end;
+        atX_ = x < size_.x ? x : -1;
+      }
+    }
   }
 }
 

@@ -48,6 +48,8 @@ class TTerminalDisplay : public TDisplay {
   void Invalidate() override { valid_ = false; }
   void RequestRows(int rows) override;
   uint64_t BytesSent() const override { return bytesSent_; }
+  void SetTitle(std::string_view title) override;
+  void OfferClipboardText(std::string_view text) override;
   // The write() calls made to the terminal so far.
   uint64_t WriteCalls() const { return writeCalls_; }
 
@@ -70,6 +72,8 @@ class TTerminalDisplay : public TDisplay {
   void TakeTerminalModes();
   void ChooseColors();
   void ArmRestoreBytes();
+  void FindTerminalServices();
+  std::string TitleBytes() const;
   std::string SizeRequest(int height, int width) const;
   bool RowsDifferFromFound() const;
   void FollowTerminalSize();
@@ -114,6 +118,7 @@ class TTerminalDisplay : public TDisplay {
     std::string foreground[16], background[16];
     bool autoMargins = false, newlineGlitch = false, backColorErase = false;
     bool moveInStandout = false;
+    bool repeatsCharacters = false;  // the terminal takes "ESC [ n b" after a glyph
   } caps_;
   // The UTF-8 form of every code-page-437 glyph.
   char glyphs_[256][4] = {};
@@ -146,4 +151,17 @@ class TTerminalDisplay : public TDisplay {
   // for the rows anew.
   TPoint foundSize_;
   int requestedRows_ = 0;
+
+  // What the terminal takes beyond the screen, found at each start; an empty
+  // sequence is one it lacks. A title goes out as titleStart_, the text and
+  // titleEnd_; clipboard text in clipboardForm_, terminfo's Ms or xterm's own.
+  std::string pasteModeOn_;
+  std::string pasteModeOff_;
+  std::string titleStart_;
+  std::string titleEnd_;
+  std::string titlePush_;
+  std::string titlePop_;
+  std::string clipboardForm_;
+  // The title last asked for (UTF-8), shown again after a shell or a stop.
+  std::string title_;
 };

@@ -63,3 +63,27 @@ std::string TitleSafeText(std::string_view text, size_t maxBytes) {
   }
   return out;
 }
+
+std::string ClipboardSequence(std::string_view form, std::string_view base64) {
+  std::string out;
+  for (size_t i = 0; i < form.size(); ++i) {
+    if (form[i] != '%') {
+      out += form[i];
+      continue;
+    }
+    const std::string_view rest = form.substr(i + 1);
+    if (rest.starts_with("%")) {
+      out += '%';
+      i += 1;
+    } else if (rest.starts_with("p1%s")) {
+      out += 'c';
+      i += 4;
+    } else if (rest.starts_with("p2%s")) {
+      out += base64;
+      i += 4;
+    } else {
+      return {};
+    }
+  }
+  return out;
+}

@@ -11,3 +11,9 @@ std::string Base64(std::string_view bytes);
 // most `maxBytes` bytes without splitting a character: text that can go into
 // a title sequence without ending it or acting on the terminal.
 std::string TitleSafeText(std::string_view text, size_t maxBytes);
+
+// The terminal's clipboard sequence carrying `base64`, from a terminfo form
+// such as Ms ("\E]52;%p1%s;%p2%s\007"): the first parameter is the
+// selection, "c", the second the text. Empty when the form asks for anything
+// else.
+std::string ClipboardSequence(std::string_view form, std::string_view base64);

@@ -336,7 +336,7 @@ TEST(TerminalDisplay, RequestRowsSendsTheWindowSizeRequest) {
 TEST(TerminalDisplay, StopGivesTheTerminalBackAndStartTakesItAgain) {
   DisplayOnPty t("xterm-256color");
   termios found = t.pty.Modes();
-  ASSERT_TRUE(AddTerminalRestoreBytes("\x1b[?2004l"));
+  ASSERT_TRUE(AddTerminalRestoreBytes("\x1b[?1004l"));
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     std::string start = t.Start();
@@ -354,7 +354,7 @@ TEST(TerminalDisplay, StopGivesTheTerminalBackAndStartTakesItAgain) {
     EXPECT_NE(leave, std::string::npos);
     EXPECT_NE(stop.find("\x1b[?25h"), std::string::npos);
     EXPECT_NE(stop.find("\x1b[2 q"), std::string::npos) << "cursor shape reset";
-    EXPECT_NE(stop.find("\x1b[?2004l"), std::string::npos) << "bytes other layers added";
+    EXPECT_NE(stop.find("\x1b[?1004l"), std::string::npos) << "bytes other layers added";
     EXPECT_TRUE(SameModes(t.pty.Modes(), found));
     EXPECT_EQ(t.Flush(screen), "") << "a stopped display sends nothing";
   }
@@ -392,6 +392,107 @@ TEST(TerminalDisplay, LeavesTheInputForTheInputLayer) {
   EXPECT_STREQ(buffer, "abc");
 }
 
+TEST(TerminalDisplay, PasteModeAndTitleAreTakenWhereTheTerminalHasThemAndGivenBack) {
+  struct Case {
+    const char* term;
+    const char* pasteOn;  // empty: not sent
+    const char* pasteOff;
+    const char* titlePush;
+    const char* titleStart;  // before and after the title's text
+    const char* titleEnd;
+    const char* titlePop;
+  };
+  const Case cases[] = {
+      // terminfo names the paste mode; the title is xterm's by its XT flag.
+      {"xterm-256color", "\x1b[?2004h", "\x1b[?2004l", "\x1b[22;0t", "\x1b]2;", "\x07",
+       "\x1b[23;0t"},
+      // tmux's terminfo has a title (status line) sequence of its own.
+      {"tmux-256color", "\x1b[?2004h", "\x1b[?2004l", "\x1b[22;0t", "\x1b]0;", "\x07",
+       "\x1b[23;0t"},
+      // Older terminfo without them: screen is known by its name.
+      {"screen", "\x1b[?2004h", "\x1b[?2004l", "\x1b[22;0t", "\x1b]2;", "\x07", "\x1b[23;0t"},
+      {"vt100", "", "", "", "", "", ""},
+      {"linux", "", "", "", "", "", ""},
+  };
+  auto has = [](const std::string& bytes, const char* part) {
+    return bytes.find(part) != std::string::npos;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    DisplayOnPty t(c.term);
+    ASSERT_TRUE(t.pty.Ok());
+    t.display.SetTitle("T");  // not started: kept for the start, nothing sent
+    EXPECT_EQ(t.display.BytesSent(), 0u);
+    const std::string start = t.Start();
+    const bool takes = *c.pasteOn != '\0';
+    EXPECT_EQ(has(start, "\x1b[?2004h"), takes);
+    EXPECT_EQ(has(start, "\x1b[22;"), takes);
+    if (takes) {
+      EXPECT_TRUE(has(start, c.pasteOn));
+      EXPECT_TRUE(has(start, c.titlePush));
+      const std::string first = std::string(c.titleStart) + "T" + c.titleEnd;
+      EXPECT_TRUE(has(start, first.c_str()));
+      EXPECT_LT(start.find(c.titlePush), start.find(first)) << "kept before it is replaced";
+      EXPECT_EQ(t.Run([&] { t.display.SetTitle("Quillmar - a.txt"); }),
+                std::string(c.titleStart) + "Quillmar - a.txt" + c.titleEnd);
+    } else {
+      EXPECT_EQ(t.Run([&] { t.display.SetTitle("Quillmar - a.txt"); }), "");
+    }
+    EXPECT_EQ(t.Run([&] { t.display.SetTitle("Quillmar - a.txt"); }), "") << "no change";
+    const std::string stop = t.Stop();
+    EXPECT_EQ(has(stop, "\x1b[?2004l"), takes);
+    EXPECT_EQ(has(stop, "\x1b[23;"), takes);
+    if (takes) {
+      EXPECT_TRUE(has(stop, c.pasteOff));
+      EXPECT_TRUE(has(stop, c.titlePop));
+      // Back from the shell: kept again, and the program's title shown again.
+      const std::string again = t.Start();
+      EXPECT_TRUE(has(again, c.titlePush));
+      EXPECT_TRUE(has(again, "Quillmar - a.txt"));
+    }
+  }
+}
+
+TEST(TerminalDisplay, TitleHoldsNoControlCharacter) {
+  DisplayOnPty t("xterm-256color");
+  t.Start();
+  const std::string sent = t.Run([&] {
+    t.display.SetTitle(
+        "a\x07"
+        "b\x1b]0;c\x9b\xc2\x9b"
+        "d\xe2\x94\x80");
+  });
+  EXPECT_EQ(sent, "\x1b]2;ab]0;cd\xe2\x94\x80\x07");
+}
+
+TEST(TerminalDisplay, ClipboardTextGoesOutAsBase64WhereTheTerminalTakesIt) {
+  struct Case {
+    const char* term;
+    bool takes;
+  };
+  const Case cases[] = {{"xterm-256color", true},
+                        {"tmux-256color", true},
+                        {"screen", true},
+                        {"vt100", false},
+                        {"rxvt", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    DisplayOnPty t(c.term);
+    t.display.OfferClipboardText("not started");
+    EXPECT_EQ(t.display.BytesSent(), 0u);
+    t.Start();
+    const std::string sent =
+        t.Run([&] { t.display.OfferClipboardText("two\nlines \xe2\x95\x90"); });
+    EXPECT_EQ(sent, c.takes ? "\x1b]52;c;dHdvCmxpbmVzIOKVkA==\x07" : "");
+  }
+  // 64 KiB of encoded text is the most offered.
+  DisplayOnPty t("xterm-256color");
+  t.Start();
+  EXPECT_EQ(t.Run([&] { t.display.OfferClipboardText(std::string(49152, 'x')); }).size(),
+            std::string("\x1b]52;c;\x07").size() + 65536);
+  EXPECT_EQ(t.Run([&] { t.display.OfferClipboardText(std::string(49153, 'x')); }), "");
+}
+
 // Runs a display in a child process that then meets `sig`.
 pid_t StartChildThatMeets(PseudoTerminal& pty, int sig, bool realFault) {
   pid_t pid = pty.Fork();
@@ -402,11 +503,12 @@ pid_t StartChildThatMeets(PseudoTerminal& pty, int sig, bool realFault) {
   ::setpgid(0, 0);
   rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);
-  AddTerminalRestoreBytes("\x1b[?2004l");
+  AddTerminalRestoreBytes("\x1b[?1004l");
   AddTerminalRetakeBytes("\x1b[?1002h");
   TTerminalDisplay display(pty.Slave(), pty.Slave(), "xterm-256color");
   display.Start();
   display.RequestRows(50);
+  display.SetTitle("running");
   TScreenBuffer screen(80, 25);
   screen.cursor = {{1, 1}, true, true};
   Write(screen, 0, 0, "running", 0x1F);
@@ -434,7 +536,9 @@ void ExpectGivenBack(const std::string& stream, const termios& found, const term
   EXPECT_NE(tail.find("\x1b[?1049l"), std::string::npos);
   EXPECT_NE(tail.find("\x1b[?25h"), std::string::npos);
   EXPECT_NE(tail.find("\x1b[?1000l"), std::string::npos);
-  EXPECT_NE(tail.find("\x1b[?2004l"), std::string::npos);
+  EXPECT_NE(tail.find("\x1b[?1004l"), std::string::npos) << "bytes other layers added";
+  EXPECT_NE(tail.find("\x1b[?2004l"), std::string::npos) << "bracketed paste off";
+  EXPECT_NE(tail.find("\x1b[23;0t"), std::string::npos) << "the terminal's title back";
   EXPECT_NE(tail.find("\x1b[8;25;80t"), std::string::npos) << "the rows found at start asked back";
   EXPECT_TRUE(SameModes(now, found));
 }
@@ -483,6 +587,8 @@ TEST(TerminalDisplay, StopSignalGivesTheTerminalBackAndContinueTakesIt) {
   EXPECT_NE(resumed.find("running"), std::string::npos) << "redrawn in full after the stop";
   EXPECT_NE(resumed.find("back"), std::string::npos);
   EXPECT_NE(resumed.find("\x1b[?1002h"), std::string::npos) << "bytes other layers added";
+  EXPECT_NE(resumed.find("\x1b[?2004h"), std::string::npos) << "bracketed paste on";
+  EXPECT_NE(resumed.find("\x1b[22;0t\x1b]2;running\x07"), std::string::npos) << "the title";
   EXPECT_NE(resumed.find("\x1b[8;50;80t"), std::string::npos) << "the program's rows asked again";
   EXPECT_TRUE(SameModes(pty.Modes(), found));
 }

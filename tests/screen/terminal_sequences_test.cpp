@@ -64,4 +64,21 @@ TEST(TerminalSequences, TitleSafeTextDropsControlsAndBrokenBytesAndCutsWholeChar
   }
 }
 
+TEST(TerminalSequences, ClipboardSequenceFillsTheSelectionAndTheText) {
+  struct Case {
+    const char* form;
+    const char* sequence;
+  };
+  const Case cases[] = {
+      {"\x1b]52;%p1%s;%p2%s\x07", "\x1b]52;c;Zm9v\x07"},
+      {"\x1b]52;%p1%s;%p2%s\x1b\\", "\x1b]52;c;Zm9v\x1b\\"},
+      {"\x1b]52;%p1%s;100%%;%p2%s\x07", "\x1b]52;c;100%;Zm9v\x07"},
+      {"\x1b]52;%p1%d;%p2%s\x07", ""},
+      {"\x1b]52;%p1%s;%p2%s%", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ClipboardSequence(c.form, "Zm9v"), c.sequence) << c.form;
+  }
+}
+
 }  // namespace
