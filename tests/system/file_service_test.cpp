@@ -1,10 +1,11 @@
 #include "platform/system/file_service.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include <filesystem>
 
 #include "tests/support/fake_file_service.h"
 
@@ -112,6 +113,49 @@ TEST_F(FileServiceTest, DeletesRenamesAndTellsWhatExists) {
   EXPECT_TRUE(files.Delete(Path("b")));
   EXPECT_FALSE(files.Delete(Path("b")));
   EXPECT_FALSE(files.Exists(Path("b")));
+}
+
+TEST_F(FileServiceTest, ReadsLinksAsWrittenAndOnlyLinks) {
+  dir.WriteFile("file", "x");
+  std::filesystem::create_symlink("../elsewhere/file", Path("relative"));
+  std::filesystem::create_symlink(Path("file"), Path("absolute"));
+  std::string target = "untouched";
+  EXPECT_TRUE(files.ReadLink(Path("relative"), target));
+  EXPECT_EQ(target, "../elsewhere/file") << "a dangling link is read too";
+  EXPECT_TRUE(files.ReadLink(Path("absolute"), target));
+  EXPECT_EQ(target, Path("file"));
+  target = "untouched";
+  EXPECT_FALSE(files.ReadLink(Path("file"), target));
+  EXPECT_FALSE(files.ReadLink(Path("missing"), target));
+  EXPECT_FALSE(files.ReadLink(dir.Root(), target));
+  EXPECT_EQ(target, "untouched");
+}
+
+// The rights go to the file that is open, whatever its name names by then.
+TEST_F(FileServiceTest, CopiesAccessRightsOntoAnOpenFile) {
+  dir.WriteFile("model", "");
+  const int h = files.Open(Path("new"), TFileMode::createNew);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(::rename(Path("new").c_str(), Path("moved").c_str()), 0);
+  for (mode_t mode : {mode_t{0600}, mode_t{0755}, mode_t{0640}, mode_t{04755}}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(::chmod(Path("model").c_str(), mode), 0);
+    EXPECT_TRUE(files.CopyAccessRightsTo(Path("model"), h));
+    struct stat info {};
+    ASSERT_EQ(::stat(Path("moved").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode);
+  }
+  EXPECT_FALSE(files.CopyAccessRightsTo(Path("missing"), h));
+  EXPECT_TRUE(files.Close(h));
+}
+
+TEST_F(FileServiceTest, ForcesADirectoryToTheDisk) {
+  std::filesystem::create_directory(Path("sub"));
+  EXPECT_TRUE(files.SyncDirectory(Path("sub")));
+  EXPECT_TRUE(files.SyncDirectory(Path("sub/")));
+  dir.WriteFile("plain", "");
+  EXPECT_FALSE(files.SyncDirectory(Path("plain")));
+  EXPECT_FALSE(files.SyncDirectory(Path("missing")));
 }
 
 TEST_F(FileServiceTest, ListsADirectorySortedWithoutDotEntries) {
