@@ -153,14 +153,17 @@ TEST_F(ListBoxTest, TheWheelScrollsOneItemANotchAndNeitherFocusesNorChooses) {
     std::string row0;
     platform.Wheel(kListX + 2, kListY, 1).Then([&] { row0 = Text(kListX, kListY, 8); });
     // Over the OK button the wheel presses nothing: Esc still ends the dialog.
-    platform.Wheel(10 + 28, 5 + 6, 1).Key("Esc");
+    // What was chosen is read while the dialog is still there: ending it
+    // destroys it.
+    bool nothingChosen = false;
+    platform.Wheel(10 + 28, 5 + 6, 1).Then([&] { nothingChosen = d.note->chosen.empty(); }).Key("Esc");
     EXPECT_EQ(Run(d.dialog), cmCancel);
     std::vector<int16_t> expectedTops;
     for (const Step& step : c.steps) expectedTops.push_back(step.top);
     EXPECT_EQ(tops, expectedTops);
     EXPECT_EQ(focused, std::vector<int16_t>(c.steps.size(), 0));
     EXPECT_EQ(row0, c.columns == 1 ? " item 1 " : " item 2 ");
-    EXPECT_TRUE(d.note->chosen.empty());
+    EXPECT_TRUE(nothingChosen);
   }
 }
 
