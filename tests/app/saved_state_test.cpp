@@ -234,7 +234,44 @@ TEST_F(SavedStateTest, OnlyModifiedTextsAreRescuedAndNeverTheClipboard) {
                                                    "c.txt", "c.txt.save"}));
 }
 
+// A desktop file shared between directories through a symlink stays shared:
+// the link is kept and the file it names gets the new desktop.
+TEST_F(SavedStateTest, ASymlinkedDesktopFileIsSavedThroughTheLink) {
+  fs::create_directory("shared");
+  fs::rename(kDesktopFileName, "shared/QLM.DSK");
+  fs::create_symlink("shared/QLM.DSK", kDesktopFileName);
+  {
+    TDeskApp app;
+    Deliver(app, TEvent::Command(cmShowCalendar));
+  }
+  EXPECT_TRUE(fs::is_symlink(kDesktopFileName));
+  EXPECT_EQ(fs::read_symlink(kDesktopFileName), "shared/QLM.DSK");
+  EXPECT_GT(ReadFile("shared/QLM.DSK").size(), 2u);
+  EXPECT_EQ(FileNames("shared"), (std::vector<std::string>{"QLM.DSK"}));
+  TDeskApp again;
+  EXPECT_EQ(Desktop->Count(), 3u);  // the clipboard, the calendar, the background
+}
+
 using SavedStateDeathTest = SavedStateTest;
+
+// A desktop file the user protected is not replaced: the save ends the
+// program with the create failure, and the file keeps its bytes and bits.
+TEST_F(SavedStateDeathTest, AReadOnlyDesktopFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  ASSERT_EQ(::chmod(kDesktopFileName, 0444), 0);
+  EXPECT_EXIT(
+      {
+        std::freopen("stdout.txt", "w", stdout);
+        TDeskApp app;
+        Deliver(app, TEvent::Command(cmShowCalendar));
+      },
+      ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(ReadFile("stdout.txt"), "Error: Cannot initialize stream");
+  EXPECT_EQ(ReadFile(kDesktopFileName), std::string("\0\0", 2));
+  EXPECT_EQ(fs::status(kDesktopFileName).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"QLM.DSK", "stdout.txt"}));
+}
 
 // The signal reaches the loop of whatever modal view runs (here the About
 // box): the modified text is rescued, the desktop saved without the box, and
