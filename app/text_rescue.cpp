@@ -16,7 +16,8 @@ TAttempt WriteCopy(const TTextFileEditor& editor, const std::string& path) {
   TFileService& files = FileSystem();
   std::string link;
   if (files.Exists(path) || files.ReadLink(path, link)) return TAttempt::nameTaken;
-  TSafeSave save(path, TSafeSave::TTarget::newFile);
+  // A copy of a private file is as private as the file.
+  TSafeSave save(path, TSafeSave::TTarget::newFile, editor.fileName);
   if (save.Created() && editor.WriteText(save) && save.Commit()) return TAttempt::written;
   // Taken by someone else meanwhile, or refused by the directory or the disk.
   return files.Exists(path) || files.ReadLink(path, link) ? TAttempt::nameTaken : TAttempt::refused;

@@ -14,7 +14,8 @@ constexpr int kMaxRescueNumber = 99;
 // whose directory cannot take the file, goes to the current directory as
 // "untitled.save" or its own name plus ".save". An existing file is never
 // replaced: ".save.1", ".save.2", ... are taken instead. The copy goes
-// through the safe save; the editor and its file stay as they are. Returns
+// through the safe save with the file's access rights; the editor and its
+// file stay as they are. Returns
 // the full path written, or empty when no name would take it.
 std::string RescueText(const TTextFileEditor& editor);
 

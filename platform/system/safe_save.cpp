@@ -81,7 +81,8 @@ std::string FollowLinks(std::string path) {
 
 }  // namespace
 
-TSafeSave::TSafeSave(std::string target, TTarget kind) : target_(std::move(target)), kind_(kind) {
+TSafeSave::TSafeSave(std::string target, TTarget kind, std::string rightsFrom)
+    : target_(std::move(target)), kind_(kind), rightsFrom_(std::move(rightsFrom)) {
   OpenTemporary();
 }
 
@@ -113,7 +114,8 @@ bool TSafeSave::OpenTemporary() {
       // The new content is no less private than the old while it is written.
       // The rights go to the file opened, never to whatever its name may
       // name by now.
-      if (files.Exists(target_)) files.CopyAccessRightsTo(target_, handle_);
+      if (rightsFrom_.empty() || !files.Exists(rightsFrom_)) rightsFrom_ = target_;
+      if (files.Exists(rightsFrom_)) files.CopyAccessRightsTo(rightsFrom_, handle_);
       return true;
     }
     // Refused for another reason than the name being taken (by a file or a
@@ -143,7 +145,7 @@ bool TSafeSave::Commit(const std::string& backupName) {
   // The new file takes the old one's access rights, not those a newly
   // created file gets (a 0600 or 0755 file stays so); again now, since
   // writing may have cleared a set-user-ID bit given at creation.
-  if (files.Exists(target_)) files.CopyAccessRightsTo(target_, handle_);
+  if (files.Exists(rightsFrom_)) files.CopyAccessRightsTo(rightsFrom_, handle_);
   const bool synced = files.Sync(handle_);
   const bool closed = files.Close(handle_);
   handle_ = -1;

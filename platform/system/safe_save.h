@@ -20,7 +20,11 @@ class TSafeSave {
     newFile,  // the target must not exist: an existing file is never replaced
   };
 
-  explicit TSafeSave(std::string target, TTarget kind = TTarget::replace);
+  // The new file takes the access rights of the file it replaces, or those
+  // of `rightsFrom` when that names an existing file (a copy of a file made
+  // under another name is no less private than the file).
+  explicit TSafeSave(std::string target, TTarget kind = TTarget::replace,
+                     std::string rightsFrom = {});
   ~TSafeSave();
   TSafeSave(const TSafeSave&) = delete;
   TSafeSave& operator=(const TSafeSave&) = delete;
@@ -55,6 +59,7 @@ class TSafeSave {
 
   std::string target_;
   TTarget kind_;
+  std::string rightsFrom_;
   std::string temporary_;
   int handle_ = -1;
   bool failed_ = false;

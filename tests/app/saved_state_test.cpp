@@ -201,6 +201,24 @@ TEST_F(SavedStateTest, AModifiedTextIsRescuedBesideItsFileUnderAFreeName) {
                                       "taken.txt.save.1", "taken.txt.save.2"}));
 }
 
+TEST_F(SavedStateTest, TheRescuedCopyIsNoLessPrivateThanTheFile) {
+  TDeskApp app;
+  for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0755}}) {
+    SCOPED_TRACE(mode);
+    const std::string name = "private-" + std::to_string(mode) + ".txt";
+    WriteFile(name, "secret");
+    ASSERT_EQ(::chmod(name.c_str(), mode), 0);
+    TTextWindow* window = EditedWindow(app, name, "more ");
+    ASSERT_NE(window, nullptr);
+    const std::string rescued = RescueText(*window->editor);
+    ASSERT_EQ(rescued, PathOf(name + ".save"));
+    struct stat info {};
+    ASSERT_EQ(::stat(rescued.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode);
+    EXPECT_EQ(ReadFile(rescued), "more secret");
+  }
+}
+
 TEST_F(SavedStateTest, ATextWhoseDirectoryMayNotBeWrittenIsRescuedInTheCurrentDirectory) {
   if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   fs::create_directory("shut");
