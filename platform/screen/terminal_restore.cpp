@@ -9,6 +9,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/system/safe_save.h"
+
 namespace {
 
 // Every signal whose default action ends the program, but the two that
@@ -102,12 +104,13 @@ void SetDisposition(int sig, void (*handler)(int)) {
   ::sigaction(sig, &action, nullptr);
 }
 
-// Restores the terminal and ends the program the way the signal would have.
-// The alarm of a stop request that the loop has not finished in time ends it
-// as the request would have.
+// Restores the terminal, removes what a save cut short would leave, and ends
+// the program the way the signal would have. The alarm of a stop request
+// that the loop has not finished in time ends it as the request would have.
 void OnFatalSignal(int sig) {
   int savedErrno = errno;
   RestoreTerminalNow();
+  RemoveUnfinishedSaves();
   if (sig == SIGALRM && state.stopSignal != 0) ::_exit(128 + state.stopSignal);
   SetDisposition(sig, SIG_DFL);
   // The signal is blocked while this handler runs: it is delivered again, now

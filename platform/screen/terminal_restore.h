@@ -13,7 +13,8 @@
 // fails with its error instead. A stop from outside (SIGTSTP) gives the
 // terminal back, stops, and takes it again on continue. Everything the
 // handlers use is prepared here beforehand: they call write(), tcsetattr(),
-// alarm() and _exit() only.
+// alarm(), unlink() (the temporary files of saves cut short) and _exit()
+// only.
 
 // Installs the handlers. The restore bytes go to `outFd`; `ttyFd` is the
 // terminal whose modes `saved` holds as found (-1 or null to leave the

@@ -1,5 +1,11 @@
 #include "platform/system/safe_save.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <random>
 #include <string_view>
 #include <vector>
@@ -79,7 +85,34 @@ std::string FollowLinks(std::string path) {
   return {};
 }
 
+// The temporary files of the saves under way, where a signal handler can
+// reach them: a slot's path is complete before it is marked used.
+struct TUnfinishedSave {
+  volatile sig_atomic_t used = 0;
+  char path[kMaxPathLength + 1] = {};
+};
+TUnfinishedSave unfinishedSaves[8];
+
+int NoteUnfinished(const std::string& path) {
+  for (int slot = 0; slot < static_cast<int>(std::size(unfinishedSaves)); ++slot) {
+    TUnfinishedSave& save = unfinishedSaves[slot];
+    if (save.used) continue;
+    const size_t length = std::min(path.size(), kMaxPathLength);
+    std::memcpy(save.path, path.data(), length);
+    save.path[length] = '\0';
+    save.used = 1;
+    return slot;
+  }
+  return -1;
+}
+
 }  // namespace
+
+void RemoveUnfinishedSaves() {
+  for (TUnfinishedSave& save : unfinishedSaves) {
+    if (save.used) ::unlink(save.path);
+  }
+}
 
 TSafeSave::TSafeSave(std::string target, TTarget kind, std::string rightsFrom)
     : target_(std::move(target)), kind_(kind), rightsFrom_(std::move(rightsFrom)) {
@@ -111,6 +144,7 @@ bool TSafeSave::OpenTemporary() {
     temporary_ = TemporaryNameIn(directory, random);
     handle_ = files.Open(temporary_, TFileMode::createNew);
     if (handle_ >= 0) {
+      unfinishedSlot_ = NoteUnfinished(temporary_);
       // The new content is no less private than the old while it is written.
       // The rights go to the file opened, never to whatever its name may
       // name by now.
@@ -151,12 +185,12 @@ bool TSafeSave::Commit(const std::string& backupName) {
   handle_ = -1;
   if (!synced || !closed) {
     files.Delete(temporary_);
-    temporary_.clear();
+    ForgetTemporary();
     return false;
   }
   if (!backupName.empty() && backupName != target_) KeepBackup(backupName);
   const bool placed = PutInPlace();
-  temporary_.clear();
+  ForgetTemporary();
   // Only now is the new name itself on the disk. Whether the directory can
   // be forced or not, the target already holds the new content, so the save
   // is not reported as failed.
@@ -201,6 +235,12 @@ void TSafeSave::Discard() {
   }
   if (!temporary_.empty()) {
     files.Delete(temporary_);
-    temporary_.clear();
+    ForgetTemporary();
   }
+}
+
+void TSafeSave::ForgetTemporary() {
+  if (unfinishedSlot_ >= 0) unfinishedSaves[unfinishedSlot_].used = 0;
+  unfinishedSlot_ = -1;
+  temporary_.clear();
 }

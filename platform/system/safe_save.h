@@ -54,6 +54,8 @@ class TSafeSave {
 
  private:
   bool OpenTemporary();
+  // Clears the temporary file's name once no file of that name is left.
+  void ForgetTemporary();
   bool PutInPlace();
   void KeepBackup(const std::string& backupName);
 
@@ -62,6 +64,12 @@ class TSafeSave {
   std::string rightsFrom_;
   std::string temporary_;
   int handle_ = -1;
+  int unfinishedSlot_ = -1;
   bool failed_ = false;
   bool diskFull_ = false;
 };
+
+// Deletes the temporary files of the saves under way. For the signal handlers
+// that end the program, so that a save cut short leaves nothing behind; safe
+// in a signal handler.
+void RemoveUnfinishedSaves();

@@ -12,7 +12,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+
+#include "platform/system/safe_save.h"
 
 namespace {
 
@@ -135,6 +138,37 @@ TEST(TerminalRestore, AStopSignalIsLeftToTheLoopForAsLongAsItIsGiven) {
   ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
   EXPECT_EQ(written, std::string("still running;") + kRestoreBytes);
+}
+
+// A save under way when a signal ends the program (at once, or when a stop
+// the loop does not finish runs out of time) leaves no temporary file.
+TEST(TerminalRestore, ASaveCutShortByASignalLeavesNoTemporaryFile) {
+  char pattern[] = "/tmp/quillmar-cut-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string directory = pattern;
+  for (bool deferred : {false, true}) {
+    SCOPED_TRACE(deferred ? "a stop that runs out of time" : "a signal that ends it at once");
+    TChild child = TChild::Run([&](int out) {
+      if (deferred && !DeferStopSignals(1)) ::_exit(30);
+      TSafeSave first(directory + "/one.txt");
+      TSafeSave second(directory + "/two.txt");
+      if (!first.Created() || !second.Created() || !first.Write("half", 4)) ::_exit(31);
+      Say(out, "saving;");
+      ::raise(SIGTERM);
+      for (;;) ::pause();
+    });
+    ASSERT_GT(child.pid, 0);
+    std::string written;
+    const int status = child.Wait(written);
+    EXPECT_EQ(written, std::string("saving;") + kRestoreBytes);
+    if (deferred) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(directory));
+  }
+  std::filesystem::remove_all(directory);
 }
 
 }  // namespace
