@@ -122,7 +122,8 @@ class TerminalModel {
     // Modes, cursor shapes and window sizes leave the grid alone.
     if (isPrivate || !intermediates.empty() || final == 't' || final == 'h' || final == 'l')
       return j + 1;
-    wrapPending_ = false;
+    // A colour change or a repeat leaves a cursor waiting at the last column.
+    if (final != 'm' && final != 'b') wrapPending_ = false;
     switch (final) {
       case 'H':
         y_ = Clamp(param(0, 1) - 1, height_);
@@ -188,6 +189,9 @@ class TerminalModel {
       case 'm':
         Rendition(params);
         break;
+      case 'b':
+        for (int k = 0; k < param(0, 1); ++k) Print(last_);
+        break;
       default:
         Fail(whole);
         break;
@@ -227,6 +231,7 @@ class TerminalModel {
   // xterm's way with the last column: the cursor waits there and the next
   // character wraps first.
   void Print(char32_t ch) {
+    last_ = ch;
     if (wrapPending_) {
       x_ = 0;
       LineFeed();
@@ -306,5 +311,6 @@ class TerminalModel {
   int top_ = 0;
   int bottom_ = 0;
   Look look_;
+  char32_t last_ = ' ';
   std::string notUnderstood_;
 };
