@@ -794,6 +794,8 @@ void TTerminalDisplay::SendChangedRow(const TScreenBuffer& screen, int y, int wi
     if (caps_.repeatsCharacters && atX_ == x) {
       int end = x;
       while (end < width && Packed(row[end]) == Packed(cell)) ++end;
+      // Cells at the end of the run that show the glyph already are left alone.
+      while (end > x && sent[end - 1] == Packed(row[end - 1])) --end;
       const int count = end - x;
       if (count > 0 && 3 + Digits(count) < count * glyphLength_[cell.ch] &&
           !(end == size_.x && y == size_.y - 1 && caps_.autoMargins && !caps_.newlineGlitch)) {
