@@ -132,6 +132,27 @@ TEST(TerminalUpdates, AScrolledBandOfRowsIsScrolledNotRedrawn) {
   EXPECT_NE(sent.find(line(23)), std::string::npos);
 }
 
+TEST(TerminalUpdates, ARunOfOneCellIsRepeatedWhereTheTerminalRepeats) {
+  struct Case {
+    const char* term;
+    bool repeats;
+  };
+  const Case cases[] = {{"xterm-256color", true}, {"tmux-256color", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    DisplayUnderTest t(c.term);
+    t.Run([&] { t.display.Start(); });
+    TScreenBuffer screen(80, 25);
+    screen.Fill({0xB0, 0x17});
+    const std::string sent = t.Flush(screen);
+    const std::string run = "\xE2\x96\x91\x1b[79b";  // the glyph, then 79 more of it
+    EXPECT_EQ(sent.find(run) != std::string::npos, c.repeats) << sent.substr(0, 80);
+    if (c.repeats) {
+      EXPECT_LT(sent.size(), 25u * 16u);
+    }
+  }
+}
+
 // The look a cell of `attr` must have on a terminal with `colors` colours.
 TerminalModel::Look ExpectedLook(uint8_t attr, int colors) {
   static const int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
