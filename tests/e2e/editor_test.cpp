@@ -77,10 +77,10 @@ std::string MessageText(const std::vector<std::string>& lines) {
     const size_t left = rows[top].find(U'╔');
     const size_t right = rows[top].find(U'╗', left);
     if (left == std::u32string::npos || right == std::u32string::npos) continue;
-    // The text lies two cells in from the frame's inner edges, from the
-    // second row inside, up to its first empty row.
+    // The text lies two cells in from the frame's left inner edge and one in
+    // from its right, from the second row inside, up to its first empty row.
     const size_t first = left + 3;
-    const size_t width = right - 2 - first;
+    const size_t width = right - 1 - first;
     std::string text;
     for (size_t r = top + 2; r < rows.size(); ++r) {
       std::u32string part = rows[r].substr(first, width);
@@ -159,9 +159,17 @@ class EditorEndToEnd : public ::testing::Test {
         kPatience);
   }
 
+  // Whether the box shows `text`. Where a full row breaks the text cannot be
+  // told from the screen (between two words, or inside a long path), so the
+  // two are compared without their blanks.
   static bool WaitForMessage(TmuxSession& tmux, const std::string& text) {
+    auto unspaced = [](std::string s) {
+      std::erase(s, ' ');
+      return s;
+    };
     return tmux.WaitFor(
-        [&](const std::string&) { return MessageText(tmux.CaptureLines()) == text; }, kPatience);
+        [&](const std::string&) { return unspaced(MessageText(tmux.CaptureLines())) == unspaced(text); },
+        kPatience);
   }
 
   static bool WaitForNoMessage(TmuxSession& tmux) {
