@@ -89,6 +89,28 @@ TEST_F(PasteEndToEnd, AMultiLinePasteIsOneInsertionThatOneUndoTakesOut) {
       << tmux.Capture();
 }
 
+TEST_F(PasteEndToEnd, TheWheelScrollsTheTextAndLeavesTheCursor) {
+  TmuxSession tmux(Wrapped(), Options());
+  ASSERT_TRUE(OpenNewWindow(tmux)) << tmux.Capture();
+  std::string text;
+  for (int i = 1; i <= 60; ++i) text += "line " + std::to_string(i) + "\n";
+  ASSERT_TRUE(tmux.Run({"set-buffer", "--", text}).Ok());
+  ASSERT_TRUE(tmux.Run({"paste-buffer", "-p", "-t", "qm"}).Ok());
+  ASSERT_TRUE(tmux.WaitFor("line 60")) << tmux.Capture();
+  tmux.SendKeys({"C-PageUp"});
+  ASSERT_TRUE(tmux.WaitFor([&](const std::string&) { return TextRows(tmux, 1)[0] == "line 1"; }))
+      << tmux.Capture();
+  // Two notches down over the text, as the terminal reports them (SGR).
+  tmux.SendBytes("\x1b[<65;10;10M\x1b[<65;10;10M");
+  ASSERT_TRUE(tmux.WaitFor([&](const std::string&) { return TextRows(tmux, 1)[0] == "line 7"; }))
+      << tmux.Capture();
+  EXPECT_NE(tmux.CaptureLines()[23].find(" 1:1 "), std::string::npos) << "the cursor stays";
+  // One notch up.
+  tmux.SendBytes("\x1b[<64;10;10M");
+  ASSERT_TRUE(tmux.WaitFor([&](const std::string&) { return TextRows(tmux, 1)[0] == "line 4"; }))
+      << tmux.Capture();
+}
+
 TEST_F(PasteEndToEnd, TheTitleNamesTheWindowAndIsGivenBackAtTheEnd) {
   TmuxSession tmux(Wrapped(), Options());
   ASSERT_TRUE(tmux.Started());
