@@ -61,8 +61,11 @@ class KeyProbeTest : public ::testing::TestWithParam<const char*> {
     ASSERT_TRUE(session.SendKeys({"q", "u", "i", "t"}));
     ASSERT_TRUE(session.WaitForExit());
     EXPECT_EQ(session.ExitStatus(), 0);
-    EXPECT_EQ(session.Format("#{mouse_any_flag} #{mouse_sgr_flag}"), "0 0")
-        << "mouse reporting left on";
+    // tmux may still be reading the probe's last output when it sees the
+    // exit, so the modes are polled for rather than read once.
+    const bool mouseOff = session.WaitForFormat("#{mouse_any_flag} #{mouse_sgr_flag}",
+                                                [](const std::string& flags) { return flags == "0 0"; });
+    EXPECT_TRUE(mouseOff) << "mouse reporting left on";
   }
 
   TmuxSession session;
