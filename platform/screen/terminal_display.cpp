@@ -53,6 +53,8 @@ bool XtermFamilyName(std::string_view name) {
 
 // A position of the last-sent copy whose content the terminal may have lost.
 constexpr uint32_t kUnknownCell = 0xFFFFFFFF;
+// The mark of a blank's value in the last-sent copy, above any packed cell.
+constexpr uint32_t kBlankShown = 0x10000;
 
 // The most lines a scroll of part of the screen is tried for.
 constexpr int kMaxScrolledLines = 4;
@@ -438,6 +440,13 @@ void TTerminalDisplay::ChooseColors() {
   bool canSet = !caps_.foreground[0].empty() && !caps_.background[0].empty();
   colors_ = !canSet ? 0 : count >= 16 ? 16 : count >= 8 ? 8 : 0;
   for (int attr = 0; attr < 256; ++attr) looks_[attr] = ComputedLook(static_cast<uint8_t>(attr));
+  // A blank shows only its background (and, in monochrome, reverse video and
+  // the underline): blanks that look alike are one value.
+  for (int attr = 0; attr < 256; ++attr) {
+    const TLook& look = looks_[attr];
+    blankShown_[attr] = kBlankShown | static_cast<uint32_t>(look.background + 1) |
+                        (look.reverse ? 0x100u : 0u) | (look.underline ? 0x200u : 0u);
+  }
 }
 
 // Precomputes what gives the terminal back, for the signal handlers.
@@ -623,7 +632,7 @@ void TTerminalDisplay::ScrollWhereCheaper(const TScreenBuffer& screen, int width
     const TScreenCell* row = screen.Row(newRow);
     const uint32_t* old = &sent_[static_cast<size_t>(oldRow) * width];
     int count = 0;
-    for (int x = 0; x < width; ++x) count += old[x] != Packed(row[x]);
+    for (int x = 0; x < width; ++x) count += old[x] != Shown(row[x]);
     return count;
   };
   std::vector<int> changed(height);
@@ -640,14 +649,14 @@ void TTerminalDisplay::ScrollWhereCheaper(const TScreenBuffer& screen, int width
     if (changed[y] == 0) continue;
     const TScreenCell* row = screen.Row(y);
     const uint32_t* old = &sent_[static_cast<size_t>(y) * width];
-    while (old[firstChange[y]] == Packed(row[firstChange[y]])) ++firstChange[y];
+    while (old[firstChange[y]] == Shown(row[firstChange[y]])) ++firstChange[y];
   }
   auto sameRow = [&](int newRow, int oldRow) {
     const TScreenCell* row = screen.Row(newRow);
     const uint32_t* old = &sent_[static_cast<size_t>(oldRow) * width];
-    if (old[firstChange[newRow]] != Packed(row[firstChange[newRow]])) return false;
+    if (old[firstChange[newRow]] != Shown(row[firstChange[newRow]])) return false;
     for (int x = 0; x < width; ++x)
-      if (old[x] != Packed(row[x])) return false;
+      if (old[x] != Shown(row[x])) return false;
     return true;
   };
   // Redrawing a row that a scroll empties costs what did not change in it.
@@ -740,13 +749,18 @@ void TTerminalDisplay::ScrollRows(int top, int bottom, int shift, int width) {
     c.il.Append(out_, n);
   }
   atX_ = -1;
+  // The rows that come in are blank in the colours set, where the terminal
+  // erases in them; otherwise unknown.
+  const uint32_t cameIn = lookKnown_ && lookAttr_ >= 0 && ErasesAs(static_cast<uint8_t>(lookAttr_))
+                              ? Shown({' ', static_cast<uint8_t>(lookAttr_)})
+                              : kUnknownCell;
   auto row = [&](int y) { return sent_.begin() + static_cast<ptrdiff_t>(y) * width; };
   if (shift > 0) {
     for (int y = top; y <= bottom - n; ++y) std::copy(row(y + n), row(y + n) + width, row(y));
-    for (int y = bottom - n + 1; y <= bottom; ++y) std::fill(row(y), row(y) + width, kUnknownCell);
+    for (int y = bottom - n + 1; y <= bottom; ++y) std::fill(row(y), row(y) + width, cameIn);
   } else {
     for (int y = bottom; y >= top + n; --y) std::copy(row(y - n), row(y - n) + width, row(y));
-    for (int y = top; y < top + n; ++y) std::fill(row(y), row(y) + width, kUnknownCell);
+    for (int y = top; y < top + n; ++y) std::fill(row(y), row(y) + width, cameIn);
   }
 }
 
@@ -757,7 +771,7 @@ void TTerminalDisplay::SendChangedRow(const TScreenBuffer& screen, int y, int wi
   int x = 0;
   while (x < width) {
     const TScreenCell& cell = row[x];
-    if (sent[x] == Packed(cell)) {
+    if (sent[x] == Shown(cell)) {
       ++x;
       continue;
     }
@@ -765,8 +779,8 @@ void TTerminalDisplay::SendChangedRow(const TScreenBuffer& screen, int y, int wi
       // A run of blanks is erased rather than written where that is shorter.
       int end = x + 1;
       int blanks = 1;
-      while (end < width && IsBlank(row[end]) && row[end].attr == cell.attr) {
-        blanks += sent[end] != Packed(row[end]);
+      while (end < width && Shown(row[end]) == Shown(cell)) {
+        blanks += sent[end] != Shown(row[end]);
         ++end;
       }
       const bool toEdge = end == width && width == size_.x && !caps_.el.empty();
@@ -780,7 +794,7 @@ void TTerminalDisplay::SendChangedRow(const TScreenBuffer& screen, int y, int wi
         } else {
           caps_.ech.Append(out_, end - x);
         }
-        for (int k = x; k < end; ++k) sent[k] = Packed(row[k]);
+        for (int k = x; k < end; ++k) sent[k] = Shown(row[k]);
         x = end;
         continue;
       }
@@ -788,21 +802,21 @@ void TTerminalDisplay::SendChangedRow(const TScreenBuffer& screen, int y, int wi
     Approach(x, y, row, sent);
     UseLook(cell.attr);
     SendCell(cell, x, y, height);
-    sent[x] = Packed(cell);
+    sent[x] = Shown(cell);
     ++x;
     // A run of the same cell is one glyph and a repeat where that is shorter.
     if (caps_.repeatsCharacters && atX_ == x) {
       int end = x;
       while (end < width && Packed(row[end]) == Packed(cell)) ++end;
       // Cells at the end of the run that show the glyph already are left alone.
-      while (end > x && sent[end - 1] == Packed(row[end - 1])) --end;
+      while (end > x && sent[end - 1] == Shown(row[end - 1])) --end;
       const int count = end - x;
       if (count > 0 && 3 + Digits(count) < count * glyphLength_[cell.ch] &&
           !(end == size_.x && y == size_.y - 1 && caps_.autoMargins && !caps_.newlineGlitch)) {
         out_ += "\x1b[";
         AppendNumber(out_, count);
         out_ += 'b';
-        for (int k = x; k < end; ++k) sent[k] = Packed(row[k]);
+        for (int k = x; k < end; ++k) sent[k] = Shown(row[k]);
         x = end;
         atX_ = x < size_.x ? x : -1;
       }
@@ -816,7 +830,7 @@ void TTerminalDisplay::Approach(int x, int y, const TScreenCell* row, const uint
   if (atY_ == y && atX_ >= 0 && atX_ < x && lookAttr_ >= 0) {
     int bytes = 0;
     for (int k = atX_; k < x; ++k) {
-      if (row[k].attr != lookAttr_ || sent[k] != Packed(row[k])) {
+      if (row[k].attr != lookAttr_ || sent[k] != Shown(row[k])) {
         bytes = INT_MAX;
         break;
       }

@@ -87,6 +87,11 @@ class TTerminalDisplay : public TDisplay {
   int PlanMove(int x, int y, std::string* out) const;
   void UseLook(uint8_t attr);
   TLook LookOf(uint8_t attr) const;
+  // What a cell shows, as the last-sent copy keeps it.
+  uint32_t Shown(const TScreenCell& cell) const {
+    return cell.ch == ' ' || cell.ch == 0 ? blankShown_[cell.attr]
+                                          : (cell.ch | static_cast<uint32_t>(cell.attr) << 8);
+  }
   TLook ComputedLook(uint8_t attr) const;
   bool ErasesAs(uint8_t attr) const;
   void SendCursorLooks(const TCursorState& cursor);
@@ -104,6 +109,7 @@ class TTerminalDisplay : public TDisplay {
   bool valid_ = false;
   int colors_ = 16;
   TLook looks_[256] = {};
+  uint32_t blankShown_[256] = {};
   uint64_t bytesSent_ = 0;
   uint64_t writeCalls_ = 0;
   bool haveSavedModes_ = false;
@@ -124,8 +130,8 @@ class TTerminalDisplay : public TDisplay {
   char glyphs_[256][4] = {};
   uint8_t glyphLength_[256] = {};
 
-  // What the terminal shows: one packed cell (character, attribute) per
-  // position, kUnknownCell where it is not known.
+  // What the terminal shows: one value per position as Shown gives it,
+  // kUnknownCell where it is not known.
   int sentWidth_ = 0;
   int sentHeight_ = 0;
   std::vector<uint32_t> sent_;
