@@ -132,6 +132,19 @@ TEST(TerminalUpdates, AScrolledBandOfRowsIsScrolledNotRedrawn) {
   EXPECT_NE(sent.find(line(23)), std::string::npos);
 }
 
+TEST(TerminalUpdates, StartClearsTheScreenOnceAndFullUpdatesDrawOverIt) {
+  DisplayUnderTest t("xterm-256color");
+  const std::string start = t.Run([&] { t.display.Start(); });
+  const std::string clear = "\x1b[2J";
+  ASSERT_NE(start.find(clear), std::string::npos);
+  EXPECT_EQ(start.find(clear, start.find(clear) + 1), std::string::npos);
+  TScreenBuffer screen(80, 25);
+  screen.Fill({0xB0, 0x17});
+  EXPECT_EQ(t.Flush(screen).find(clear), std::string::npos) << "the first full frame";
+  t.display.Invalidate();
+  EXPECT_EQ(t.Flush(screen).find(clear), std::string::npos) << "a redraw of everything";
+}
+
 TEST(TerminalUpdates, ARunOfOneCellIsRepeatedWhereTheTerminalRepeats) {
   struct Case {
     const char* term;
