@@ -266,6 +266,9 @@ void DisarmTerminalRestore() {
   if (!state.handlersInstalled) return;
   for (size_t i = 0; i < state.fatalCount; ++i) {
     const int sig = state.fatal[i];
+    // A request to stop stays the loop's, with its time limit, while the
+    // terminal is lent out (the DOS shell): the loop takes it on return.
+    if (state.stopsDeferred && (IsStopSignal(sig) || sig == SIGALRM)) continue;
     if (HandlerIs(sig, OnFatalSignal) || HandlerIs(sig, OnStopRequest))
       ::sigaction(sig, &state.previousFatal[i], nullptr);
   }

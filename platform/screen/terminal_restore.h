@@ -41,7 +41,8 @@ bool AddTerminalRetakeBytes(std::string_view bytes);
 // The bytes other layers added, for a normal Stop to send as well.
 std::string_view AddedTerminalRestoreBytes();
 
-// Takes the handlers away again (where no one has replaced them since).
+// Takes the handlers away again (where no one has replaced them since),
+// except those of deferred stop signals and their time limit.
 void DisarmTerminalRestore();
 
 // True when a stop and continue happened since the last call: the screen

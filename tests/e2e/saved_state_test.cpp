@@ -128,6 +128,28 @@ TEST_F(SavedStateEndToEnd, AHangUpRescuesTheModifiedTextsAndSavesTheDesktop) {
   ASSERT_TRUE(WaitForRow(again, 1, " " + path + " ")) << again.Capture();
 }
 
+// The terminal closed while the DOS shell runs: the text typed before it is
+// still rescued once the shell has gone.
+TEST_F(SavedStateEndToEnd, AHangUpDuringTheDosShellStillRescuesTheText) {
+  {
+    TmuxSession::Options options = Options();
+    options.environment.push_back({"SHELL", "/bin/sh"});
+    TmuxSession tmux(QUILLMAR_BINARY, options);
+    ASSERT_NO_FATAL_FAILURE(PassTheAboutBox(tmux));
+    ASSERT_TRUE(tmux.SendKeys({"F4"}));
+    ASSERT_TRUE(WaitForRow(tmux, 1, " Untitled ")) << tmux.Capture();
+    ASSERT_TRUE(tmux.SendLiteral("before the shell"));
+    ASSERT_TRUE(WaitForRow(tmux, 23, "╚═☼════ 1:17 ")) << tmux.Capture();
+    ASSERT_TRUE(tmux.SendKeys({"M-f"}));
+    ASSERT_TRUE(tmux.WaitFor("DOS shell", kPatience)) << tmux.Capture();
+    ASSERT_TRUE(tmux.SendKeys({"d"}));
+    ASSERT_TRUE(tmux.WaitFor("Type EXIT to return...", kPatience)) << tmux.Capture();
+    // Closing the session hangs the terminal up, and waits for the program.
+  }
+  EXPECT_EQ(FileBytes(dir_ / "untitled.save"), "before the shell");
+  EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"QLM.DSK", "untitled.save"}));
+}
+
 // A limit on the size of files (ulimit -f) makes the desktop save fail with
 // the stream error instead of killing the program: the terminal is given
 // back and the previous desktop file stays as it was.
