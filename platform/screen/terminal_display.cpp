@@ -405,6 +405,8 @@ void TTerminalDisplay::LoadCapabilities() {
   c.ech.Load("ech", 1);
   c.il.Load("il", 1);
   c.dl.Load("dl", 1);
+  c.ich.Load("ich", 1);
+  c.dch.Load("dch", 1);
   c.autoMargins = Flag("am");
   c.newlineGlitch = Flag("xenl");
   c.backColorErase = Flag("bce");
@@ -769,10 +771,15 @@ void TTerminalDisplay::SendChangedRow(const TScreenBuffer& screen, int y, int wi
   const TScreenCell* row = screen.Row(y);
   uint32_t* sent = &sent_[static_cast<size_t>(y) * width];
   int x = 0;
+  int shiftedAt = -1;
   while (x < width) {
     const TScreenCell& cell = row[x];
     if (sent[x] == Shown(cell)) {
       ++x;
+      continue;
+    }
+    if (shiftedAt != x && ShiftRowPart(x, y, row, sent, width)) {
+      shiftedAt = x;
       continue;
     }
     if (IsBlank(cell) && ErasesAs(cell.attr)) {
@@ -822,6 +829,39 @@ void TTerminalDisplay::SendChangedRow(const TScreenBuffer& screen, int y, int wi
       }
     }
   }
+}
+
+// Where the rest of a row moved right by one cell (a character typed into a
+// line) or left by one (one deleted), inserts or deletes a cell at `x` on the
+// terminal, when that spares more than it costs; true when it did.
+bool TTerminalDisplay::ShiftRowPart(int x, int y, const TScreenCell* row, uint32_t* sent,
+                                    int width) {
+  // A cell pushed past the last column, or pulled into it, is fixed after.
+  constexpr int kCost = 24;
+  const TCapabilities& c = caps_;
+  int inserted = 0;
+  if (c.ich.Present()) {
+    for (int k = x + 1; k < width && Shown(row[k]) == sent[k - 1]; ++k)
+      inserted += sent[k] != Shown(row[k]);
+  }
+  int deleted = 0;
+  if (c.dch.Present()) {
+    for (int k = x; k + 1 < width && Shown(row[k]) == sent[k + 1]; ++k)
+      deleted += sent[k] != Shown(row[k]);
+  }
+  if (std::max(inserted, deleted) <= kCost) return false;
+  Approach(x, y, row, sent);
+  // The cursor stays where the cell is inserted or deleted.
+  if (inserted >= deleted) {
+    c.ich.Append(out_, 1);
+    std::copy_backward(sent + x, sent + width - 1, sent + width);
+    sent[x] = kUnknownCell;
+  } else {
+    c.dch.Append(out_, 1);
+    std::copy(sent + x + 1, sent + width, sent + x);
+    sent[width - 1] = kUnknownCell;
+  }
+  return true;
 }
 
 // Puts the cursor at (x, y) of `row`, writing the cells in between again

@@ -82,6 +82,7 @@ class TTerminalDisplay : public TDisplay {
   void ScrollRows(int top, int bottom, int shift, int width);
   void SendChangedRow(const TScreenBuffer& screen, int y, int width, int height);
   void Approach(int x, int y, const TScreenCell* row, const uint32_t* sent);
+  bool ShiftRowPart(int x, int y, const TScreenCell* row, uint32_t* sent, int width);
   void SendCell(const TScreenCell& cell, int x, int y, int height);
   void MoveCursor(int x, int y);
   int PlanMove(int x, int y, std::string* out) const;
@@ -120,7 +121,7 @@ class TTerminalDisplay : public TDisplay {
     std::string clear, smcup, rmcup, smkx, rmkx, civis, cnorm, cvvis;
     std::string sgr0, bold, rev, smul, el, cr, home, cuf1, cub1, cud1, cuu1, ind, ri;
     std::string rmam, smam;
-    TTerminalParamString cup, hpa, vpa, cuf, cub, cud, cuu, csr, indn, rin, ech, il, dl;
+    TTerminalParamString cup, hpa, vpa, cuf, cub, cud, cuu, csr, indn, rin, ech, il, dl, ich, dch;
     std::string foreground[16], background[16];
     bool autoMargins = false, newlineGlitch = false, backColorErase = false;
     bool moveInStandout = false;

@@ -192,6 +192,26 @@ class TerminalModel {
       case 'b':
         for (int k = 0; k < param(0, 1); ++k) Print(last_);
         break;
+      case '@':
+        for (int x = width_ - 1; x >= x_; --x) {
+          if (x - param(0, 1) >= x_) {
+            cells_[static_cast<size_t>(y_) * width_ + x] =
+                cells_[static_cast<size_t>(y_) * width_ + x - param(0, 1)];
+          } else {
+            Erase(x, y_);
+          }
+        }
+        break;
+      case 'P':
+        for (int x = x_; x < width_; ++x) {
+          if (x + param(0, 1) < width_) {
+            cells_[static_cast<size_t>(y_) * width_ + x] =
+                cells_[static_cast<size_t>(y_) * width_ + x + param(0, 1)];
+          } else {
+            Erase(x, y_);
+          }
+        }
+        break;
       default:
         Fail(whole);
         break;

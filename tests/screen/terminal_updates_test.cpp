@@ -3,6 +3,7 @@
 // the terminal where only the result does (every cell shows what was drawn).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -132,6 +133,22 @@ TEST(TerminalUpdates, AScrolledBandOfRowsIsScrolledNotRedrawn) {
   EXPECT_NE(sent.find(line(23)), std::string::npos);
 }
 
+TEST(TerminalUpdates, ACharacterTypedOrDeletedInALineMovesTheRestOfIt) {
+  DisplayUnderTest t("xterm-256color");
+  t.Run([&] { t.display.Start(); });
+  TScreenBuffer screen(80, 25);
+  std::string text = "A line of text that is long enough to be worth moving on the screen.";
+  Write(screen, 2, 4, text, 0x1E);
+  t.Flush(screen);
+  Write(screen, 2, 4, text.substr(0, 5) + "x" + text.substr(5), 0x1E);
+  EXPECT_EQ(t.Flush(screen), "\x1b[5;8H\x1b[1@\x1b[93;44mx");
+  // Deleted again: the cells pulled in at the line's end are then put right.
+  Write(screen, 2, 4, text + " ", 0x1E);
+  const std::string deleted = t.Flush(screen);
+  EXPECT_EQ(deleted.substr(0, 5), "\b\x1b[1P") << deleted;
+  EXPECT_LT(deleted.size(), 30u) << deleted;
+}
+
 TEST(TerminalUpdates, StartClearsTheScreenOnceAndFullUpdatesDrawOverIt) {
   DisplayUnderTest t("xterm-256color");
   const std::string start = t.Run([&] { t.display.Start(); });
@@ -235,7 +252,7 @@ TEST(TerminalUpdates, EveryUpdateLeavesTheTerminalShowingTheScreen) {
     screen.Fill({0xB0, 0x17});
     for (int step = 0; step < 200 && !testing::Test::HasFailure(); ++step) {
       SCOPED_TRACE("step " + std::to_string(step));
-      switch (pick(6)) {
+      switch (pick(7)) {
         case 0: {  // a block of one character, blanks most often
           const int x = pick(80), y = pick(25), w = 1 + pick(80 - x), h = 1 + pick(25 - y);
           const TScreenCell cell{chars[pick(4) == 0 ? pick(sizeof chars) : 0],
@@ -264,6 +281,18 @@ TEST(TerminalUpdates, EveryUpdateLeavesTheTerminalShowingTheScreen) {
           }
           const int fresh = shift > 0 ? bottom - 1 : top;
           for (int x = 0; x < 80; ++x) screen.At(x, fresh) = {chars[pick(sizeof chars)], 0x1E};
+          break;
+        }
+        case 6: {  // a character typed into a row, or one deleted from it
+          const int x = pick(79), y = pick(25);
+          TScreenCell* row = screen.Row(y);
+          if (pick(2)) {
+            std::copy_backward(row + x, row + 79, row + 80);
+            row[x] = {chars[pick(sizeof chars)], row[x + 1].attr};
+          } else {
+            std::copy(row + x + 1, row + 80, row + x);
+            row[79] = {' ', row[78].attr};
+          }
           break;
         }
         case 4:  // the cursor
