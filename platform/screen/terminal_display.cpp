@@ -278,10 +278,10 @@ void TTerminalDisplay::Start() {
   FindTerminalServices();
   TakeTerminalModes();
   ChooseColors();
+  out_.clear();
   size_ = {};
   FollowTerminalSize();
   ArmRestoreBytes();
-  out_.clear();
   Send(caps_.smcup);
   // The keypad in application mode, so that its Enter arrives as Enter (tmux
   // sends a line feed for it otherwise, which is Ctrl+J); the input decoder
@@ -540,6 +540,7 @@ void TTerminalDisplay::OfferClipboardText(std::string_view text) {
 
 TPoint TTerminalDisplay::Size() {
   FollowTerminalSize();
+  SendPending();
   if (size_.x <= 0 || size_.y <= 0) return {80, 25};
   return size_;
 }
@@ -567,7 +568,7 @@ void TTerminalDisplay::FollowTerminalSize() {
   if (caps_.csr.Present()) {
     std::string region;
     caps_.csr.Append(region, 0, size_.y - 1);
-    WriteOut(region);
+    Send(region);
   }
   atX_ = -1;
   valid_ = false;
@@ -587,6 +588,8 @@ void TTerminalDisplay::Flush(const TScreenBuffer& screen) {
     lookKnown_ = false;
     atX_ = -1;
   }
+  // A new scrolling region after a resize goes out with the update.
+  out_.clear();
   FollowTerminalSize();
   const int width = std::min<int>(screen.Width(), size_.x);
   const int height = std::min<int>(screen.Height(), size_.y);
@@ -601,7 +604,6 @@ void TTerminalDisplay::Flush(const TScreenBuffer& screen) {
   const bool looksChanged =
       !cursorKnown_ || cursor.visible != sentCursor_.visible || cursor.block != sentCursor_.block;
 
-  out_.clear();
   // Hide before drawing and show after, so the cursor never flashes in between.
   if (looksChanged && !cursor.visible) Send(caps_.civis);
   ScrollWhereCheaper(screen, width, height);
@@ -1126,7 +1128,8 @@ void TTerminalDisplay::RequestRows(int rows) {
   // first changed it, whatever the user made of it before that.
   if (!RowsDifferFromFound()) foundSize_ = size_;
   int width = size_.x > 0 ? size_.x : 80;
-  WriteOut(SizeRequest(rows, width));
+  Send(SizeRequest(rows, width));
+  SendPending();
   requestedRows_ = rows;
   ArmRestoreBytes();
 }
