@@ -17,7 +17,6 @@
 
 #include "app/desktop_file.h"
 #include "platform/streams/stream.h"
-#include "platform/system/services.h"
 #include "platform/views/view.h"
 
 namespace {
@@ -71,20 +70,27 @@ bool Same(const TReading& a, const TReading& b) {
          a.rest == b.rest;
 }
 
-// One file for the whole run, in the temporary directory, removed at exit.
-const std::string& ScratchFile() {
-  static const std::string path = [] {
+// One file for the whole run, unlinked as soon as it is made so that no run
+// leaves it behind, whatever way the fuzzer ends; the stream opens it again
+// by its descriptor's name.
+struct TScratchFile {
+  int fd = -1;
+  std::string path;
+};
+
+const TScratchFile& ScratchFile() {
+  static const TScratchFile file = [] {
     const char* directory = std::getenv("TMPDIR");
     std::string pattern =
         std::string(directory && *directory ? directory : "/tmp") + "/quillmar-fuzz-XXXXXX";
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) std::abort();
-    close(fd);
-    return pattern;
+    TScratchFile made;
+    made.fd = mkstemp(pattern.data());
+    if (made.fd < 0) std::abort();
+    unlink(pattern.c_str());
+    made.path = "/proc/self/fd/" + std::to_string(made.fd);
+    return made;
   }();
-  static const bool removedAtExit = (std::atexit([] { unlink(path.c_str()); }), true);
-  (void)removedAtExit;
-  return path;
+  return file;
 }
 
 }  // namespace
@@ -103,14 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TMemoryStream memory(file);
   const TReading expected = Read(memory, sizes);
 
-  const std::string& path = ScratchFile();
-  TFileService& files = FileSystem();
-  const int handle = files.Open(path, TFileMode::create);
-  if (handle < 0) std::abort();
+  const TScratchFile& scratch = ScratchFile();
+  if (ftruncate(scratch.fd, 0) != 0) std::abort();
   if (!file.empty() &&
-      files.Write(handle, file.data(), file.size()) != static_cast<int64_t>(file.size()))
+      pwrite(scratch.fd, file.data(), file.size(), 0) != static_cast<ssize_t>(file.size()))
     std::abort();
-  files.Close(handle);
+  const std::string& path = scratch.path;
 
   for (uint16_t bufferSize : {uint16_t{1}, uint16_t{7}, uint16_t{1024}}) {
     TBufStream stream(path, stOpenRead, bufferSize);
