@@ -14,7 +14,6 @@
 #include <string>
 
 #include "app/desk_app.h"
-#include "bench/drained_pty.h"
 #include "editor/editor_prompt.h"
 #include "editor/text_file_editor.h"
 #include "editor/text_window.h"
@@ -25,6 +24,7 @@
 #include "platform/system/time_service.h"
 #include "platform/views/commands.h"
 #include "platform/windows/desktop.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ struct TTerminalTraffic {
 struct DeskOnPty {
   TScratchDirectory scratch;
   TSteppedClock clock;
-  DrainedPty pty;
+  PseudoTerminal pty{80, 25, PseudoTerminal::Output::discard};
   TTerminalDisplay display{pty.Slave(), pty.Slave(), "xterm-256color"};
   TOneKeyAtATime keys;
   std::unique_ptr<TDeskApp> app;
@@ -397,7 +397,7 @@ BENCHMARK(BM_OpenMenu);
 void BM_StartUpToFirstFrame(benchmark::State& state) {
   TScratchDirectory scratch;
   TSteppedClock clock;
-  DrainedPty pty;
+  PseudoTerminal pty{80, 25, PseudoTerminal::Output::discard};
   TOneKeyAtATime keys;
   uint64_t bytes = 0;
   uint64_t writes = 0;

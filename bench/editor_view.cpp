@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "bench/drained_pty.h"
 #include "editor/cursor_indicator.h"
 #include "editor/text_editor.h"
 #include "platform/app/application.h"
@@ -17,6 +16,7 @@
 #include "platform/windows/desktop.h"
 #include "platform/windows/scroll_bar.h"
 #include "platform/windows/window.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ class TBenchApplication : public TApplication {
 // editor holds 65,000 bytes in lines of 63 characters, cursor in the middle
 // of a line in the middle of the text.
 struct EditorScreen {
-  DrainedPty pty;
+  PseudoTerminal pty{80, 25, PseudoTerminal::Output::discard};
   TTerminalDisplay display{pty.Slave(), pty.Slave(), "xterm-256color"};
   TNoEvents events;
   std::unique_ptr<TBenchApplication> app;

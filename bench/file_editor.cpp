@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/desk_app.h"
-#include "bench/drained_pty.h"
 #include "editor/editor_prompt.h"
 #include "editor/text_file_editor.h"
 #include "editor/text_window.h"
@@ -25,6 +24,7 @@
 #include "platform/system/services.h"
 #include "platform/views/commands.h"
 #include "platform/windows/desktop.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace {
 
@@ -307,7 +307,7 @@ uint16_t AnswerNo(int16_t, void*) {
 struct DeskScreen {
   TScratchDirectory scratch;
   fs::path startDirectory = fs::current_path();
-  DrainedPty pty;
+  PseudoTerminal pty{80, 25, PseudoTerminal::Output::discard};
   TTerminalDisplay display{pty.Slave(), pty.Slave(), "xterm-256color"};
   TQueuedKeys keys;
   std::unique_ptr<TDeskApp> app;

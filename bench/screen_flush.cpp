@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "bench/drained_pty.h"
 #include "platform/screen/terminal_display.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TScreenBuffer TypicalScreen() {
 
 template <typename Change>
 void MeasureFlush(benchmark::State& state, Change change) {
-  DrainedPty pty;
+  PseudoTerminal pty{80, 25, PseudoTerminal::Output::discard};
   TTerminalDisplay display(pty.Slave(), pty.Slave(), "xterm-256color");
   display.Start();
   if (!display.Started()) {

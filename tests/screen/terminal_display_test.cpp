@@ -12,7 +12,7 @@
 
 #include "platform/screen/cp437.h"
 #include "platform/screen/terminal_restore.h"
-#include "tests/screen/pseudo_terminal.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace {
 

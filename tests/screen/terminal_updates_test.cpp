@@ -9,8 +9,8 @@
 
 #include "platform/screen/cp437.h"
 #include "platform/screen/terminal_display.h"
-#include "tests/screen/pseudo_terminal.h"
 #include "tests/screen/terminal_model.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace {
 

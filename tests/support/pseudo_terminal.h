@@ -1,7 +1,9 @@
 #pragma once
-// A pseudo-terminal for display tests: the display writes to the slave side,
-// and a reader thread collects everything that arrives at the master side,
-// so that a large redraw can never fill the terminal and block the writer.
+// A pseudo-terminal for the display tests and the benchmarks that drive a real
+// terminal display: the display writes to the slave side, and a reader thread
+// takes everything that arrives at the master side, so that a large redraw can
+// never fill the terminal and block the writer. Tests keep what arrives; the
+// benchmarks throw it away, so that a long run does not grow without end.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -19,7 +21,10 @@
 
 class PseudoTerminal {
  public:
-  explicit PseudoTerminal(int width = 80, int height = 25) {
+  enum class Output { collect, discard };
+
+  explicit PseudoTerminal(int width = 80, int height = 25, Output output = Output::collect)
+      : keep_(output == Output::collect) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
     const char* name = ::ptsname(master_);
@@ -108,12 +113,13 @@ class PseudoTerminal {
       pollfd in{master_, POLLIN, 0};
       if (::poll(&in, 1, 5) <= 0) continue;
       ssize_t n = ::read(master_, buffer, sizeof buffer);
-      if (n <= 0) continue;
+      if (n <= 0 || !keep_) continue;
       std::lock_guard<std::mutex> lock(mutex_);
       output_.append(buffer, static_cast<size_t>(n));
     }
   }
 
+  const bool keep_;
   int master_ = -1;
   int slave_ = -1;
   std::atomic<bool> stop_{false};
