@@ -374,7 +374,6 @@ TEST_F(EditWindowsTest, QuittingAsksOncePerChangedTextAndCancelStopsIt) {
   // The text answered No counts as unchanged now: one question is left.
   platform.Key("Alt+X").Then(question()).Type("n");
   app.Run();
-  EXPECT_FALSE(platform.events.RanDry());
   EXPECT_EQ(questions, 3);
   EXPECT_EQ(asked.size(), 3u);
 }

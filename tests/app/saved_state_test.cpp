@@ -131,7 +131,6 @@ TEST_F(SavedStateTest, ARejectedDesktopFileIsKeptAndToldOfAfterTheAboutBox) {
     platform.Then([&] { EXPECT_EQ(Desktop->Count(), 2u); });
     platform.Command(cmQuit);
     app.Run();
-    EXPECT_FALSE(platform.events.RanDry());
   }
   // The quit has written a new desktop file; the kept one is still there.
   EXPECT_TRUE(fs::exists(kDesktopFileName));

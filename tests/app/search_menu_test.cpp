@@ -86,7 +86,6 @@ class SearchMenuTest : public ::testing::Test {
     platform.Type(std::string(1, item));
     script();
     Press(app, "Alt+S");
-    EXPECT_FALSE(platform.events.RanDry()) << "the script ran out before the run ended";
     EXPECT_TRUE(platform.events.Empty()) << "the run ended before the script did";
   }
   void TypeInto(TDeskApp& app, const std::string& text) {

@@ -75,7 +75,6 @@ TEST_F(ClockInApplicationTest, TicksAcrossMidnightAndWhileAMessageBoxWaits) {
   platform.Key("Enter");
   platform.Then([&] { EXPECT_FALSE(app.boxOpen); });
   RunScript(app, platform);
-  EXPECT_FALSE(platform.events.RanDry());
 }
 
 }  // namespace

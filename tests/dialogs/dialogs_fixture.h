@@ -31,7 +31,6 @@ class DialogsTest : public ::testing::Test {
   // Runs `dialog` modally on the desktop through the script played so far.
   uint16_t Run(TDialog* dialog, void* data = nullptr) {
     uint16_t answer = app.ExecuteDialog(dialog, data);
-    EXPECT_FALSE(platform.events.RanDry()) << "the script ran out before the dialog ended";
     return answer;
   }
   // The colour of an entry of the gray dialog palette.

@@ -48,7 +48,6 @@ class StandardEditorPromptTest : public ::testing::Test {
   // whatever the hook shows.
   uint16_t Ask(int16_t request, void* info) {
     const uint16_t answer = StandardEditorPrompt(request, info);
-    EXPECT_FALSE(platform.events.RanDry()) << "the script ran out before the prompt ended";
     EXPECT_TRUE(platform.events.Empty()) << "the prompt ended before the script did";
     EXPECT_EQ(TopDialog(), nullptr) << "the prompt's box or dialog is gone";
     return answer;

@@ -62,7 +62,6 @@ TEST(Program, AltXQuitsThroughTheStatusLineAndTheLoopIdlesBeforeItWaits) {
   });
   platform.Key(kbAltX);
   app.Run();
-  EXPECT_FALSE(platform.events.RanDry());
   EXPECT_TRUE(platform.events.Empty());
 }
 
@@ -77,7 +76,6 @@ TEST(Program, ScreenIsFlushedOncePerBatchNotPerEvent) {
   });
   platform.Key(kbAltX);
   app.Run();
-  EXPECT_FALSE(platform.events.RanDry());
 }
 
 TEST(Program, ACommandSetChangeIsBroadcastOnceFromIdle) {
@@ -208,7 +206,6 @@ TEST(Program, ExecuteDialogPassesDataInAndOutUnlessCancelled) {
   platform.Key('+').Key(kbEsc);
   EXPECT_EQ(app.ExecuteDialog(new TWordDialog, &data), cmCancel);
   EXPECT_EQ(data, 42);
-  EXPECT_FALSE(platform.events.RanDry());
   EXPECT_EQ(Desktop->Count(), 1u);  // only the background is left
 }
 

@@ -80,6 +80,9 @@ void TScriptedEvents::Wait(int timeoutMs) {
   if (!script_.empty()) return;
   // Nothing left to play: time passes as the program sleeps.
   if (clock_ && timeoutMs > 0) clock_->AdvanceMs(timeoutMs);
+  if (rescueWhenDry && !ranDry_) {
+    ADD_FAILURE() << "the script ran dry: the program waits for more after its last step";
+  }
   ranDry_ = true;
   if (rescueWhenDry && ++dryRounds_ > 2) {
     // Every other round answers No instead of Esc, so that a question about

@@ -29,9 +29,9 @@ class TFakeClock : public TTimeService {
 
 // An event source that plays a script: events, and steps that run when the
 // program has drawn everything before them and would otherwise wait. When the
-// script runs out while the program still waits, it records that and sends
-// Esc (or N, for a save question) and cmQuit until the loops end, so a faulty
-// test fails instead of hanging.
+// script runs out while the program still waits, the test fails there and
+// then, and the source sends Esc (or N, for a save question) and cmQuit until
+// the loops end, so a faulty test fails instead of hanging.
 class TScriptedEvents : public TEventSource {
  public:
   explicit TScriptedEvents(TFakeClock* clock) : clock_(clock) {}
@@ -49,8 +49,9 @@ class TScriptedEvents : public TEventSource {
   bool Empty() const { return script_.empty(); }
   bool RanDry() const { return ranDry_; }
   int Waits() const { return waits_; }
-  // Whether a script that ran dry sends Esc and cmQuit to end the loops; a
-  // test of the idle loop itself turns it off.
+  // Whether a script that runs dry fails the test and sends Esc and cmQuit
+  // to end the loops; a test of the idle loop itself, which waits with
+  // nothing left on purpose, turns it off.
   bool rescueWhenDry = true;
 
  private:
@@ -100,7 +101,8 @@ class THeadless {
   TScriptedEvents events{&clock};
 };
 
-// The key code and Shift state of a key name as the platform notes write keys.
+// The key code and Shift state of a key name: "F10", "Alt+X", "Ctrl+K",
+// "Shift+Left", "Enter", ...
 bool KeyByName(std::string_view name, uint16_t& keyCode, uint8_t& shiftState);
 
 // A plain application on the headless platform, started up.

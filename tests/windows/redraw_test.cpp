@@ -166,7 +166,6 @@ TEST_F(IncrementalRedrawTest, TheCursorShowsOnlyWhileItsCellIsUncovered) {
   platform.Then([&] { c->Select(); }).Then(expectCursorAtTheCell);
   platform.Then([&] { editor->HideCursor(); }).Then(expectNoCursor);
   Run();
-  EXPECT_FALSE(platform.events.RanDry());
 }
 
 // Contents that count their draws.
