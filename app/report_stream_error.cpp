@@ -4,8 +4,6 @@
 #include <cstdlib>
 
 #include "platform/app/program.h"
-#include "platform/input/event_source.h"
-#include "platform/screen/display.h"
 #include "platform/streams/stream.h"
 
 const char* StreamErrorMessage(int status) {
@@ -21,8 +19,7 @@ const char* StreamErrorMessage(int status) {
 }
 
 void ReportStreamError(TStream& stream) {
-  ActiveEventSource().Stop();
-  ActiveDisplay().Stop();
+  TProgram::Suspend();
   std::fputs("Error: ", stdout);
   std::fputs(StreamErrorMessage(stream.status), stdout);
   std::fflush(stdout);

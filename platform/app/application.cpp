@@ -7,8 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/screen/display.h"
-#include "platform/input/event_source.h"
 #include "platform/windows/desktop.h"
 
 TApplication::TApplication() = default;
@@ -84,13 +82,9 @@ void RunUserShell() {
 }  // namespace
 
 void TApplication::DosShell() {
-  ActiveEventSource().Stop();
-  ActiveDisplay().Stop();
+  Suspend();
   std::fputs("Type EXIT to return...\n", stdout);
   std::fflush(stdout);
   RunUserShell();
-  ActiveDisplay().Start();
-  ActiveEventSource().Start();
-  FitToDisplay();
-  RedrawScreen();
+  Resume();
 }

@@ -71,8 +71,7 @@ TProgram::~TProgram() {
   Desktop = nullptr;
   MenuBar = nullptr;
   StatusLine = nullptr;
-  ActiveEventSource().Stop();
-  ActiveDisplay().Stop();
+  Suspend();
   if (Application == this) Application = nullptr;
 }
 
@@ -192,8 +191,7 @@ void TProgram::Idle() {
 void TProgram::Run() { Execute(); }
 
 void TProgram::StopRequested(int signal) {
-  ActiveEventSource().Stop();
-  ActiveDisplay().Stop();
+  Suspend();
   std::exit(128 + signal);
 }
 
@@ -229,6 +227,18 @@ void TProgram::SetScreenMode(uint16_t mode) {
   ScreenMode = mode;
   ActiveDisplay().RequestRows((mode & smFont8x8) ? 50 : 25);
   if (FitToDisplay()) RedrawScreen();
+}
+
+void TProgram::Suspend() {
+  ActiveEventSource().Stop();
+  ActiveDisplay().Stop();
+}
+
+void TProgram::Resume() {
+  ActiveDisplay().Start();
+  ActiveEventSource().Start();
+  FitToDisplay();
+  RedrawScreen();
 }
 
 void TProgram::RedrawScreen() {

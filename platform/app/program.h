@@ -42,7 +42,6 @@ class TProgram : public TGroup {
   virtual TDesktop* InitDesktop(TRect bounds);
   virtual TStatusLine* InitStatusLine(TRect bounds);
   virtual TMenuBar* InitMenuBar(TRect bounds);
-  virtual void OutOfMemory() {}
   // The terminal's title while the program runs, in the code page; empty
   // leaves the terminal's own. Asked at every flush of the screen.
   virtual std::string TerminalTitle() { return {}; }
@@ -64,6 +63,12 @@ class TProgram : public TGroup {
   // Returns `view` if it is valid, else destroys it and returns none.
   TView* ValidView(TView* view);
   void SetScreenMode(uint16_t mode);
+  // Gives the terminal back to whatever runs next (the DOS shell, or the
+  // last words of a program that ends): the event source, then the display.
+  static void Suspend();
+  // Takes the terminal again after Suspend and draws the whole screen at the
+  // display's size, which may have changed meanwhile.
+  void Resume();
   // Draws the whole screen again.
   void RedrawScreen();
   // Sends the changed cells to the display.
