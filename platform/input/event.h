@@ -89,8 +89,3 @@ struct TEvent {
     return e;
   }
 };
-
-// Marks an event as handled.
-inline void ClearEvent(TEvent& event) {
-  event.what = evNothing;
-}

@@ -32,7 +32,6 @@ class TMemoryDisplay : public TDisplay {
   uint8_t CharAt(int x, int y) const { return shown_.At(x, y).ch; }
   uint8_t AttrAt(int x, int y) const { return shown_.At(x, y).attr; }
   const TCursorState& Cursor() const { return shown_.cursor; }
-  const TScreenBuffer& Shown() const { return shown_; }
   bool Started() const { return started_; }
   int FlushCount() const { return flushes_; }
   int LastFlushCellCount() const { return lastFlushCells_; }

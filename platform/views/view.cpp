@@ -314,8 +314,6 @@ void TView::Hide() {
 void TView::ShowCursor() { SetState(sfCursorVis, true); }
 void TView::HideCursor() { SetState(sfCursorVis, false); }
 void TView::BlockCursor() { SetState(sfCursorIns, true); }
-void TView::NormalCursor() { SetState(sfCursorIns, false); }
-
 void TView::SetCursor(int x, int y) {
   cursor = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
   DrawCursor();
@@ -480,13 +478,6 @@ void TView::WriteLine(int x, int y, int w, int h, const TDrawBuffer& buf) {
   for (int row = 0; row < h; ++row) ViewWriter::WriteCells(this, x, y + row, w, cells);
 }
 
-void TView::WriteChar(int x, int y, uint8_t c, uint8_t color, int count) {
-  if (count <= 0) return;
-  TDrawBuffer b;
-  b.MoveChar(0, c, MapColor(color), std::min(count, kMaxViewWidth));
-  WriteLine(x, y, std::min(count, kMaxViewWidth), 1, b);
-}
-
 void TView::WriteStr(int x, int y, std::string_view str, uint8_t color) {
   if (str.empty()) return;
   TDrawBuffer b;
@@ -532,13 +523,6 @@ void TView::ClearEvent(TEvent& event) {
   event.message.infoPtr = this;
 }
 
-bool TView::EventAvail() {
-  TEvent event;
-  GetEvent(event);
-  if (event.what != evNothing) PutEvent(event);
-  return event.what != evNothing;
-}
-
 // ---- Commands ----
 
 bool TView::CommandEnabled(uint16_t command) { return command > 255 || curCommandSet.Has(command); }
@@ -578,12 +562,6 @@ TView* TView::NextView() const {
   if (!owner) return nullptr;
   int i = owner->IndexOf(this);
   return owner->At(i + 1);
-}
-
-TView* TView::PrevView() const {
-  if (!owner) return nullptr;
-  int i = owner->IndexOf(this);
-  return i > 0 ? owner->At(i - 1) : nullptr;
 }
 
 TView* TView::TopView() {

@@ -85,7 +85,6 @@ class TView : public TStreamable {
   TView(const TView&) = delete;
   TView& operator=(const TView&) = delete;
 
-  virtual void Awaken() {}
   virtual void CalcBounds(TRect& bounds, TPoint delta);
   virtual void ChangeBounds(const TRect& bounds);
   virtual uint16_t DataSize();
@@ -133,7 +132,6 @@ class TView : public TStreamable {
   void ShowCursor();
   void HideCursor();
   void BlockCursor();
-  void NormalCursor();
   void SetCursor(int x, int y);
   void DrawCursor();
   bool Focus();
@@ -155,7 +153,6 @@ class TView : public TStreamable {
   void WriteBuf(int x, int y, int w, int h, const TDrawBuffer& buf);
   void WriteBuf(int x, int y, int w, int h, const TScreenCell* cells);
   void WriteLine(int x, int y, int w, int h, const TDrawBuffer& buf);
-  void WriteChar(int x, int y, uint8_t c, uint8_t color, int count);
   void WriteStr(int x, int y, std::string_view str, uint8_t color);
 
   // Commands.
@@ -175,12 +172,10 @@ class TView : public TStreamable {
 
   // Events.
   void ClearEvent(TEvent& event);
-  bool EventAvail();
   void KeyEvent(TEvent& event);
 
   // Links.
   TView* NextView() const;  // the view behind this one in its owner, or none
-  TView* PrevView() const;  // the view in front of this one, or none
   TView* TopView();          // the innermost modal view around this one
   TGroup* Root() const;      // the outermost owner, or this view's own group
 
