@@ -20,12 +20,28 @@ namespace {
 constexpr int kLeft = 5;
 constexpr int kTop = 4;
 
-int ButtonIndexOf(char key) {
-  for (int i = 0; i < 20; ++i) {
-    if (TCalcDialog::kButtonKeys[i] == key) return i;
+// The twenty buttons as the design lays them out, in the order the dialog
+// inserts them: caption and bounds inside the dialog.
+struct ButtonPlace {
+  char key;
+  TRect bounds;
+};
+// clang-format off
+const ButtonPlace kButtons[20] = {
+    {'C', {2, 4, 7, 6}},   {'\x1B', {7, 4, 12, 6}}, {'%', {12, 4, 17, 6}},   {'\xF1', {17, 4, 22, 6}},
+    {'7', {2, 6, 7, 8}},   {'8', {7, 6, 12, 8}},    {'9', {12, 6, 17, 8}},   {'/', {17, 6, 22, 8}},
+    {'4', {2, 8, 7, 10}},  {'5', {7, 8, 12, 10}},   {'6', {12, 8, 17, 10}},  {'*', {17, 8, 22, 10}},
+    {'1', {2, 10, 7, 12}}, {'2', {7, 10, 12, 12}},  {'3', {12, 10, 17, 12}}, {'-', {17, 10, 22, 12}},
+    {'0', {2, 12, 7, 14}}, {'.', {7, 12, 12, 14}},  {'=', {12, 12, 17, 14}}, {'+', {17, 12, 22, 14}},
+};
+// clang-format on
+
+const ButtonPlace& ButtonOf(char key) {
+  for (const ButtonPlace& button : kButtons) {
+    if (button.key == key) return button;
   }
   ADD_FAILURE() << "no button " << key;
-  return 0;
+  return kButtons[0];
 }
 
 class CalcDialogTest : public ::testing::Test {
@@ -42,8 +58,8 @@ class CalcDialogTest : public ::testing::Test {
   // screen (left, top).
   void ClickButtons(std::string_view keys, int left = kLeft, int top = kTop) {
     for (char key : keys) {
-      const int i = ButtonIndexOf(key);
-      platform.Click(left + (i % 4) * 5 + 2 + 1, top + (i / 4) * 2 + 4);
+      const TRect& bounds = ButtonOf(key).bounds;
+      platform.Click(left + bounds.a.x + 1, top + bounds.a.y);
     }
   }
   void Run() { RunScript(app, platform); }
@@ -74,16 +90,20 @@ TEST_F(CalcDialogTest, OpensAtItsPlaceWithTheReadoutAboveTheButtonGrid) {
   EXPECT_EQ(Cells(kLeft + 1, kTop + 2, 22), std::string(18, ' ') + "0   ");
   EXPECT_EQ(platform.AttrAt(kLeft + 3, kTop + 2), dialog->GetColor(19) & 0xFF);
   // Five rows of four buttons: a face with the caption, its shadow below.
-  const std::string shadowRow = " " + std::string(4, '\xDF');
+  // clang-format off
+  const std::string faces[5] = {
+      "  C  \xDC \x1B  \xDC %  \xDC \xF1  \xDC ",
+      "  7  \xDC 8  \xDC 9  \xDC /  \xDC ",
+      "  4  \xDC 5  \xDC 6  \xDC *  \xDC ",
+      "  1  \xDC 2  \xDC 3  \xDC -  \xDC ",
+      "  0  \xDC .  \xDC =  \xDC +  \xDC ",
+  };
+  // clang-format on
+  const std::string shadows =
+      "  \xDF\xDF\xDF\xDF \xDF\xDF\xDF\xDF \xDF\xDF\xDF\xDF \xDF\xDF\xDF\xDF ";
   for (int row = 0; row < 5; ++row) {
-    std::string faces = " ";
-    std::string shadows = " ";
-    for (int column = 0; column < 4; ++column) {
-      faces += std::string(" ") + TCalcDialog::kButtonKeys[row * 4 + column] + "  \xDC";
-      shadows += shadowRow;
-    }
-    EXPECT_EQ(Cells(kLeft + 1, kTop + 4 + 2 * row, 22), faces + " ") << "row " << row;
-    EXPECT_EQ(Cells(kLeft + 1, kTop + 5 + 2 * row, 22), shadows + " ") << "row " << row;
+    EXPECT_EQ(Cells(kLeft + 1, kTop + 4 + 2 * row, 22), faces[row]) << "row " << row;
+    EXPECT_EQ(Cells(kLeft + 1, kTop + 5 + 2 * row, 22), shadows) << "row " << row;
   }
 }
 
@@ -95,10 +115,8 @@ TEST_F(CalcDialogTest, HoldsTwentyBroadcastingButtonsAndTheReadoutLastAndFocused
     // then the frame.
     auto* button = dynamic_cast<TButton*>(dialog->At(20 - i));
     ASSERT_NE(button, nullptr) << i;
-    const int x = (i % 4) * 5 + 2;
-    const int y = (i / 4) * 2 + 4;
-    EXPECT_EQ(button->GetBounds(), TRect(x, y, x + 5, y + 2)) << i;
-    EXPECT_EQ(button->title, std::string(1, TCalcDialog::kButtonKeys[i])) << i;
+    EXPECT_EQ(button->GetBounds(), kButtons[i].bounds) << i;
+    EXPECT_EQ(button->title, std::string(1, kButtons[i].key)) << i;
     EXPECT_EQ(button->command, cmCalcKey);
     EXPECT_EQ(button->flags, bfBroadcast);
     EXPECT_EQ(button->options & ofSelectable, 0);
