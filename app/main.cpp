@@ -10,7 +10,11 @@
 namespace {
 
 // The single application object lives in static storage; its destructor runs
-// at the end of the program without the storage being freed.
+// at the end of the program without the storage being freed. It is made in
+// place rather than being a global, so that it starts only once the command
+// line is read and the terminal checked, and ends at a fixed point in main,
+// giving the terminal back before the statics it uses are destroyed, while
+// taking no heap block of its own.
 alignas(TDeskApp) unsigned char applicationStorage[sizeof(TDeskApp)];
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include "platform/app/program.h"
 
 // The application: the program with the platform's services started around it
-// (history lists, the DOS shell, Tile and Cascade).
+// (the DOS shell, Tile and Cascade).
 class TApplication : public TProgram {
  public:
   TApplication();
