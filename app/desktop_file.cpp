@@ -7,6 +7,7 @@
 #include "platform/menus/register_menus.h"
 #include "platform/streams/collection.h"
 #include "platform/views/register_views.h"
+#include "platform/windows/desktop.h"
 #include "platform/windows/register_windows.h"
 
 void RegisterDesktopTypes() {

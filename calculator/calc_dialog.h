@@ -1,6 +1,9 @@
 #pragma once
 #include "platform/dialogs/dialog.h"
 
+// The stream type of the calculator window.
+constexpr uint16_t otCalcDialog = 10041;
+
 // The calculator window: a modeless gray dialog titled "Calculator" holding
 // the readout above a grid of twenty buttons, each of which broadcasts its
 // one-character caption to the readout.

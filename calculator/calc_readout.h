@@ -15,6 +15,9 @@ enum : uint8_t {
   esError = 2,   // "Error" is shown; only C leaves
 };
 
+// The stream type of the calculator's readout.
+constexpr uint16_t otCalcReadout = 10040;
+
 // The calculator's one-line display and its whole engine: it takes key
 // characters, computes without precedence and shows the number right-aligned.
 class TCalcReadout : public TView {

@@ -3,8 +3,8 @@
 #include "calculator/calc_dialog.h"
 #include "calculator/calc_readout.h"
 
-const TStreamRec RCalcReadout = MakeStreamRec<TCalcReadout>(10040);
-const TStreamRec RCalcDialog = MakeStreamRec<TCalcDialog>(10041);
+const TStreamRec RCalcReadout = MakeStreamRec<TCalcReadout>(otCalcReadout);
+const TStreamRec RCalcDialog = MakeStreamRec<TCalcDialog>(otCalcDialog);
 
 void RegisterCalculator() {
   RegisterTypeOnce(RCalcReadout);

@@ -1,8 +1,7 @@
 #pragma once
 #include "platform/streams/stream_registry.h"
 
-// The stream records of the readout (object type 10040) and the calculator
-// window (10041).
+// The stream records of the readout and the calculator window.
 extern const TStreamRec RCalcReadout;
 extern const TStreamRec RCalcDialog;
 

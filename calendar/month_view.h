@@ -3,6 +3,9 @@
 
 #include "platform/views/view.h"
 
+// The stream type of a month view.
+constexpr uint16_t otMonthView = 10020;
+
 // One month as a grid of weeks, Sunday first, with today's date highlighted;
 // pages by the Up and Down keys, "+" and "-", and the two marks in its header.
 class TMonthView : public TView {

@@ -1,6 +1,9 @@
 #pragma once
 #include "platform/windows/window.h"
 
+// The stream type of the calendar window.
+constexpr uint16_t otMonthWindow = 10021;
+
 // The calendar window: a fixed-size cyan window on the desktop framing one
 // month view.
 class TMonthWindow : public TWindow {

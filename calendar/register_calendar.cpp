@@ -3,8 +3,8 @@
 #include "calendar/month_view.h"
 #include "calendar/month_window.h"
 
-const TStreamRec RMonthView = MakeStreamRec<TMonthView>(10020);
-const TStreamRec RMonthWindow = MakeStreamRec<TMonthWindow>(10021);
+const TStreamRec RMonthView = MakeStreamRec<TMonthView>(otMonthView);
+const TStreamRec RMonthWindow = MakeStreamRec<TMonthWindow>(otMonthWindow);
 
 void RegisterCalendar() {
   RegisterTypeOnce(RMonthView);

@@ -1,8 +1,7 @@
 #pragma once
 #include "platform/streams/stream_registry.h"
 
-// The stream records of the month view (object type 10020) and the calendar
-// window (10021).
+// The stream records of the month view and the calendar window.
 extern const TStreamRec RMonthView;
 extern const TStreamRec RMonthWindow;
 

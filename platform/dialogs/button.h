@@ -20,6 +20,9 @@ enum : uint16_t {
   cmReleaseDefault = 62,
 };
 
+// The stream type of a button.
+constexpr uint16_t otButton = 12;
+
 // A push button: a face with a title and a shadow. Pressing it (mouse released
 // over it, Space or Enter while focused, its hot letter, Enter anywhere in the
 // dialog while it is the default) sends its command, or broadcasts it to the

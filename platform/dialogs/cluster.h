@@ -7,6 +7,9 @@
 
 #include "platform/views/view.h"
 
+// The stream type of a cluster.
+constexpr uint16_t otCluster = 13;
+
 // A group of labelled items laid out in columns of size.y rows: chosen by
 // their hot letters, by Space on the highlighted item, by the arrows and by
 // the mouse. Items whose bit of enableMask is clear are dimmed and skipped.
@@ -71,6 +74,9 @@ class TCluster : public TView {
   bool HandleHotKey(TEvent& event);
 };
 
+// The stream type of check boxes.
+constexpr uint16_t otCheckBoxes = 15;
+
 // Check boxes: a 16-bit word whose bit i item i toggles; the other bits pass
 // through the data record unchanged.
 class TCheckBoxes : public TCluster {
@@ -81,6 +87,9 @@ class TCheckBoxes : public TCluster {
   bool Mark(int item) override;
   void Press(int item) override;
 };
+
+// The stream type of radio buttons.
+constexpr uint16_t otRadioButtons = 14;
 
 // Radio buttons: exactly one item chosen; the data record is its 16-bit index.
 class TRadioButtons : public TCluster {
@@ -102,6 +111,9 @@ enum : uint16_t {
   cfFourBits = 0x040F,
   cfEightBits = 0x08FF,
 };
+
+// The stream type of multi-state check boxes.
+constexpr uint16_t otMultiCheckBoxes = 27;
 
 // Check boxes with more than two states: item i keeps its state in its own
 // group of bits of a 32-bit value; Space or a click steps it through selRange

@@ -16,6 +16,9 @@ enum : int16_t {
 // 64-95 and 96-127.
 const TPalette& DialogPalette(int16_t which);
 
+// The stream type of a dialog.
+constexpr uint16_t otDialog = 10;
+
 // A window holding controls, modal or modeless: movable and closable, no
 // number, gray. Esc answers cmCancel, Enter presses the default button, and
 // cmOK, cmCancel, cmYes and cmNo end a modal run with that answer. Tab and

@@ -47,6 +47,9 @@ class THistoryWindow : public TWindow {
   THistoryViewer* viewer = nullptr;
 };
 
+// The stream type of a history button.
+constexpr uint16_t otHistory = 19;
+
 // The small button beside an input line that opens its history: a click, or
 // Down while the input line has the focus. It also records the input line's
 // text when the line loses the focus and when a button of the dialog is

@@ -6,6 +6,9 @@
 #include "platform/dialogs/validator.h"
 #include "platform/views/view.h"
 
+// The stream type of an input line.
+constexpr uint16_t otInputLine = 11;
+
 // A one-line text field holding up to maxLen characters, scrolled sideways
 // when the text is wider than the field. Its data record is a length byte and
 // maxLen character bytes (DataSize maxLen + 1). Typing replaces the selected

@@ -4,6 +4,9 @@
 
 #include "platform/dialogs/static_text.h"
 
+// The stream type of a label.
+constexpr uint16_t otLabel = 18;
+
 // The caption of a control. Its hot letter (Alt+letter, or the letter alone
 // when the focused control takes no text) and a click focus the linked
 // control; it is drawn highlighted while that control has the focus.

@@ -8,6 +8,9 @@
 
 class TScrollBar;
 
+// The stream type of a list viewer.
+constexpr uint16_t otListViewer = 5;
+
 // A list of items in one or more columns, with a focused item that the
 // arrows, PgUp, PgDn, Home, End, the mouse and the linked scroll bars move;
 // the mouse wheel scrolls the list without moving the focus.
@@ -71,6 +74,9 @@ struct TListBoxRec {
   const std::vector<std::string>* items = nullptr;
   int16_t selection = 0;
 };
+
+// The stream type of a list box.
+constexpr uint16_t otListBox = 16;
 
 class TListBox : public TListViewer {
  public:

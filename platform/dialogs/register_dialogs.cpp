@@ -12,25 +12,25 @@
 #include "platform/streams/stream_registry.h"
 
 void RegisterDialogs() {
-  RegisterTypeOnce<TDialog>(10);
-  RegisterTypeOnce<TInputLine>(11);
-  RegisterTypeOnce<TButton>(12);
-  RegisterTypeOnce<TCluster>(13);
-  RegisterTypeOnce<TRadioButtons>(14);
-  RegisterTypeOnce<TCheckBoxes>(15);
-  RegisterTypeOnce<TListBox>(16);
-  RegisterTypeOnce<TStaticText>(17);
-  RegisterTypeOnce<TLabel>(18);
-  RegisterTypeOnce<THistory>(19);
-  RegisterTypeOnce<TParamText>(20);
-  RegisterTypeOnce<TMultiCheckBoxes>(27);
+  RegisterTypeOnce<TDialog>(otDialog);
+  RegisterTypeOnce<TInputLine>(otInputLine);
+  RegisterTypeOnce<TButton>(otButton);
+  RegisterTypeOnce<TCluster>(otCluster);
+  RegisterTypeOnce<TRadioButtons>(otRadioButtons);
+  RegisterTypeOnce<TCheckBoxes>(otCheckBoxes);
+  RegisterTypeOnce<TListBox>(otListBox);
+  RegisterTypeOnce<TStaticText>(otStaticText);
+  RegisterTypeOnce<TLabel>(otLabel);
+  RegisterTypeOnce<THistory>(otHistory);
+  RegisterTypeOnce<TParamText>(otParamText);
+  RegisterTypeOnce<TMultiCheckBoxes>(otMultiCheckBoxes);
 }
 
 void RegisterValidate() {
-  RegisterTypeOnce<TPXPictureValidator>(80);
-  RegisterTypeOnce<TFilterValidator>(81);
-  RegisterTypeOnce<TRangeValidator>(82);
-  RegisterTypeOnce<TStringLookupValidator>(83);
+  RegisterTypeOnce<TPXPictureValidator>(otPXPictureValidator);
+  RegisterTypeOnce<TFilterValidator>(otFilterValidator);
+  RegisterTypeOnce<TRangeValidator>(otRangeValidator);
+  RegisterTypeOnce<TStringLookupValidator>(otStringLookupValidator);
 }
 
-void RegisterListViewer() { RegisterTypeOnce<TListViewer>(5); }
+void RegisterListViewer() { RegisterTypeOnce<TListViewer>(otListViewer); }

@@ -21,6 +21,9 @@ struct TTextLine {
 };
 std::vector<TTextLine> LayOutText(std::string_view text, int width);
 
+// The stream type of a static text.
+constexpr uint16_t otStaticText = 17;
+
 // Fixed text in a dialog.
 class TStaticText : public TView {
  public:
@@ -40,6 +43,9 @@ class TStaticText : public TView {
   // Static text palette entries.
   enum : uint8_t { cText = 1 };
 };
+
+// The stream type of a parameterised text.
+constexpr uint16_t otParamText = 20;
 
 // Static text whose text is a format string filled from parameters that the
 // dialog's data record (an array of paramCount TFormatArg) supplies.

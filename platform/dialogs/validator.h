@@ -54,6 +54,9 @@ class TValidator : public TStreamable {
   uint16_t options = 0;
 };
 
+// The stream type of a filter validator.
+constexpr uint16_t otFilterValidator = 81;
+
 // Accepts only characters of a set.
 class TFilterValidator : public TValidator {
  public:
@@ -70,6 +73,9 @@ class TFilterValidator : public TValidator {
 
   std::bitset<256> validChars;
 };
+
+// The stream type of a range validator.
+constexpr uint16_t otRangeValidator = 82;
 
 // Accepts a whole number between min and max.
 class TRangeValidator : public TFilterValidator {
@@ -89,6 +95,9 @@ class TRangeValidator : public TFilterValidator {
 
 // The result of matching text against a picture.
 enum class TPicResult : uint8_t { complete, incomplete, empty, error, syntax, ambiguous };
+
+// The stream type of a picture validator.
+constexpr uint16_t otPXPictureValidator = 80;
 
 // Accepts text that fits a picture: "#" a digit, "?" a letter, "&" a letter
 // made upper-case, "@" any character, "!" any character made upper-case, ";"
@@ -114,6 +123,9 @@ class TPXPictureValidator : public TValidator {
 
   std::string pic;
 };
+
+// The stream type of a string lookup validator.
+constexpr uint16_t otStringLookupValidator = 83;
 
 // Accepts only the strings of a list.
 class TStringLookupValidator : public TValidator {

@@ -105,6 +105,9 @@ class TMenuView : public TView {
   TStatusLine* FindStatusLine();
 };
 
+// The stream type of a menu bar.
+constexpr uint16_t otMenuBar = 40;
+
 // The top row: the titles of the tree's sub-menus. F10 (cmMenu), a click or
 // Alt plus a title's hot letter opens it; the shortcut keys of every item work
 // while it is closed.
@@ -118,6 +121,9 @@ class TMenuBar : public TMenuView {
   void Draw() override;
   TRect GetItemRect(const TMenuItem* item) const override;
 };
+
+// The stream type of a menu box.
+constexpr uint16_t otMenuBox = 41;
 
 // A framed drop-down box with its items, their shortcut texts right-aligned,
 // separator lines and a shadow. It sizes itself to its items inside `bounds`,
@@ -136,6 +142,9 @@ class TMenuBox : public TMenuView {
   // The rectangle a box for `menu` takes within `bounds`.
   static TRect BoxRect(const TRect& bounds, const TMenu& menu);
 };
+
+// The stream type of a pop-up menu.
+constexpr uint16_t otMenuPopup = 43;
 
 // A box that stands on its own (a pop-up menu), run with ExecView; while it is
 // inserted but not running, its items' hot letters and keys issue their

@@ -5,8 +5,8 @@
 #include "platform/streams/stream_registry.h"
 
 void RegisterMenus() {
-  RegisterTypeOnce<TMenuBar>(40);
-  RegisterTypeOnce<TMenuBox>(41);
-  RegisterTypeOnce<TStatusLine>(42);
-  RegisterTypeOnce<TMenuPopup>(43);
+  RegisterTypeOnce<TMenuBar>(otMenuBar);
+  RegisterTypeOnce<TMenuBox>(otMenuBox);
+  RegisterTypeOnce<TStatusLine>(otStatusLine);
+  RegisterTypeOnce<TMenuPopup>(otMenuPopup);
 }

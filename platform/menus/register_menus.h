@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers the stream types of the menus: 40 TMenuBar, 41 TMenuBox,
-// 42 TStatusLine and 43 TMenuPopup.
+// Registers the stream types of the menus: TMenuBar, TMenuBox, TStatusLine
+// and TMenuPopup.
 void RegisterMenus();

@@ -41,6 +41,9 @@ struct TStatusDef {
   std::vector<TStatusItem> items;
 };
 
+// The stream type of a status line.
+constexpr uint16_t otStatusLine = 42;
+
 // The bottom row: the keys of the status definition whose range holds the
 // current help context. Keys with text are shown; every key of the definition
 // works by key, and the shown ones by click, while its command is enabled.

@@ -10,6 +10,9 @@ class TScreenBuffer;
 // How SetCurrent changes the selection.
 enum TSelectMode { normalSelect, enterSelect, leaveSelect };
 
+// The stream type of a group.
+constexpr uint16_t otGroup = 6;
+
 // A view made of sub-views, kept in z-order from front to back. It owns them,
 // routes events to them in three phases and draws them clipped to itself.
 class TGroup : public TView {

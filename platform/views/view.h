@@ -73,6 +73,9 @@ constexpr uint8_t kShadowAttr = 0x08;
 // The colour of a palette index that maps to nothing.
 constexpr uint8_t kErrorAttr = 0xCF;
 
+// The stream type of a view.
+constexpr uint16_t otView = 1;
+
 // The base of everything on the screen: a rectangle that draws itself,
 // handles events and can be stored. The virtual operations are declared in the
 // platform's slot order.

@@ -3,6 +3,9 @@
 
 #include "platform/views/view.h"
 
+// The stream type of the background.
+constexpr uint16_t otBackground = 30;
+
 // The desktop's backdrop: every cell filled with one pattern character.
 class TBackground : public TView {
  public:

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/streams/stream.h"
+#include "platform/streams/stream_registry.h"
 #include "platform/windows/background.h"
 #include "platform/windows/sub_view_ref.h"
 #include "platform/windows/window.h"
@@ -225,4 +226,9 @@ void TDesktop::Cascade(const TRect& area) {
     const int offset = count - 1 - i;
     windows[i]->Locate(TRect(area.a.x + offset, area.a.y + offset, area.b.x, area.b.y));
   }
+}
+
+void RegisterAppViews() {
+  RegisterTypeOnce<TBackground>(otBackground);
+  RegisterTypeOnce<TDesktop>(otDesktop);
 }

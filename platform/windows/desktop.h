@@ -5,6 +5,9 @@
 
 class TBackground;
 
+// The stream type of the desktop.
+constexpr uint16_t otDesktop = 31;
+
 // The group between the menu bar and the status line that owns the background
 // and every window, arranges windows (Tile, Cascade) and cycles them
 // (cmNext, cmPrev).
@@ -64,3 +67,7 @@ class TDesktop : public TGroup {
 
 // True for a sub-view that Tile and Cascade arrange.
 bool IsTileableWindow(const TView* view);
+
+// Registers the stream types of the application views, the background and the
+// desktop. Calling it again is harmless.
+void RegisterAppViews();

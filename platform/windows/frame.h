@@ -3,6 +3,9 @@
 
 class TWindow;
 
+// The stream type of a frame.
+constexpr uint16_t otFrame = 2;
+
 // The border of a window: its title, number, close and zoom icons, and the
 // mouse handles that move, resize, close and zoom it.
 class TFrame : public TView {

@@ -1,7 +1,5 @@
 #pragma once
 
-// Registers the stream types of the frame (2), scroll bar (3), scroller (4)
-// and window (7). Calling it again is harmless.
+// Registers the stream types of the frame, scroll bar, scroller and window.
+// Calling it again is harmless.
 void RegisterWindowsViews();
-// Registers the stream types of the background (30) and the desktop (31).
-void RegisterAppViews();

@@ -23,6 +23,9 @@ enum : int16_t {
   sbIndicator = 8,
 };
 
+// The stream type of a scroll bar.
+constexpr uint16_t otScrollBar = 3;
+
 // A vertical (one column wide) or horizontal bar showing a value between a
 // minimum and a maximum, changed by its arrows, page areas, thumb and keys.
 // Every change of the value is broadcast to the owner as cmScrollBarChanged.

@@ -5,6 +5,9 @@
 
 class TScrollBar;
 
+// The stream type of a scroller.
+constexpr uint16_t otScroller = 4;
+
 // A view onto a larger area: `delta` is the area's cell shown at the view's
 // top-left corner, `limit` the area's size; the scroll bars (either may be
 // none) follow and drive delta.

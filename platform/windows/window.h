@@ -31,6 +31,9 @@ enum : int16_t {
 // application's blue, cyan and gray window ranges.
 const TPalette& WindowPalette(int16_t which);
 
+// The stream type of a window.
+constexpr uint16_t otWindow = 7;
+
 // A framed, movable group on the desktop with a title and a number.
 class TWindow : public TGroup {
  public:
