@@ -4,6 +4,6 @@
 #include "platform/views/group.h"
 
 void RegisterViewCore() {
-  RegisterTypeOnce<TView>(1);
-  RegisterTypeOnce<TGroup>(6);
+  RegisterTypeOnce<TView>(otView);
+  RegisterTypeOnce<TGroup>(otGroup);
 }

@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the stream types of the view core: 1 TView and 6 TGroup.
+// Registers the stream types of the view core, TView and TGroup.
 void RegisterViewCore();
