@@ -1,5 +1,6 @@
 #include <random>
 
+#include "editor_globals_guard.h"
 #include "editor_support.h"
 #include "platform/input/key_codes.h"
 
@@ -13,10 +14,12 @@ class EditorClipboardTest : public ::testing::Test {
     clip.undoEnabled = false;
     ClipboardEditor = &clip;
   }
-  ~EditorClipboardTest() override { ClipboardEditor = nullptr; }
 
   TTextEditor clip;
   TTextEditor editor;
+  // Last, so that the globals are put back before the editors they may
+  // point to go.
+  TEditorGlobalsGuard globals;
 };
 
 TEST_F(EditorClipboardTest, PasteInsertsTheLastCopyOnly) {

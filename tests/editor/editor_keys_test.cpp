@@ -305,7 +305,6 @@ TEST_F(EditorKeysTest, SearchCommandsDoNotRecentreTheView) {
   Key(kbCtrlQ);
   Key('f');
   EXPECT_EQ(prompts.Requests(), std::vector<int16_t>{dlgFind});
-  SearchText.clear();
 }
 
 }  // namespace

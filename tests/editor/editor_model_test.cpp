@@ -5,6 +5,7 @@
 #include <functional>
 #include <random>
 
+#include "editor_globals_guard.h"
 #include "editor_support.h"
 
 namespace {
@@ -271,7 +272,6 @@ class ModelRun {
     model_.width = 20;
     model_.height = 6;
   }
-  ~ModelRun() { ClipboardEditor = nullptr; }
   ModelRun(const ModelRun&) = delete;
   ModelRun& operator=(const ModelRun&) = delete;
 
@@ -481,6 +481,9 @@ class ModelRun {
   std::unique_ptr<TTextEditor> editor_;
   EditorModel model_;
   int step_ = 0;
+  // Last, so that the globals are put back before the editors they may
+  // point to go.
+  TEditorGlobalsGuard globals;
 };
 
 class EditorModelTest : public ::testing::TestWithParam<ModelConfig> {};

@@ -5,6 +5,7 @@
 
 #include "editor/cursor_indicator.h"
 #include "editor/editor_commands.h"
+#include "editor_globals_guard.h"
 #include "editor_support.h"
 #include "platform/app/program.h"
 #include "platform/windows/desktop.h"
@@ -14,7 +15,8 @@
 
 // An editor in a window on the headless desktop (80 by 25: the desktop spans
 // screen rows 1 to 23), with two scroll bars and an indicator set into the
-// frame the way an edit window sets them.
+// frame the way an edit window sets them. The editor globals are put back
+// after each test.
 class EditorViewTest : public ::testing::Test {
  protected:
   void Open(int w, int h, uint16_t capacity = 8192) {
@@ -78,4 +80,7 @@ class EditorViewTest : public ::testing::Test {
   TScrollBar* vbar = nullptr;
   TCursorIndicator* indicator = nullptr;
   TTextEditor* editor = nullptr;
+  // Last, so that the globals are put back before the editors they may
+  // point to go.
+  TEditorGlobalsGuard globals;
 };

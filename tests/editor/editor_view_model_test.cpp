@@ -70,12 +70,6 @@ void PrintTo(const ViewModelConfig& c, std::ostream* os) { *os << "seed " << c.s
 
 class EditorViewModelTest : public EditorViewTest, public ::testing::WithParamInterface<ViewModelConfig> {
  protected:
-  void TearDown() override {
-    ClipboardEditor = nullptr;
-    EditorOptions = srPromptOnReplace | optBackupFiles;
-    SearchText.clear();
-    ReplaceText.clear();
-  }
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
   TPoint Inside() { return Screen(Pick(editor->size.x), Pick(editor->size.y)); }
 

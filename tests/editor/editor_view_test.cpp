@@ -327,7 +327,6 @@ TEST_F(EditorViewTest, TheClipboardsEditorLeavesCutCopyAndPasteAlone) {
   editor->RefreshCommandStates();
   EXPECT_TRUE(TView::CommandEnabled(cmCut));  // untouched
   EXPECT_FALSE(TView::CommandEnabled(cmClear));
-  ClipboardEditor = nullptr;
 }
 
 TEST_F(EditorViewTest, ALoadedEditorDrawsNothingUntilExposed) {

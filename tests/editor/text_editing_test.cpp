@@ -1,3 +1,4 @@
+#include "editor_globals_guard.h"
 #include "editor_support.h"
 
 namespace {
@@ -5,6 +6,9 @@ namespace {
 struct EditingFixture : ::testing::Test {
   std::unique_ptr<TTextEditor> editor;
   PromptRecorder prompts;
+  // Last, so that the globals are put back before the editors they may
+  // point to go.
+  TEditorGlobalsGuard globals;
 
   TTextEditor& Make(const std::string& text, uint16_t cursor, uint16_t capacity = 200) {
     editor = std::make_unique<TTextEditor>(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, capacity);
@@ -355,7 +359,6 @@ TEST_F(EditingFixture, InsertFromEditorCopiesTheOtherSelection) {
   ClipboardEditor = &target;
   EXPECT_TRUE(target.InsertFromEditor(source));
   EXPECT_EQ(Selected(), "cdef");
-  ClipboardEditor = nullptr;
 }
 
 struct MoveCase {

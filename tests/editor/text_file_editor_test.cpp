@@ -14,6 +14,7 @@
 
 #include "editor/editor_commands.h"
 #include "editor/text_window.h"
+#include "editor_globals_guard.h"
 #include "editor_support.h"
 #include "platform/streams/stream.h"
 #include "platform/views/commands.h"
@@ -123,11 +124,7 @@ class TextFileEditorTest : public ::testing::Test {
     EditorOptions = srPromptOnReplace | optBackupFiles;
     ClipboardEditor = nullptr;
   }
-  ~TextFileEditorTest() override {
-    SetFileSystem(nullptr);
-    EditorOptions = savedOptions;
-    ClipboardEditor = nullptr;
-  }
+  ~TextFileEditorTest() override { SetFileSystem(nullptr); }
 
   std::unique_ptr<TTextFileEditor> Open(const std::string& name) {
     return std::make_unique<TTextFileEditor>(TRect(0, 0, 78, 21), nullptr, nullptr, nullptr, name);
@@ -146,7 +143,7 @@ class TextFileEditorTest : public ::testing::Test {
     return found;
   }
 
-  const uint16_t savedOptions = EditorOptions;
+  TEditorGlobalsGuard globals;
   TFakeFileService files;
   ScriptedPrompt prompt;
 };
