@@ -24,6 +24,7 @@
 #include "platform/windows/desktop.h"
 #include "platform/windows/window.h"
 #include "tests/support/fake_file_service.h"
+#include "tests/app/app_fixture.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -32,36 +33,10 @@ namespace fs = std::filesystem;
 
 // Runs each test in a fresh directory holding the smallest desktop file, the
 // nil object.
-class DeskAppTest : public ::testing::Test {
+class DeskAppTest : public TAppFixture {
  protected:
-  void SetUp() override {
-    saved_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("quillmar-app-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-    WriteDesktopFile(std::string("\0\0", 2));
-  }
-  void TearDown() override {
-    fs::current_path(saved_);
-    fs::remove_all(dir_);
-    StreamError = nullptr;
-  }
-  static void WriteDesktopFile(const std::string& bytes) {
-    std::ofstream(kDesktopFileName, std::ios::binary) << bytes;
-  }
-  static std::string ReadDesktopFile() {
-    std::ifstream in(kDesktopFileName, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  // The text of row y from column x, `width` cells.
-  std::string Text(int x, int y, int width) { return platform.display.Text(x, y, width); }
-
-  THeadless platform;
-  fs::path saved_;
-  fs::path dir_;
+  static void WriteDesktopFile(const std::string& bytes) { WriteFile(kDesktopFileName, bytes); }
+  static std::string ReadDesktopFile() { return ReadFile(kDesktopFileName); }
 };
 
 TEST_F(DeskAppTest, TheAboutBoxIsCentredAndModalWhileTheClockRuns) {

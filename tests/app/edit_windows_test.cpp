@@ -21,6 +21,7 @@
 #include "platform/windows/desktop.h"
 #include "platform/windows/scroll_bar.h"
 #include "tests/editor/editor_support.h"
+#include "tests/app/app_fixture.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -43,41 +44,15 @@ uint16_t NotingPrompt(int16_t request, void* info) {
 
 // The whole program in a directory of its own that holds the smallest desktop
 // file, with the prompts noted.
-class EditWindowsTest : public ::testing::Test {
+class EditWindowsTest : public TAppFixture {
  protected:
   void SetUp() override {
-    saved_ = fs::current_path();
-    // A short directory, so that full paths fit in the window titles.
-    static int made = 0;
-    dir_ = fs::temp_directory_path() /
-           ("qe-" + std::to_string(getpid()) + "-" + std::to_string(++made));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-    dir_ = fs::current_path();  // as the program spells it
-    std::ofstream(kDesktopFileName, std::ios::binary) << std::string("\0\0", 2);
+    TAppFixture::SetUp();
     asked.clear();
-    savedOptions_ = EditorOptions;
-  }
-  void TearDown() override {
-    fs::current_path(saved_);
-    fs::remove_all(dir_);
-    StreamError = nullptr;
-    EditorPrompt = NullEditorPrompt;
-    EditorOptions = savedOptions_;
   }
 
   // Starts the program with the prompts noted.
   static void NotePrompts() { EditorPrompt = NotingPrompt; }
-  static void WriteFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-  std::string Text(int x, int y, int width) const { return platform.display.Text(x, y, width); }
 
   // The edit window in front, or none.
   static TTextWindow* Front() { return dynamic_cast<TTextWindow*>(Desktop->current); }
@@ -102,11 +77,6 @@ class EditWindowsTest : public ::testing::Test {
   void TypeInto(TDeskApp& app, const std::string& text) {
     for (char c : text) Deliver(app, TEvent::Key(static_cast<uint8_t>(c)));
   }
-
-  THeadless platform;
-  fs::path saved_;
-  fs::path dir_;
-  uint16_t savedOptions_ = 0;
 };
 
 TEST_F(EditWindowsTest, NewOpensUntitledWindowsAtTheTopLeftWithTheirFrameViews) {

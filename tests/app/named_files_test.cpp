@@ -18,6 +18,7 @@
 #include "platform/streams/stream.h"
 #include "platform/windows/desktop.h"
 #include "tests/editor/editor_support.h"
+#include "tests/app/app_fixture.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -38,31 +39,13 @@ uint16_t NotingPrompt(int16_t request, void* info) {
 
 // The whole program in a directory of its own holding the smallest desktop
 // file, with the prompts noted.
-class NamedFilesTest : public ::testing::Test {
+class NamedFilesTest : public TAppFixture {
  protected:
   void SetUp() override {
-    saved_ = fs::current_path();
-    static int made = 0;
-    dir_ = fs::temp_directory_path() /
-           ("qn-" + std::to_string(getpid()) + "-" + std::to_string(++made));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-    dir_ = fs::current_path();
-    std::ofstream(kDesktopFileName, std::ios::binary) << std::string("\0\0", 2);
+    TAppFixture::SetUp();
     asked.clear();
   }
-  void TearDown() override {
-    fs::current_path(saved_);
-    fs::remove_all(dir_);
-    StreamError = nullptr;
-    EditorPrompt = NullEditorPrompt;
-  }
 
-  static void WriteFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
   // The edit windows on the desktop, front first, without the clipboard's.
   static std::vector<TTextWindow*> EditWindows(TDeskApp& app) {
     std::vector<TTextWindow*> windows;
@@ -72,10 +55,6 @@ class NamedFilesTest : public ::testing::Test {
     }
     return windows;
   }
-
-  THeadless platform;
-  fs::path saved_;
-  fs::path dir_;
 };
 
 TEST_F(NamedFilesTest, EachNameOpensAsFileOpenWouldANewNameEmptyAndAnUnreadableOneNot) {

@@ -21,6 +21,7 @@
 #include "platform/streams/stream.h"
 #include "platform/windows/desktop.h"
 #include "platform/windows/window.h"
+#include "tests/app/app_fixture.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -28,34 +29,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each test runs in a fresh directory holding the smallest desktop file.
-class SavedStateTest : public ::testing::Test {
+class SavedStateTest : public TAppFixture {
  protected:
-  void SetUp() override {
-    saved_ = fs::current_path();
-    static int made = 0;
-    dir_ = fs::temp_directory_path() /
-           ("qs-" + std::to_string(getpid()) + "-" + std::to_string(++made));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-    dir_ = fs::current_path();
-    WriteFile(kDesktopFileName, std::string("\0\0", 2));
-  }
   void TearDown() override {
-    fs::current_path(saved_);
+    // A test may have shut a directory; it is opened again so that it goes.
     std::error_code ignored;
-    fs::permissions(dir_ / "shut", fs::perms::owner_all, ignored);
-    fs::remove_all(dir_);
-    StreamError = nullptr;
+    fs::permissions(dir / "shut", fs::perms::owner_all, ignored);
+    TAppFixture::TearDown();
   }
-  static void WriteFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
   std::vector<std::string> FileNames(const fs::path& directory = ".") const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(directory))
@@ -83,10 +64,6 @@ class SavedStateTest : public ::testing::Test {
     }
     return ReadFile(kDesktopFileName);
   }
-
-  THeadless platform;
-  fs::path saved_;
-  fs::path dir_;
 };
 
 TEST_F(SavedStateTest, ARejectedDesktopFileIsKeptAndToldOfAfterTheAboutBox) {
@@ -156,7 +133,7 @@ TEST_F(SavedStateTest, AModifiedTextIsRescuedBesideItsFileUnderAFreeName) {
   WriteFile("docs/linked.txt", "on disk");
   fs::create_symlink(PathOf("victim"), "docs/linked.txt.save");
   // A name so long that ".save" would not fit.
-  const std::string longName = "docs/" + std::string(255 - dir_.string().size() - 7, 'n');
+  const std::string longName = "docs/" + std::string(255 - dir.string().size() - 7, 'n');
   ASSERT_EQ(PathOf(longName).size(), 254u);
   WriteFile(longName, "long");
   fs::create_directory("gone");
@@ -172,7 +149,7 @@ TEST_F(SavedStateTest, AModifiedTextIsRescuedBesideItsFileUnderAFreeName) {
       {"untitled", "", PathOf("untitled.save")},
       {"a second untitled", "", PathOf("untitled.save.1")},
       {"a name too long for beside", longName,
-       PathOf(std::string(254 - dir_.string().size() - 6, 'n') + ".save")},
+       PathOf(std::string(254 - dir.string().size() - 6, 'n') + ".save")},
       {"a directory gone meanwhile", "gone/draft.txt", PathOf("draft.txt.save")},
   };
   TDeskApp app;

@@ -18,6 +18,7 @@
 #include "platform/windows/desktop.h"
 #include "tests/editor/editor_globals_guard.h"
 #include "tests/editor/editor_support.h"
+#include "tests/app/app_fixture.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -34,37 +35,20 @@ uint16_t NotingPrompt(int16_t request, void* info) {
 // The whole program in a directory of its own that holds the smallest desktop
 // file, reached through its menus, with the prompts noted. The editor globals
 // and the history lists are put back after each test.
-class SearchMenuTest : public ::testing::Test {
+class SearchMenuTest : public TAppFixture {
  protected:
   void SetUp() override {
-    saved_ = fs::current_path();
-    static int made = 0;
-    dir_ = fs::temp_directory_path() /
-           ("qs-" + std::to_string(getpid()) + "-" + std::to_string(++made));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-    std::ofstream(kDesktopFileName, std::ios::binary) << std::string("\0\0", 2);
+    TAppFixture::SetUp();
     asked.clear();
     ClearHistory();
   }
   void TearDown() override {
-    fs::current_path(saved_);
-    fs::remove_all(dir_);
-    StreamError = nullptr;
     ClearHistory();
+    TAppFixture::TearDown();
   }
 
   static void NotePrompts() { EditorPrompt = NotingPrompt; }
-  static void WriteFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   static TTextWindow* Front() { return dynamic_cast<TTextWindow*>(Desktop->current); }
-  std::string Text(int x, int y, int width) const { return platform.display.Text(x, y, width); }
 
   // Delivers a key as the program's loop would, with the commands that a menu
   // or a status key makes of it.
@@ -109,11 +93,6 @@ class SearchMenuTest : public ::testing::Test {
     }
     return -1;
   }
-
-  TEditorGlobalsGuard globals;
-  THeadless platform;
-  fs::path saved_;
-  fs::path dir_;
 };
 
 TEST_F(SearchMenuTest, FindSelectsTheNextOccurrenceAndSearchAgainGoesOnToTheEnd) {

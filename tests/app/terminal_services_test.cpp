@@ -13,6 +13,7 @@
 #include "platform/streams/stream.h"
 #include "platform/windows/desktop.h"
 #include "tests/editor/editor_support.h"
+#include "tests/app/app_fixture.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -22,28 +23,10 @@ namespace fs = std::filesystem;
 // The whole program, in a directory of its own with the smallest desktop
 // file, on the headless platform whose display notes the title and what is
 // offered to the system clipboard.
-class TerminalServicesTest : public ::testing::Test {
+class TerminalServicesTest : public TAppFixture {
  protected:
-  void SetUp() override {
-    saved_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("qt-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-    std::ofstream(kDesktopFileName, std::ios::binary) << std::string("\0\0", 2);
-  }
-  void TearDown() override {
-    fs::current_path(saved_);
-    fs::remove_all(dir_);
-    StreamError = nullptr;
-    EditorPrompt = NullEditorPrompt;
-  }
   static TTextWindow* Front() { return dynamic_cast<TTextWindow*>(Desktop->current); }
   const std::vector<std::string>& Offers() const { return platform.display.ClipboardOffers(); }
-
-  THeadless platform;
-  fs::path saved_;
-  fs::path dir_;
 };
 
 TEST_F(TerminalServicesTest, TheTitleNamesTheActiveEditWindow) {
