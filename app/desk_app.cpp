@@ -1,7 +1,5 @@
 #include "app/desk_app.h"
 
-#include <cstring>
-
 #include "app/desktop_file.h"
 #include "app/report_stream_error.h"
 #include "app/text_rescue.h"
@@ -16,6 +14,7 @@
 #include "editor/text_window.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/dialogs/string_record.h"
 #include "platform/menus/menu.h"
 #include "platform/menus/menu_view.h"
 #include "platform/menus/status_line.h"
@@ -177,16 +176,15 @@ void TDeskApp::OpenFiles(const std::vector<std::string>& fileNames) {
   for (const std::string& name : fileNames) InsertEditWindow(name, TMissingFile::startEmpty);
 }
 
-// Runs the Open dialog on "*.*"; unless it is cancelled, the chosen full path
-// is the file to open.
+// Runs the Open dialog on every name; unless it is cancelled, the chosen full
+// path is the file to open.
 void TDeskApp::OpenFile() {
-  uint8_t record[kMaxPathLength + 1] = {};
-  const char* start = "*.*";
-  record[0] = static_cast<uint8_t>(std::strlen(start));
-  std::memcpy(record + 1, start, record[0]);
-  auto* dialog = new TFileDialog("*.*", "Open file", "~F~ile name", fdOKButton | fdOpenButton, 1);
+  uint8_t record[kMaxPathLength + 1];
+  PutStringRecord(record, kAllFilesWildcard, kMaxPathLength);
+  auto* dialog =
+      new TFileDialog(kAllFilesWildcard, "Open file", "~F~ile name", fdOKButton | fdOpenButton, 1);
   if (ExecuteDialog(dialog, record) == cmCancel) return;
-  InsertEditWindow(std::string_view(reinterpret_cast<const char*>(record + 1), record[0]));
+  InsertEditWindow(StringRecordText(record, kMaxPathLength));
 }
 
 void TDeskApp::OpenCalendar() {

@@ -1,25 +1,17 @@
 #pragma once
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "editor/editor_globals.h"
+#include "platform/dialogs/string_record.h"
 
 // A string field of a dialog record: a length byte and up to 80 characters.
 struct TSearchString {
   uint8_t bytes[1 + kMaxSearchTextLength] = {};
 
-  void Set(std::string_view text) {
-    const size_t n = text.size() < kMaxSearchTextLength ? text.size() : kMaxSearchTextLength;
-    std::memset(bytes, 0, sizeof bytes);
-    bytes[0] = static_cast<uint8_t>(n);
-    std::memcpy(bytes + 1, text.data(), n);
-  }
-  std::string Get() const {
-    const size_t n = bytes[0] < kMaxSearchTextLength ? bytes[0] : kMaxSearchTextLength;
-    return std::string(reinterpret_cast<const char*>(bytes + 1), n);
-  }
+  void Set(std::string_view text) { PutStringRecord(bytes, text, kMaxSearchTextLength); }
+  std::string Get() const { return std::string(StringRecordText(bytes, kMaxSearchTextLength)); }
 };
 
 // The records the Find and Replace dialogs exchange, laid out as the dialogs'

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "platform/app/program.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/dialogs/string_record.h"
 #include "platform/screen/cp437.h"
 #include "platform/system/path_names.h"
 #include "platform/views/commands.h"
@@ -40,15 +40,12 @@ uint16_t SaveFileAs(void* info) {
   if (!Application) return cmCancel;
   const std::string_view current = FileNameAt(info);
   std::array<uint8_t, kMaxPathLength + 1> record{};
-  if (!current.empty() && current.size() <= kMaxPathLength) {
-    record[0] = static_cast<uint8_t>(current.size());
-    std::memcpy(record.data() + 1, current.data(), current.size());
-  }
-  auto* dialog = new TFileDialog("*.*", "Save file as", "~N~ame", fdOKButton, kSaveAsHistory);
+  if (current.size() <= kMaxPathLength) PutStringRecord(record.data(), current, kMaxPathLength);
+  auto* dialog =
+      new TFileDialog(kAllFilesWildcard, "Save file as", "~N~ame", fdOKButton, kSaveAsHistory);
   const uint16_t answer = Application->ExecuteDialog(dialog, record.data());
   if (answer != cmCancel && info) {
-    static_cast<std::string*>(info)->assign(reinterpret_cast<const char*>(record.data() + 1),
-                                            record[0]);
+    static_cast<std::string*>(info)->assign(StringRecordText(record.data(), kMaxPathLength));
   }
   return answer;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <optional>
 
@@ -11,6 +10,7 @@
 #include "platform/dialogs/history.h"
 #include "platform/dialogs/label.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/dialogs/string_record.h"
 #include "platform/input/key_codes.h"
 #include "platform/screen/cp437.h"
 #include "platform/system/path_names.h"
@@ -100,7 +100,7 @@ void TFileInputLine::HandleEvent(TEvent& event) {
       // A directory comes with the wildcard, or alone when both do not fit:
       // accepting its name enters it just the same.
       std::string withWildcard =
-          JoinPath(entry->name, dialog ? dialog->wildCard : std::string("*.*"));
+          JoinPath(entry->name, dialog ? dialog->wildCard : std::string(kAllFilesWildcard));
       if (static_cast<int>(withWildcard.size()) <= maxLen) text = withWildcard;
     }
     if (dialog) {
@@ -270,7 +270,7 @@ TFileDialog::TFileDialog(std::string_view aWildCard, std::string_view aTitle,
                          std::string_view inputName, uint16_t aOptions, uint16_t historyId)
     : TDialog(TRect(0, 0, 49, 19), aTitle), wildCard(aWildCard) {
   options |= ofCentered;
-  if (wildCard.empty()) wildCard = "*.*";
+  if (wildCard.empty()) wildCard = kAllFilesWildcard;
   directory = ExpandPath("", FileSystem().CurrentDirectory());
   if (directory.empty()) directory = "/";
 
@@ -349,11 +349,7 @@ uint16_t TFileDialog::DataSize() {
 }
 
 void TFileDialog::GetData(void* record) {
-  std::string full = FileName();
-  auto* bytes = static_cast<uint8_t*>(record);
-  std::memset(bytes, 0, kMaxPathLength + 1);
-  bytes[0] = static_cast<uint8_t>(full.size());
-  std::memcpy(bytes + 1, full.data(), full.size());
+  PutStringRecord(record, FileName(), kMaxPathLength);
 }
 
 void TFileDialog::SetData(const void* record) {

@@ -1,8 +1,8 @@
 #include "platform/dialogs/input_line.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "platform/dialogs/string_record.h"
 #include "platform/input/key_codes.h"
 #include "platform/screen/cp437.h"
 #include "platform/streams/stream.h"
@@ -84,10 +84,7 @@ void TInputLine::GetData(void* record) {
   if (validator && (validator->options & voTransfer) && validator->Transfer(data, record, TVTransfer::getData) != 0) {
     return;
   }
-  auto* bytes = static_cast<uint8_t*>(record);
-  std::memset(bytes, 0, static_cast<size_t>(maxLen) + 1);
-  bytes[0] = static_cast<uint8_t>(data.size());
-  std::memcpy(bytes + 1, data.data(), data.size());
+  PutStringRecord(record, data, static_cast<size_t>(maxLen));
 }
 
 void TInputLine::SetData(const void* record) {

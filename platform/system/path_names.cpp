@@ -94,7 +94,7 @@ std::string BackupPathOf(std::string_view path) {
 }
 
 bool MatchesWildcard(std::string_view name, std::string_view wildcard) {
-  if (wildcard == "*.*") return true;
+  if (wildcard == kAllFilesWildcard) return true;
   size_t nameDot = ExtensionStart(name);
   std::string_view nameProper = name.substr(0, nameDot);
   std::string_view nameExtension =

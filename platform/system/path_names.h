@@ -31,3 +31,5 @@ std::string BackupPathOf(std::string_view path);
 // dot matches names without an extension. Letters must match in case, as the
 // file system tells them apart.
 bool MatchesWildcard(std::string_view name, std::string_view wildcard);
+// The wildcard that matches every name.
+constexpr std::string_view kAllFilesWildcard = "*.*";
