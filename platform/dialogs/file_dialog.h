@@ -10,6 +10,17 @@
 #include "platform/dialogs/list_viewer.h"
 #include "platform/system/file_service.h"
 
+// The file dialog's commands.
+enum : uint16_t {
+  cmFileOpen = 1001,
+  cmFileReplace = 1002,
+  cmFileClear = 1003,
+  cmFileInit = 1004,
+  cmChangeDir = 1005,
+  cmFileFocused = 1007,
+  cmFileDoubleClicked = 1008,
+};
+
 // File dialog options.
 enum : uint16_t {
   fdOKButton = 0x0001,       // an "O~K~" button

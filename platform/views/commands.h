@@ -42,14 +42,6 @@ enum : uint16_t {
   cmSelectWindowNum = 55,
   cmListItemSelected = 56,
   cmRecordHistory = 60,
-  // The file dialog's own.
-  cmFileOpen = 1001,
-  cmFileReplace = 1002,
-  cmFileClear = 1003,
-  cmFileInit = 1004,
-  cmChangeDir = 1005,
-  cmFileFocused = 1007,
-  cmFileDoubleClicked = 1008,
 };
 
 // Help contexts.
