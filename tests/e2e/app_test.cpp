@@ -7,48 +7,18 @@
 #include <fstream>
 #include <string>
 
+#include "tests/e2e/program_fixture.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the real program in tmux in a directory of its own.
-class AppEndToEnd : public ::testing::Test {
+// The real program in tmux in a directory of its own; each test writes the
+// nil desktop file it needs.
+class AppEndToEnd : public TProgramFixture {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("quillmar-e2e-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void WriteNilDesktop() { std::ofstream(dir_ / "QLM.DSK", std::ios::binary) << std::string("\0\0", 2); }
-
-  TmuxSession::Options Options() {
-    TmuxSession::Options options;
-    options.workingDirectory = dir_.string();
-    return options;
-  }
-
-  // The program under a shell that reports its exit status and keeps the pane
-  // alive, so the screen it leaves behind can still be read.
-  static std::string Wrapped() {
-    return std::string("/bin/sh -c '") + QUILLMAR_BINARY + "; echo \"[exit $?]\"; exec sleep 60'";
-  }
-
-  // The pid of the program running under the pane's shell.
-  static pid_t ProgramPid(TmuxSession& tmux) {
-    pid_t shell = tmux.PanePid();
-    std::ifstream children("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children");
-    pid_t child = 0;
-    children >> child;
-    return child;
-  }
-
-  fs::path dir_;
+  AppEndToEnd() : TProgramFixture(/*nilDesktop=*/false) {}
 };
 
 TEST_F(AppEndToEnd, StartsWithTheAboutBoxAndQuitsWithAltX) {
@@ -71,7 +41,7 @@ TEST_F(AppEndToEnd, StartsWithTheAboutBoxAndQuitsWithAltX) {
                            std::chrono::milliseconds(2500)));
   tmux.SendKeys({"M-x"});
   ASSERT_TRUE(tmux.WaitFor("[exit 0]")) << tmux.Capture();
-  EXPECT_GT(fs::file_size(dir_ / "QLM.DSK"), 2u);
+  EXPECT_GT(fs::file_size(dir / "QLM.DSK"), 2u);
   EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
   EXPECT_EQ(tmux.Format("#{cursor_flag}"), "1");
 }
@@ -103,7 +73,7 @@ TEST_F(AppEndToEnd, WithoutADesktopFileItEndsWithTheStreamError) {
   // The message stands alone on the restored screen, without a line break.
   ASSERT_TRUE(tmux.WaitFor("Error: Cannot initialize stream[exit 1]")) << tmux.Capture();
   EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
-  EXPECT_FALSE(fs::exists(dir_ / "QLM.DSK"));
+  EXPECT_FALSE(fs::exists(dir / "QLM.DSK"));
 }
 
 TEST_F(AppEndToEnd, TheDosShellReturnsToARedrawnScreen) {

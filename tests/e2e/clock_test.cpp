@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/e2e/program_fixture.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace {
@@ -21,37 +22,13 @@ constexpr size_t kClockWidth = 8;
 
 // Runs the real program in tmux, in a directory of its own holding the
 // smallest desktop file.
-class ClockEndToEnd : public ::testing::Test {
+class ClockEndToEnd : public TProgramFixture {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("quillmar-clock-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    std::ofstream(dir_ / "QLM.DSK", std::ios::binary) << std::string("\0\0", 2);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  TmuxSession::Options Options() const {
-    TmuxSession::Options options;
-    options.workingDirectory = dir_.string();
-    return options;
-  }
-
-  // The program under a shell that keeps the pane alive after it ends: tmux
-  // shows nothing for a dead pane.
-  static std::string Wrapped() {
-    return std::string("/bin/sh -c '") + QUILLMAR_BINARY + "; echo \"[exit $?]\"; exec sleep 60'";
-  }
-
   static std::string TopRow(const std::string& screen) { return screen.substr(0, screen.find('\n')); }
   static std::string ClockText(const std::string& screen) {
     const std::string row = TopRow(screen);
     return row.size() >= kClockColumn + kClockWidth ? row.substr(kClockColumn, kClockWidth) : "";
   }
-
-  fs::path dir_;
 };
 
 // Seconds since midnight of a "hh:mm:ss" text, or -1 when it is no such text.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/program_fixture.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace {
@@ -18,43 +19,11 @@ namespace fs = std::filesystem;
 
 constexpr std::chrono::seconds kPatience{10};
 
-std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The names in a directory, sorted.
-std::vector<std::string> NamesIn(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The real program started from a shell line in tmux, in a directory of its
 // own (kept short, so that a full path fits a window title).
-class CommandLineEndToEnd : public ::testing::Test {
+class CommandLineEndToEnd : public TProgramFixture {
  protected:
-  void SetUp() override {
-    static std::atomic<int> serial{0};
-    dir_ = fs::temp_directory_path() /
-           ("qm-cl-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    dir_ = fs::canonical(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void WriteNilDesktop() const {
-    std::ofstream(dir_ / "QLM.DSK", std::ios::binary) << std::string("\0\0", 2);
-  }
-
-  TmuxSession::Options Options(int height = 25) const {
-    TmuxSession::Options options;
-    options.workingDirectory = dir_.string();
-    options.height = height;
-    return options;
-  }
+  CommandLineEndToEnd() : TProgramFixture(/*nilDesktop=*/false) {}
 
   // `line` run by a shell in the pane, with "quillmar" standing for the
   // program; the pane then shows "[exit N]" and stays open.
@@ -63,16 +32,14 @@ class CommandLineEndToEnd : public ::testing::Test {
     const std::string name = "quillmar";
     for (size_t i = 0; i < line.size();) {
       if (line.compare(i, name.size(), name) == 0) {
-        expanded += QUILLMAR_BINARY;
+        expanded += Program();
         i += name.size();
       } else {
         expanded += line[i++];
       }
     }
-    return "/bin/sh -c '" + expanded + "; exec sleep 60'";
+    return "/bin/sh -c " + TmuxSession::ShellQuote(expanded + "; exec sleep 60");
   }
-
-  fs::path dir_;
 };
 
 // --help, --version and an unknown option: what reaches each stream and the
@@ -98,7 +65,7 @@ TEST_F(CommandLineEndToEnd, HelpVersionAndAnUnknownOptionPrintAndEndWithoutStart
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
-    fs::remove(dir_ / "err");
+    fs::remove(dir / "err");
     TmuxSession tmux(Shell(std::string("quillmar ") + c.argument + " 2> err; echo \"[exit $?]\""),
                      Options(60));
     ASSERT_TRUE(tmux.Started());
@@ -109,14 +76,14 @@ TEST_F(CommandLineEndToEnd, HelpVersionAndAnUnknownOptionPrintAndEndWithoutStart
       ASSERT_LT(i, lines.size());
       EXPECT_EQ(lines[i].substr(0, lines[i].find_last_not_of(' ') + 1), c.firstLines[i]);
     }
-    const std::string standardError = FileBytes(dir_ / "err");
+    const std::string standardError = FileBytes(dir / "err");
     if (c.standardErrorStart.empty()) {
       EXPECT_EQ(standardError, "");
     } else {
       EXPECT_EQ(standardError.substr(0, c.standardErrorStart.size()), c.standardErrorStart);
     }
     EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
-    EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"err"});
+    EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"err"});
   }
 }
 
@@ -125,7 +92,7 @@ TEST_F(CommandLineEndToEnd, TheHelpTellsTheFirstKeysTheDesktopFileAndTheExitCode
   TmuxSession tmux(Shell("quillmar --help > out; echo \"[exit $?]\""), Options());
   ASSERT_TRUE(tmux.Started());
   ASSERT_TRUE(tmux.WaitFor("[exit 0]", kPatience)) << tmux.Capture();
-  const std::string help = FileBytes(dir_ / "out");
+  const std::string help = FileBytes(dir / "out");
   for (const char* part :
        {"  Enter      close the About box shown at start\n",
         "  Alt+X      quit, saving the desktop\n", "QLM.DSK", "  printf '\\000\\000' > QLM.DSK\n",
@@ -143,19 +110,19 @@ TEST_F(CommandLineEndToEnd, WithoutATerminalItSaysSoAndTouchesNothing) {
   };
   for (const char* line : lines) {
     SCOPED_TRACE(line);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
     WriteNilDesktop();
-    const auto stamp = fs::last_write_time(dir_ / "QLM.DSK");
+    const auto stamp = fs::last_write_time(dir / "QLM.DSK");
     TmuxSession tmux(Shell(line), Options());
     ASSERT_TRUE(tmux.Started());
     ASSERT_TRUE(tmux.WaitFor("[exit 2]", kPatience)) << tmux.Capture();
-    EXPECT_EQ(FileBytes(dir_ / "err"), "quillmar: standard input and output must be a terminal\n");
+    EXPECT_EQ(FileBytes(dir / "err"), "quillmar: standard input and output must be a terminal\n");
     EXPECT_EQ(tmux.CaptureLines().at(0).rfind("[exit 2]", 0), 0u) << tmux.Capture();
     EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
-    EXPECT_EQ(FileBytes(dir_ / "QLM.DSK"), std::string("\0\0", 2));
-    EXPECT_EQ(fs::last_write_time(dir_ / "QLM.DSK"), stamp);
-    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"QLM.DSK", "err"}));
+    EXPECT_EQ(FileBytes(dir / "QLM.DSK"), std::string("\0\0", 2));
+    EXPECT_EQ(fs::last_write_time(dir / "QLM.DSK"), stamp);
+    EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"QLM.DSK", "err"}));
   }
 }
 
@@ -163,13 +130,13 @@ TEST_F(CommandLineEndToEnd, WithoutATerminalItSaysSoAndTouchesNothing) {
 // later in front; F2 creates the new one.
 TEST_F(CommandLineEndToEnd, FilesNamedOnTheCommandLineShowInTheirWindows) {
   WriteNilDesktop();
-  std::ofstream(dir_ / "notes.txt", std::ios::binary) << "Hello from the command line\r\n";
+  std::ofstream(dir / "notes.txt", std::ios::binary) << "Hello from the command line\r\n";
   TmuxSession tmux(Shell("quillmar notes.txt new.txt; echo \"[exit $?]\""), Options());
   ASSERT_TRUE(tmux.Started());
   ASSERT_TRUE(tmux.WaitFor("Quillmar.", kPatience)) << tmux.Capture();
   ASSERT_TRUE(tmux.SendKeys({"Enter"}));
-  const std::string newPath = (dir_ / "new.txt").string();
-  const std::string notesPath = (dir_ / "notes.txt").string();
+  const std::string newPath = (dir / "new.txt").string();
+  const std::string notesPath = (dir / "notes.txt").string();
   ASSERT_TRUE(tmux.WaitFor(
       [&](const std::string& s) {
         return s.find("Quillmar.") == std::string::npos && s.find(newPath) != std::string::npos;
@@ -177,11 +144,11 @@ TEST_F(CommandLineEndToEnd, FilesNamedOnTheCommandLineShowInTheirWindows) {
       kPatience))
       << tmux.Capture();
   EXPECT_NE(tmux.CaptureLines().at(1).find(" " + newPath + " "), std::string::npos);
-  EXPECT_FALSE(fs::exists(dir_ / "new.txt"));
+  EXPECT_FALSE(fs::exists(dir / "new.txt"));
   ASSERT_TRUE(tmux.SendKeys({"F2"}));
   ASSERT_TRUE(
-      tmux.WaitFor([&](const std::string&) { return fs::exists(dir_ / "new.txt"); }, kPatience));
-  EXPECT_EQ(FileBytes(dir_ / "new.txt"), "");
+      tmux.WaitFor([&](const std::string&) { return fs::exists(dir / "new.txt"); }, kPatience));
+  EXPECT_EQ(FileBytes(dir / "new.txt"), "");
   ASSERT_TRUE(tmux.SendKeys({"F6"}));
   ASSERT_TRUE(tmux.WaitFor(
       [&](const std::string&) {
@@ -193,7 +160,7 @@ TEST_F(CommandLineEndToEnd, FilesNamedOnTheCommandLineShowInTheirWindows) {
       << tmux.Capture();
   ASSERT_TRUE(tmux.SendKeys({"M-x"}));
   ASSERT_TRUE(tmux.WaitFor("[exit 0]", kPatience)) << tmux.Capture();
-  EXPECT_EQ(FileBytes(dir_ / "notes.txt"), "Hello from the command line\r\n");
+  EXPECT_EQ(FileBytes(dir / "notes.txt"), "Hello from the command line\r\n");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/program_fixture.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace {
@@ -100,65 +101,11 @@ bool StartsWith(const std::string& row, const std::string& start) {
   return row.compare(0, start.size(), start) == 0;
 }
 
-std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The program run in tmux in a directory of its own, which starts with a nil
 // desktop file. The directory's name is kept short so that a full path in a
 // window title fits the frame.
-class EditorEndToEnd : public ::testing::Test {
+class EditorEndToEnd : public TProgramFixture {
  protected:
-  void SetUp() override {
-    static std::atomic<int> serial{0};
-    dir_ = fs::temp_directory_path() /
-           ("qm-ed-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    // The program names files by the directory as getcwd spells it.
-    dir_ = fs::canonical(dir_);
-    std::ofstream(dir_ / "QLM.DSK", std::ios::binary) << std::string("\0\0", 2);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  TmuxSession::Options Options() const {
-    TmuxSession::Options options;
-    options.workingDirectory = dir_.string();
-    return options;
-  }
-
-  // The program's path quoted for the pane's shell.
-  static std::string Command() {
-    std::string quoted = "'";
-    for (const char c : std::string(QUILLMAR_BINARY)) {
-      if (c == '\'')
-        quoted += "'\\''";
-      else
-        quoted += c;
-    }
-    return quoted + "'";
-  }
-
-  // Waits for the About box of a start and dismisses it.
-  static void PassTheAboutBox(TmuxSession& tmux) {
-    ASSERT_TRUE(tmux.Started());
-    ASSERT_TRUE(tmux.WaitFor("Quillmar.", kPatience)) << tmux.Capture();
-    ASSERT_TRUE(tmux.SendKeys({"Enter"}));
-    ASSERT_TRUE(tmux.WaitFor(
-        [](const std::string& s) { return s.find("Quillmar.") == std::string::npos; }, kPatience))
-        << tmux.Capture();
-  }
-
-  static bool WaitForRow(TmuxSession& tmux, size_t row, const std::string& text) {
-    return tmux.WaitFor(
-        [&](const std::string&) {
-          const std::vector<std::string> lines = tmux.CaptureLines();
-          return row < lines.size() && lines[row].find(text) != std::string::npos;
-        },
-        kPatience);
-  }
-
   // Whether the box shows `text`. Where a full row breaks the text cannot be
   // told from the screen (between two words, or inside a long path), so the
   // two are compared without their blanks.
@@ -176,29 +123,15 @@ class EditorEndToEnd : public ::testing::Test {
     return tmux.WaitFor(
         [&](const std::string&) { return MessageText(tmux.CaptureLines()).empty(); }, kPatience);
   }
-
-  // The names in the program's directory, sorted.
-  std::vector<std::string> DirectoryNames() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path dir_;
 };
 
 TEST_F(EditorEndToEnd, AFileOpenedTypedIntoAndSavedKeepsItsBackupAndComesBackWithItsSelection) {
-  std::ofstream(dir_ / "notes.txt", std::ios::binary) << "one\r\ntwo\r\n";
-  const std::string path = (dir_ / "notes.txt").string();
+  std::ofstream(dir / "notes.txt", std::ios::binary) << "one\r\ntwo\r\n";
+  const std::string path = (dir / "notes.txt").string();
   {
-    TmuxSession tmux(Command(), Options());
+    TmuxSession tmux(Program(), Options());
     ASSERT_NO_FATAL_FAILURE(PassTheAboutBox(tmux));
-    ASSERT_TRUE(tmux.SendKeys({"F3"}));
-    ASSERT_TRUE(tmux.WaitFor(" Open file ", kPatience)) << tmux.Capture();
-    // The name line starts with "*.*" selected: typing replaces it.
-    ASSERT_TRUE(tmux.SendLiteral("notes.txt"));
-    ASSERT_TRUE(tmux.SendKeys({"Enter"}));
+    ASSERT_NO_FATAL_FAILURE(EnterInTheOpenDialog(tmux, "notes.txt"));
     ASSERT_TRUE(WaitForRow(tmux, 1, " " + path + " ")) << tmux.Capture();
     const std::vector<std::string> opened = tmux.CaptureLines();
     EXPECT_TRUE(StartsWith(opened[2], "║one ")) << opened[2];
@@ -215,21 +148,21 @@ TEST_F(EditorEndToEnd, AFileOpenedTypedIntoAndSavedKeepsItsBackupAndComesBackWit
     EXPECT_TRUE(StartsWith(tmux.CaptureLines()[4], "║two! ")) << tmux.CaptureLines()[4];
     ASSERT_TRUE(tmux.SendKeys({"F2"}));
     ASSERT_TRUE(WaitForRow(tmux, 23, "╚══════ 3:4 ")) << tmux.Capture();
-    EXPECT_EQ(FileBytes(dir_ / "notes.txt"), "zero\r\none\r\ntwo!\r\n");
-    EXPECT_EQ(FileBytes(dir_ / "notes.BAK"), "one\r\ntwo\r\n");
+    EXPECT_EQ(FileBytes(dir / "notes.txt"), "zero\r\none\r\ntwo!\r\n");
+    EXPECT_EQ(FileBytes(dir / "notes.BAK"), "one\r\ntwo\r\n");
 
     // Saved, it quits without a question.
     ASSERT_TRUE(tmux.SendKeys({"M-x"}));
     ASSERT_TRUE(tmux.WaitForExit(kPatience)) << tmux.Capture();
     EXPECT_EQ(tmux.ExitStatus(), 0);
   }
-  EXPECT_EQ(FileBytes(dir_ / "notes.txt"), "zero\r\none\r\ntwo!\r\n");
-  EXPECT_EQ(FileBytes(dir_ / "notes.BAK"), "one\r\ntwo\r\n");
+  EXPECT_EQ(FileBytes(dir / "notes.txt"), "zero\r\none\r\ntwo!\r\n");
+  EXPECT_EQ(FileBytes(dir / "notes.BAK"), "one\r\ntwo\r\n");
   EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"QLM.DSK", "notes.BAK", "notes.txt"}));
 
   // The next start reads the file again and puts the cursor and the selection
   // back: the cursor before the "!", which a typed character then replaces.
-  TmuxSession tmux(Command(), Options());
+  TmuxSession tmux(Program(), Options());
   ASSERT_NO_FATAL_FAILURE(PassTheAboutBox(tmux));
   const std::vector<std::string> lines = tmux.CaptureLines();
   EXPECT_NE(lines[1].find(" " + path + " "), std::string::npos) << tmux.Capture();
@@ -250,12 +183,12 @@ TEST_F(EditorEndToEnd, AFileOpenedTypedIntoAndSavedKeepsItsBackupAndComesBackWit
   ASSERT_TRUE(tmux.SendKeys({"n"}));
   ASSERT_TRUE(tmux.WaitForExit(kPatience)) << tmux.Capture();
   EXPECT_EQ(tmux.ExitStatus(), 0);
-  EXPECT_EQ(FileBytes(dir_ / "notes.txt"), "zero\r\none\r\ntwo!\r\n");
-  EXPECT_EQ(FileBytes(dir_ / "notes.BAK"), "one\r\ntwo\r\n");
+  EXPECT_EQ(FileBytes(dir / "notes.txt"), "zero\r\none\r\ntwo!\r\n");
+  EXPECT_EQ(FileBytes(dir / "notes.BAK"), "one\r\ntwo\r\n");
 }
 
 TEST_F(EditorEndToEnd, AChangedUntitledTextIsAskedAboutOnCloseAndOnQuit) {
-  TmuxSession tmux(Command(), Options());
+  TmuxSession tmux(Program(), Options());
   ASSERT_NO_FATAL_FAILURE(PassTheAboutBox(tmux));
   auto desktopShows = [](const std::string& row) {
     return row.find("═") == std::string::npos && row.find("░░░░░░░░░░") != std::string::npos;
@@ -298,13 +231,10 @@ TEST_F(EditorEndToEnd, AChangedUntitledTextIsAskedAboutOnCloseAndOnQuit) {
 }
 
 TEST_F(EditorEndToEnd, ANameThatNamesNoFileIsReportedAndOpensNoWindow) {
-  TmuxSession tmux(Command(), Options());
+  TmuxSession tmux(Program(), Options());
   ASSERT_NO_FATAL_FAILURE(PassTheAboutBox(tmux));
-  ASSERT_TRUE(tmux.SendKeys({"F3"}));
-  ASSERT_TRUE(tmux.WaitFor(" Open file ", kPatience)) << tmux.Capture();
-  ASSERT_TRUE(tmux.SendLiteral("missing.txt"));
-  ASSERT_TRUE(tmux.SendKeys({"Enter"}));
-  const std::string path = (dir_ / "missing.txt").string();
+  ASSERT_NO_FATAL_FAILURE(EnterInTheOpenDialog(tmux, "missing.txt"));
+  const std::string path = (dir / "missing.txt").string();
   ASSERT_TRUE(WaitForMessage(tmux, "Error reading file " + path + ".")) << tmux.Capture();
   EXPECT_EQ(tmux.Capture().find(" Open file "), std::string::npos);
   ASSERT_TRUE(tmux.SendKeys({"Enter"}));
@@ -315,7 +245,7 @@ TEST_F(EditorEndToEnd, ANameThatNamesNoFileIsReportedAndOpensNoWindow) {
   std::string pattern;
   for (int i = 0; i < 80; ++i) pattern += "░";
   for (size_t row = 1; row < 24; ++row) EXPECT_EQ(lines[row], pattern) << "row " << row;
-  EXPECT_FALSE(fs::exists(dir_ / "missing.txt"));
+  EXPECT_FALSE(fs::exists(dir / "missing.txt"));
 
   ASSERT_TRUE(tmux.SendKeys({"M-x"}));
   ASSERT_TRUE(tmux.WaitForExit(kPatience)) << tmux.Capture();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/program_fixture.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace {
@@ -16,27 +17,9 @@ namespace fs = std::filesystem;
 // The program in tmux, in a directory of its own that starts with a nil
 // desktop file, under a shell that sets a title of its own first and reports
 // the exit, so that what the program gives back can be read afterwards.
-class PasteEndToEnd : public ::testing::Test {
+class PasteEndToEnd : public TProgramFixture {
  protected:
-  void SetUp() override {
-    static std::atomic<int> serial{0};
-    dir_ = fs::temp_directory_path() /
-           ("qm-paste-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    std::ofstream(dir_ / "QLM.DSK", std::ios::binary) << std::string("\0\0", 2);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  TmuxSession::Options Options() const {
-    TmuxSession::Options options;
-    options.workingDirectory = dir_.string();
-    return options;
-  }
-  static std::string Wrapped() {
-    return std::string("/bin/sh -c 'printf \"\\033]2;the shell\\007\"; ") + QUILLMAR_BINARY +
-           "; echo \"[exit $?]\"; exec sleep 60'";
-  }
+  static std::string TitledWrapped() { return Wrapped("printf \"\\033]2;the shell\\007\"; "); }
   // Starts the program, closes the About box and opens a new edit window.
   static bool OpenNewWindow(TmuxSession& tmux) {
     if (!tmux.Started() || !tmux.WaitFor("Quillmar.")) return false;
@@ -60,12 +43,10 @@ class PasteEndToEnd : public ::testing::Test {
     }
     return rows;
   }
-
-  fs::path dir_;
 };
 
 TEST_F(PasteEndToEnd, AMultiLinePasteIsOneInsertionThatOneUndoTakesOut) {
-  TmuxSession tmux(Wrapped(), Options());
+  TmuxSession tmux(TitledWrapped(), Options());
   ASSERT_TRUE(OpenNewWindow(tmux)) << tmux.Capture();
   // With auto-indent on, typed lines would take the first one's indentation,
   // and Ctrl+Y typed would delete a line: pasted, both are text.
@@ -90,7 +71,7 @@ TEST_F(PasteEndToEnd, AMultiLinePasteIsOneInsertionThatOneUndoTakesOut) {
 }
 
 TEST_F(PasteEndToEnd, TheWheelScrollsTheTextAndLeavesTheCursor) {
-  TmuxSession tmux(Wrapped(), Options());
+  TmuxSession tmux(TitledWrapped(), Options());
   ASSERT_TRUE(OpenNewWindow(tmux)) << tmux.Capture();
   std::string text;
   for (int i = 1; i <= 60; ++i) text += "line " + std::to_string(i) + "\n";
@@ -112,7 +93,7 @@ TEST_F(PasteEndToEnd, TheWheelScrollsTheTextAndLeavesTheCursor) {
 }
 
 TEST_F(PasteEndToEnd, TheTitleNamesTheWindowAndIsGivenBackAtTheEnd) {
-  TmuxSession tmux(Wrapped(), Options());
+  TmuxSession tmux(TitledWrapped(), Options());
   ASSERT_TRUE(tmux.Started());
   ASSERT_TRUE(tmux.WaitForFormat("#{pane_title}", [](const std::string& t) {
     return t == "Quillmar";
@@ -127,7 +108,7 @@ TEST_F(PasteEndToEnd, TheTitleNamesTheWindowAndIsGivenBackAtTheEnd) {
 }
 
 TEST_F(PasteEndToEnd, ACopyReachesTmuxsBufferThroughTheClipboardSequence) {
-  TmuxSession tmux(Wrapped(), Options());
+  TmuxSession tmux(TitledWrapped(), Options());
   ASSERT_TRUE(tmux.Run({"set-option", "-g", "set-clipboard", "on"}).Ok());
   ASSERT_TRUE(OpenNewWindow(tmux)) << tmux.Capture();
   tmux.SendLiteral("gr\xc3\xbc\xc3\x9f");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/program_fixture.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace {
@@ -18,27 +19,8 @@ constexpr std::chrono::seconds kPatience{10};
 
 // The program in tmux, in a directory of its own with a nil desktop file,
 // while the terminal around it changes size.
-class ReachableEndToEnd : public ::testing::Test {
+class ReachableEndToEnd : public TProgramFixture {
  protected:
-  void SetUp() override {
-    static std::atomic<int> serial{0};
-    dir_ = fs::temp_directory_path() /
-           ("qm-rs-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    std::ofstream(dir_ / "QLM.DSK", std::ios::binary) << std::string("\0\0", 2);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  TmuxSession::Options Options() const {
-    TmuxSession::Options options;
-    options.workingDirectory = dir_.string();
-    return options;
-  }
-  static std::string Command() {
-    return std::string("/bin/sh -c '") + QUILLMAR_BINARY + "; echo \"[exit $?]\"; exec sleep 60'";
-  }
-
   // Waits until row `row` of the screen holds `text` starting at column
   // `column`, counted in screen cells.
   static bool WaitForAt(TmuxSession& tmux, size_t row, size_t column, const std::string& text) {
@@ -59,14 +41,12 @@ class ReachableEndToEnd : public ::testing::Test {
     }
     return line.substr(i);
   }
-
-  fs::path dir_;
 };
 
 // The About box (40 by 9) stays centred on the desktop as the terminal grows
 // and shrinks under it.
 TEST_F(ReachableEndToEnd, TheAboutBoxStaysCentredWhileTheTerminalChangesSize) {
-  TmuxSession tmux(Command(), Options());
+  TmuxSession tmux(Wrapped(), Options());
   ASSERT_TRUE(tmux.Started());
   // Desktop 80 by 23: the box's top row is screen row 1 + 7, from column 20.
   ASSERT_TRUE(WaitForAt(tmux, 8, 20, "╔═[■]════════ Information")) << tmux.Capture();
@@ -82,7 +62,7 @@ TEST_F(ReachableEndToEnd, TheAboutBoxStaysCentredWhileTheTerminalChangesSize) {
 // A calendar moved to the right keeps its title bar on a narrowed terminal
 // and goes back to its place when the terminal is wide again.
 TEST_F(ReachableEndToEnd, AWindowComesInWhenTheTerminalNarrowsAndGoesBackWhenItWidens) {
-  TmuxSession tmux(Command(), Options());
+  TmuxSession tmux(Wrapped(), Options());
   ASSERT_TRUE(tmux.Started());
   ASSERT_TRUE(tmux.WaitFor("Quillmar.", kPatience)) << tmux.Capture();
   ASSERT_TRUE(tmux.SendKeys({"Enter"}));

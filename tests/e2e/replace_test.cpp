@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/program_fixture.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace {
@@ -23,48 +24,14 @@ namespace fs = std::filesystem;
 // A slow machine running the whole suite in parallel still gets there.
 constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(15);
 
-std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 bool StartsWith(const std::string& row, const std::string& start) {
   return row.compare(0, start.size(), start) == 0;
 }
 
 // The program run in tmux in a short-named directory of its own that holds a
 // nil desktop file.
-class ReplaceEndToEnd : public ::testing::Test {
+class ReplaceEndToEnd : public TProgramFixture {
  protected:
-  void SetUp() override {
-    static std::atomic<int> serial{0};
-    dir_ = fs::temp_directory_path() /
-           ("qm-rp-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    dir_ = fs::canonical(dir_);
-    std::ofstream(dir_ / "QLM.DSK", std::ios::binary) << std::string("\0\0", 2);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  TmuxSession::Options Options() const {
-    TmuxSession::Options options;
-    options.workingDirectory = dir_.string();
-    return options;
-  }
-
-  // The program's path quoted for the pane's shell.
-  static std::string Command() {
-    std::string quoted = "'";
-    for (const char c : std::string(QUILLMAR_BINARY)) {
-      if (c == '\'')
-        quoted += "'\\''";
-      else
-        quoted += c;
-    }
-    return quoted + "'";
-  }
-
   // Waits until `predicate` holds for the screen's rows.
   static bool WaitForRows(TmuxSession& tmux,
                           const std::function<bool(const std::vector<std::string>&)>& predicate) {
@@ -83,8 +50,6 @@ class ReplaceEndToEnd : public ::testing::Test {
     }
     return -1;
   }
-
-  fs::path dir_;
 };
 
 TEST_F(ReplaceEndToEnd, ReplaceAllAnsweredYesNoAndCancelChangesTheScreenAndTheFile) {
@@ -94,16 +59,13 @@ TEST_F(ReplaceEndToEnd, ReplaceAllAnsweredYesNoAndCancelChangesTheScreenAndTheFi
     const bool cat = line == 0 || line == 1 || line == 12 || line == 13;
     original += (cat ? "cat " : "hay ") + std::to_string(line) + "\r\n";
   }
-  std::ofstream(dir_ / "pets.txt", std::ios::binary) << original;
+  std::ofstream(dir / "pets.txt", std::ios::binary) << original;
 
-  TmuxSession tmux(Command(), Options());
+  TmuxSession tmux(Program(), Options());
   ASSERT_TRUE(tmux.Started());
   ASSERT_TRUE(tmux.WaitFor("Quillmar.", kPatience)) << tmux.Capture();
   ASSERT_TRUE(tmux.SendKeys({"Enter"}));
-  ASSERT_TRUE(tmux.SendKeys({"F3"}));
-  ASSERT_TRUE(tmux.WaitFor(" Open file ", kPatience)) << tmux.Capture();
-  ASSERT_TRUE(tmux.SendLiteral("pets.txt"));
-  ASSERT_TRUE(tmux.SendKeys({"Enter"}));
+  ASSERT_NO_FATAL_FAILURE(EnterInTheOpenDialog(tmux, "pets.txt"));
   ASSERT_TRUE(WaitForRows(tmux, [](const auto& rows) {
     return RowHas(rows, 2, "║cat 0 ") && RowHas(rows, 15, "║cat 13 ");
   })) << tmux.Capture();
@@ -150,20 +112,20 @@ TEST_F(ReplaceEndToEnd, ReplaceAllAnsweredYesNoAndCancelChangesTheScreenAndTheFi
   EXPECT_TRUE(StartsWith(rows[23], "╚═☼")) << rows[23];
   EXPECT_NE(rows[23].find(" 13:4 "), std::string::npos) << rows[23];
   EXPECT_EQ(tmux.Format("#{cursor_x},#{cursor_y}"), "4,14");
-  EXPECT_EQ(FileBytes(dir_ / "pets.txt"), original) << "nothing is written before F2";
+  EXPECT_EQ(FileBytes(dir / "pets.txt"), original) << "nothing is written before F2";
 
   std::string expected = original;
   expected.replace(0, 3, "dog");
   ASSERT_TRUE(tmux.SendKeys({"F2"}));
   ASSERT_TRUE(tmux.WaitFor(
-      [&](const std::string&) { return FileBytes(dir_ / "pets.txt") == expected; }, kPatience))
-      << FileBytes(dir_ / "pets.txt");
-  EXPECT_EQ(FileBytes(dir_ / "pets.BAK"), original);
+      [&](const std::string&) { return FileBytes(dir / "pets.txt") == expected; }, kPatience))
+      << FileBytes(dir / "pets.txt");
+  EXPECT_EQ(FileBytes(dir / "pets.BAK"), original);
 
   ASSERT_TRUE(tmux.SendKeys({"M-x"}));
   ASSERT_TRUE(tmux.WaitForExit(kPatience)) << tmux.Capture();
   EXPECT_EQ(tmux.ExitStatus(), 0);
-  EXPECT_EQ(FileBytes(dir_ / "pets.txt"), expected);
+  EXPECT_EQ(FileBytes(dir / "pets.txt"), expected);
 }
 
 }  // namespace

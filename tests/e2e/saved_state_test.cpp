@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/program_fixture.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace {
@@ -21,85 +22,18 @@ namespace fs = std::filesystem;
 
 constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(15);
 
-std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The program run in tmux in a directory of its own, under a shell that
 // reports its exit status and keeps the pane, so the terminal it leaves can
 // still be read.
-class SavedStateEndToEnd : public ::testing::Test {
- protected:
-  void SetUp() override {
-    static std::atomic<int> serial{0};
-    dir_ = fs::temp_directory_path() /
-           ("qm-ss-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    dir_ = fs::canonical(dir_);
-    std::ofstream(dir_ / "QLM.DSK", std::ios::binary) << std::string("\0\0", 2);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  TmuxSession::Options Options() const {
-    TmuxSession::Options options;
-    options.workingDirectory = dir_.string();
-    return options;
-  }
-
-  // `prefix` (a command that runs the program, or nothing) and the program.
-  static std::string Wrapped(const std::string& prefix = {}) {
-    return "/bin/sh -c '" + prefix + QUILLMAR_BINARY + "; echo \"[exit $?]\"; exec sleep 60'";
-  }
-
-  static pid_t ProgramPid(TmuxSession& tmux) {
-    const pid_t shell = tmux.PanePid();
-    std::ifstream children("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) +
-                           "/children");
-    pid_t child = 0;
-    children >> child;
-    return child;
-  }
-
-  static void PassTheAboutBox(TmuxSession& tmux) {
-    ASSERT_TRUE(tmux.Started());
-    ASSERT_TRUE(tmux.WaitFor("Quillmar.", kPatience)) << tmux.Capture();
-    ASSERT_TRUE(tmux.SendKeys({"Enter"}));
-    ASSERT_TRUE(tmux.WaitFor(
-        [](const std::string& s) { return s.find("Quillmar.") == std::string::npos; }, kPatience))
-        << tmux.Capture();
-  }
-
-  static bool WaitForRow(TmuxSession& tmux, size_t row, const std::string& text) {
-    return tmux.WaitFor(
-        [&](const std::string&) {
-          const std::vector<std::string> lines = tmux.CaptureLines();
-          return row < lines.size() && lines[row].find(text) != std::string::npos;
-        },
-        kPatience);
-  }
-
-  std::vector<std::string> DirectoryNames() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path dir_;
-};
+class SavedStateEndToEnd : public TProgramFixture {};
 
 TEST_F(SavedStateEndToEnd, AHangUpRescuesTheModifiedTextsAndSavesTheDesktop) {
-  std::ofstream(dir_ / "notes.txt", std::ios::binary) << "one\r\n";
-  const std::string path = (dir_ / "notes.txt").string();
+  std::ofstream(dir / "notes.txt", std::ios::binary) << "one\r\n";
+  const std::string path = (dir / "notes.txt").string();
   {
     TmuxSession tmux(Wrapped(), Options());
     ASSERT_NO_FATAL_FAILURE(PassTheAboutBox(tmux));
-    ASSERT_TRUE(tmux.SendKeys({"F3"}));
-    ASSERT_TRUE(tmux.WaitFor(" Open file ", kPatience)) << tmux.Capture();
-    ASSERT_TRUE(tmux.SendLiteral("notes.txt"));
-    ASSERT_TRUE(tmux.SendKeys({"Enter"}));
+    ASSERT_NO_FATAL_FAILURE(EnterInTheOpenDialog(tmux, "notes.txt"));
     ASSERT_TRUE(WaitForRow(tmux, 1, " " + path + " ")) << tmux.Capture();
     ASSERT_TRUE(tmux.SendLiteral("new "));
     ASSERT_TRUE(WaitForRow(tmux, 23, "╚═☼════ 1:5 ")) << tmux.Capture();
@@ -114,9 +48,9 @@ TEST_F(SavedStateEndToEnd, AHangUpRescuesTheModifiedTextsAndSavesTheDesktop) {
     EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
     EXPECT_EQ(tmux.Format("#{cursor_flag}"), "1");
   }
-  EXPECT_EQ(FileBytes(dir_ / "notes.txt"), "one\r\n");
-  EXPECT_EQ(FileBytes(dir_ / "notes.txt.save"), "new one\r\n");
-  EXPECT_EQ(FileBytes(dir_ / "untitled.save"), "draft");
+  EXPECT_EQ(FileBytes(dir / "notes.txt"), "one\r\n");
+  EXPECT_EQ(FileBytes(dir / "notes.txt.save"), "new one\r\n");
+  EXPECT_EQ(FileBytes(dir / "untitled.save"), "draft");
   EXPECT_EQ(DirectoryNames(),
             (std::vector<std::string>{"QLM.DSK", "notes.txt", "notes.txt.save", "untitled.save"}));
 
@@ -134,7 +68,7 @@ TEST_F(SavedStateEndToEnd, AHangUpDuringTheDosShellStillRescuesTheText) {
   {
     TmuxSession::Options options = Options();
     options.environment.push_back({"SHELL", "/bin/sh"});
-    TmuxSession tmux(QUILLMAR_BINARY, options);
+    TmuxSession tmux(Program(), options);
     ASSERT_NO_FATAL_FAILURE(PassTheAboutBox(tmux));
     ASSERT_TRUE(tmux.SendKeys({"F4"}));
     ASSERT_TRUE(WaitForRow(tmux, 1, " Untitled ")) << tmux.Capture();
@@ -146,7 +80,7 @@ TEST_F(SavedStateEndToEnd, AHangUpDuringTheDosShellStillRescuesTheText) {
     ASSERT_TRUE(tmux.WaitFor("Type EXIT to return...", kPatience)) << tmux.Capture();
     // Closing the session hangs the terminal up, and waits for the program.
   }
-  EXPECT_EQ(FileBytes(dir_ / "untitled.save"), "before the shell");
+  EXPECT_EQ(FileBytes(dir / "untitled.save"), "before the shell");
   EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"QLM.DSK", "untitled.save"}));
 }
 
@@ -162,7 +96,7 @@ TEST_F(SavedStateEndToEnd, AFileSizeLimitStopsTheDesktopSaveWithItsError) {
     ASSERT_TRUE(tmux.SendKeys({"M-x"}));
     ASSERT_TRUE(tmux.WaitFor("[exit 0]", kPatience)) << tmux.Capture();
   }
-  const std::string saved = FileBytes(dir_ / "QLM.DSK");
+  const std::string saved = FileBytes(dir / "QLM.DSK");
   ASSERT_GT(saved.size(), 1100u) << "a desktop larger than the limit below";
 
   TmuxSession tmux(Wrapped("prlimit --fsize=1000 "), Options());
@@ -171,7 +105,7 @@ TEST_F(SavedStateEndToEnd, AFileSizeLimitStopsTheDesktopSaveWithItsError) {
   ASSERT_TRUE(tmux.SendKeys({"M-x"}));
   ASSERT_TRUE(tmux.WaitFor("Error: Cannot expand stream[exit 1]", kPatience)) << tmux.Capture();
   EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
-  EXPECT_EQ(FileBytes(dir_ / "QLM.DSK"), saved);
+  EXPECT_EQ(FileBytes(dir / "QLM.DSK"), saved);
   EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"QLM.DSK"}));
 }
 

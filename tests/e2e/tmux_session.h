@@ -223,6 +223,19 @@ class TmuxSession {
     return RunProgram(full);
   }
 
+  // `text` as one word for the shell: in single quotes, each single quote
+  // written as '\''.
+  static std::string ShellQuote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+      if (c == '\'')
+        quoted += "'\\''";
+      else
+        quoted += c;
+    }
+    return quoted + "'";
+  }
+
  private:
   static constexpr const char* kSession = "qm";
 
@@ -260,17 +273,6 @@ class TmuxSession {
     auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
     return "qm-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
            std::to_string(ticks % 1000000);
-  }
-
-  static std::string ShellQuote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-      if (c == '\'')
-        quoted += "'\\''";
-      else
-        quoted += c;
-    }
-    return quoted + "'";
   }
 
   // Runs `argv` with stdin on /dev/null and collects its standard output.
