@@ -7,11 +7,28 @@
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/desk_app.h"
+#include "editor/editor_prompt.h"
+#include "editor/standard_editor_prompt.h"
 #include "platform/streams/stream.h"
 #include "tests/editor/editor_globals_guard.h"
 #include "tests/support/headless.h"
+
+// A request that reached the prompt hook, with the file name it was about.
+struct TNotedRequest {
+  int16_t request;
+  std::string name;
+};
+// The requests NotingFilePrompt has seen, in order; a test clears them.
+inline std::vector<TNotedRequest> NotedRequests;
+// The standard prompt, with every request noted on the way.
+inline uint16_t NotingFilePrompt(int16_t request, void* info) {
+  const bool aboutFile = request >= dlgReadError && request <= dlgSaveAs && info;
+  NotedRequests.push_back({request, aboutFile ? *static_cast<std::string*>(info) : std::string()});
+  return StandardEditorPrompt(request, info);
+}
 
 // The whole program's surroundings: a fresh directory of its own as the
 // current one, holding the smallest desktop file (the nil object), on the
@@ -49,6 +66,23 @@ class TAppFixture : public ::testing::Test {
   std::string PathOf(const std::string& name) const { return (dir / name).string(); }
   // The text of row y from column x, `width` cells.
   std::string Text(int x, int y, int width) const { return platform.display.Text(x, y, width); }
+  // Delivers a key to the program as its loop would, with the command that a
+  // menu or status key makes of it.
+  void Press(TDeskApp& app, const std::string& key) {
+    uint16_t code = 0;
+    uint8_t shift = 0;
+    ASSERT_TRUE(KeyByName(key, code, shift)) << key;
+    Deliver(app, TEvent::Key(code, shift));
+    while (app.pending) {
+      const TEvent next = *app.pending;
+      app.pending.reset();
+      Deliver(app, next);
+    }
+  }
+  // Delivers the characters of `text` as typed keys.
+  static void TypeInto(TDeskApp& app, const std::string& text) {
+    for (char c : text) Deliver(app, TEvent::Key(static_cast<uint8_t>(c)));
+  }
 
   TEditorGlobalsGuard globals;
   THeadless platform;

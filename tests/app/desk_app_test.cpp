@@ -23,8 +23,8 @@
 #include "platform/system/services.h"
 #include "platform/windows/desktop.h"
 #include "platform/windows/window.h"
-#include "tests/support/fake_file_service.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/fake_file_service.h"
 #include "tests/support/headless.h"
 
 namespace {

@@ -20,27 +20,13 @@
 #include "platform/streams/stream.h"
 #include "platform/windows/desktop.h"
 #include "platform/windows/scroll_bar.h"
-#include "tests/editor/editor_support.h"
 #include "tests/app/app_fixture.h"
+#include "tests/editor/editor_support.h"
 #include "tests/support/headless.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// One request that reached the prompt hook, with the file name it was about.
-struct Asked {
-  int16_t request;
-  std::string name;
-};
-
-// The standard prompt, with every request noted on the way.
-std::vector<Asked> asked;
-uint16_t NotingPrompt(int16_t request, void* info) {
-  const bool aboutFile = request >= dlgReadError && request <= dlgSaveAs && info;
-  asked.push_back({request, aboutFile ? *static_cast<std::string*>(info) : std::string()});
-  return StandardEditorPrompt(request, info);
-}
 
 // The whole program in a directory of its own that holds the smallest desktop
 // file, with the prompts noted.
@@ -48,11 +34,11 @@ class EditWindowsTest : public TAppFixture {
  protected:
   void SetUp() override {
     TAppFixture::SetUp();
-    asked.clear();
+    NotedRequests.clear();
   }
 
   // Starts the program with the prompts noted.
-  static void NotePrompts() { EditorPrompt = NotingPrompt; }
+  static void NotePrompts() { EditorPrompt = NotingFilePrompt; }
 
   // The edit window in front, or none.
   static TTextWindow* Front() { return dynamic_cast<TTextWindow*>(Desktop->current); }
@@ -60,22 +46,6 @@ class EditWindowsTest : public TAppFixture {
   void Open(TDeskApp& app, const std::string& name) {
     platform.Type(name).Key("Enter");
     Deliver(app, TEvent::Command(cmOpen));
-  }
-  // Delivers a key to the program as its loop would, with the command that
-  // a menu or status key makes of it.
-  void Press(TDeskApp& app, const std::string& key) {
-    uint16_t code = 0;
-    uint8_t shift = 0;
-    ASSERT_TRUE(KeyByName(key, code, shift)) << key;
-    Deliver(app, TEvent::Key(code, shift));
-    while (app.pending) {
-      const TEvent next = *app.pending;
-      app.pending.reset();
-      Deliver(app, next);
-    }
-  }
-  void TypeInto(TDeskApp& app, const std::string& text) {
-    for (char c : text) Deliver(app, TEvent::Key(static_cast<uint8_t>(c)));
   }
 };
 
@@ -121,7 +91,7 @@ TEST_F(EditWindowsTest, FrameViewsKeepTheirPlacesWhenTheWindowIsResized) {
   TTextWindow* w = Front();
   ASSERT_NE(w, nullptr);
   struct Case {
-    TRect asked, window, horizontal, vertical, indicator, editor;
+    TRect NotedRequests, window, horizontal, vertical, indicator, editor;
   };
   const Case cases[] = {
       // Narrower than 23 is refused: 23 by 6 keeps three cells of the bar.
@@ -133,7 +103,7 @@ TEST_F(EditWindowsTest, FrameViewsKeepTheirPlacesWhenTheWindowIsResized) {
        TRect(2, 22, 16, 23), TRect(1, 1, 79, 22)},
   };
   for (const Case& c : cases) {
-    w->Locate(c.asked);
+    w->Locate(c.NotedRequests);
     EXPECT_EQ(w->GetBounds(), c.window);
     EXPECT_EQ(w->editor->horizScroll->GetBounds(), c.horizontal);
     EXPECT_EQ(w->editor->vertScroll->GetBounds(), c.vertical);
@@ -177,9 +147,9 @@ TEST_F(EditWindowsTest, AFileThatCannotBeReadShowsItsMessageAndOpensNothing) {
   });
   platform.Key("Enter");
   Deliver(app, TEvent::Command(cmOpen));
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].request, dlgReadError);
-  EXPECT_EQ(asked[0].name, PathOf("missing.txt"));
+  ASSERT_EQ(NotedRequests.size(), 1u);
+  EXPECT_EQ(NotedRequests[0].request, dlgReadError);
+  EXPECT_EQ(NotedRequests[0].name, PathOf("missing.txt"));
   EXPECT_EQ(Desktop->Count(), before);
   EXPECT_TRUE(platform.events.Empty());
 }
@@ -249,7 +219,7 @@ TEST_F(EditWindowsTest, TheClipboardWindowOnlyHidesAndKeepsItsText) {
     EXPECT_TRUE(clipboard->GetState(sfVisible));
   }
   EXPECT_EQ(TextOf(*ClipboardEditor), "kept");
-  EXPECT_TRUE(asked.empty());  // no question on closing it
+  EXPECT_TRUE(NotedRequests.empty());  // no question on closing it
 }
 
 // Save as in the clipboard writes the file and leaves it untitled; in an
@@ -289,7 +259,7 @@ TEST_F(EditWindowsTest, ClosingAChangedWindowAsksWhetherToSave) {
     fs::remove("notes.BAK");
     TDeskApp app;
     NotePrompts();
-    asked.clear();
+    NotedRequests.clear();
     Open(app, "notes.txt");
     TTextWindow* w = Front();
     ASSERT_NE(w, nullptr);
@@ -307,9 +277,9 @@ TEST_F(EditWindowsTest, ClosingAChangedWindowAsksWhetherToSave) {
       platform.Type(c.answer);
     }
     Press(app, "Alt+F3");
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].request, dlgSaveModified);
-    EXPECT_EQ(asked[0].name, PathOf("notes.txt"));
+    ASSERT_EQ(NotedRequests.size(), 1u);
+    EXPECT_EQ(NotedRequests[0].request, dlgSaveModified);
+    EXPECT_EQ(NotedRequests[0].name, PathOf("notes.txt"));
     EXPECT_EQ(Front() == w, !c.closes);
     EXPECT_EQ(ReadFile("notes.txt"), c.onDisk);
     EXPECT_EQ(fs::exists("notes.BAK"), std::string(c.answer) == "Y");
@@ -345,7 +315,7 @@ TEST_F(EditWindowsTest, QuittingAsksOncePerChangedTextAndCancelStopsIt) {
   platform.Key("Alt+X").Then(question()).Type("n");
   app.Run();
   EXPECT_EQ(questions, 3);
-  EXPECT_EQ(asked.size(), 3u);
+  EXPECT_EQ(NotedRequests.size(), 3u);
 }
 
 // The desktop file brings back the edit windows with their places, sizes and
@@ -422,7 +392,7 @@ TEST_F(EditWindowsTest, ASelectionBeyondAFileShortenedSinceIsNotRestored) {
   EXPECT_EQ(TextOf(*notes->editor), "one\r\n");
   EXPECT_EQ(notes->editor->cursorOffset, 0);
   EXPECT_EQ(notes->editor->selFirst, notes->editor->selLast);
-  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(NotedRequests.empty());
 }
 
 // An edit window's record names its editor among its sub-views; a reference

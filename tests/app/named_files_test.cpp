@@ -17,25 +17,13 @@
 #include "editor/text_window.h"
 #include "platform/streams/stream.h"
 #include "platform/windows/desktop.h"
-#include "tests/editor/editor_support.h"
 #include "tests/app/app_fixture.h"
+#include "tests/editor/editor_support.h"
 #include "tests/support/headless.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The requests that reached the prompt hook, with the file name of each.
-struct Asked {
-  int16_t request;
-  std::string name;
-};
-std::vector<Asked> asked;
-uint16_t NotingPrompt(int16_t request, void* info) {
-  const bool aboutFile = request >= dlgReadError && request <= dlgSaveAs && info;
-  asked.push_back({request, aboutFile ? *static_cast<std::string*>(info) : std::string()});
-  return StandardEditorPrompt(request, info);
-}
 
 // The whole program in a directory of its own holding the smallest desktop
 // file, with the prompts noted.
@@ -43,7 +31,7 @@ class NamedFilesTest : public TAppFixture {
  protected:
   void SetUp() override {
     TAppFixture::SetUp();
-    asked.clear();
+    NotedRequests.clear();
   }
 
   // The edit windows on the desktop, front first, without the clipboard's.
@@ -62,14 +50,14 @@ TEST_F(NamedFilesTest, EachNameOpensAsFileOpenWouldANewNameEmptyAndAnUnreadableO
   WriteFile("other.c", "int x;\r\n");
   fs::create_directory("folder");
   TDeskApp app;
-  EditorPrompt = NotingPrompt;
+  EditorPrompt = NotingFilePrompt;
   platform.Key("Enter");  // the read error of the folder
   app.OpenFiles({"notes.txt", "new.txt", "folder", "sub/../other.c"});
   EXPECT_TRUE(platform.events.Empty());
 
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].request, dlgReadError);
-  EXPECT_EQ(asked[0].name, PathOf("folder"));
+  ASSERT_EQ(NotedRequests.size(), 1u);
+  EXPECT_EQ(NotedRequests[0].request, dlgReadError);
+  EXPECT_EQ(NotedRequests[0].name, PathOf("folder"));
   const std::vector<TTextWindow*> windows = EditWindows(app);
   ASSERT_EQ(windows.size(), 3u);
   struct Expected {
@@ -94,12 +82,12 @@ TEST_F(NamedFilesTest, EachNameOpensAsFileOpenWouldANewNameEmptyAndAnUnreadableO
 
 TEST_F(NamedFilesTest, TheFirstSaveCreatesANewNamesFileAndNoBackup) {
   TDeskApp app;
-  EditorPrompt = NotingPrompt;
+  EditorPrompt = NotingFilePrompt;
   app.OpenFiles({"new.txt"});
   ASSERT_EQ(EditWindows(app).size(), 1u);
   TTextFileEditor& editor = *EditWindows(app)[0]->editor;
   Deliver(app, TEvent::Command(cmSave));
-  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(NotedRequests.empty());
   ASSERT_TRUE(fs::exists("new.txt"));
   EXPECT_EQ(fs::file_size("new.txt"), 0u);
   EXPECT_FALSE(fs::exists("new.BAK"));
@@ -108,31 +96,31 @@ TEST_F(NamedFilesTest, TheFirstSaveCreatesANewNamesFileAndNoBackup) {
   Deliver(app, TEvent::Command(cmSave));
   std::ifstream in("new.txt", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "hi");
-  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(NotedRequests.empty());
 }
 
 TEST_F(NamedFilesTest, ANewNameInAFolderThatIsNotThereFailsOnlyWhenSaved) {
   TDeskApp app;
-  EditorPrompt = NotingPrompt;
+  EditorPrompt = NotingFilePrompt;
   app.OpenFiles({"nowhere/new.txt"});
   ASSERT_EQ(EditWindows(app).size(), 1u);
-  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(NotedRequests.empty());
   platform.Key("Enter");
   Deliver(app, TEvent::Command(cmSave));
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].request, dlgCreateError);
-  EXPECT_EQ(asked[0].name, PathOf("nowhere/new.txt"));
+  ASSERT_EQ(NotedRequests.size(), 1u);
+  EXPECT_EQ(NotedRequests[0].request, dlgCreateError);
+  EXPECT_EQ(NotedRequests[0].name, PathOf("nowhere/new.txt"));
 }
 
 TEST_F(NamedFilesTest, ANameTooLongForAPathIsReportedAsGivenAndOpensNothing) {
   TDeskApp app;
-  EditorPrompt = NotingPrompt;
+  EditorPrompt = NotingFilePrompt;
   const std::string longName(300, 'n');
   platform.Key("Enter");
   app.OpenFiles({longName, "short.txt"});
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].request, dlgReadError);
-  EXPECT_EQ(asked[0].name, longName);
+  ASSERT_EQ(NotedRequests.size(), 1u);
+  EXPECT_EQ(NotedRequests[0].request, dlgReadError);
+  EXPECT_EQ(NotedRequests[0].name, longName);
   ASSERT_EQ(EditWindows(app).size(), 1u);
   EXPECT_EQ(EditWindows(app)[0]->GetTitle(80), PathOf("short.txt"));
 }

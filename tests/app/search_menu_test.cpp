@@ -16,9 +16,9 @@
 #include "platform/dialogs/history.h"
 #include "platform/streams/stream.h"
 #include "platform/windows/desktop.h"
+#include "tests/app/app_fixture.h"
 #include "tests/editor/editor_globals_guard.h"
 #include "tests/editor/editor_support.h"
-#include "tests/app/app_fixture.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -50,19 +50,6 @@ class SearchMenuTest : public TAppFixture {
   static void NotePrompts() { EditorPrompt = NotingPrompt; }
   static TTextWindow* Front() { return dynamic_cast<TTextWindow*>(Desktop->current); }
 
-  // Delivers a key as the program's loop would, with the commands that a menu
-  // or a status key makes of it.
-  void Press(TDeskApp& app, const std::string& key) {
-    uint16_t code = 0;
-    uint8_t shift = 0;
-    ASSERT_TRUE(KeyByName(key, code, shift)) << key;
-    Deliver(app, TEvent::Key(code, shift));
-    while (app.pending) {
-      const TEvent next = *app.pending;
-      app.pending.reset();
-      Deliver(app, next);
-    }
-  }
   // Picks an item of the Search menu by its letter: f(ind), r(eplace) or
   // s(earch again); what the dialogs and boxes get must be scripted before.
   void SearchMenu(
@@ -71,9 +58,6 @@ class SearchMenuTest : public TAppFixture {
     script();
     Press(app, "Alt+S");
     EXPECT_TRUE(platform.events.Empty()) << "the run ended before the script did";
-  }
-  void TypeInto(TDeskApp& app, const std::string& text) {
-    for (char c : text) Deliver(app, TEvent::Key(static_cast<uint8_t>(c)));
   }
   // A new untitled window holding `text`, the cursor at its start.
   TTextWindow* NewWindow(TDeskApp& app, const std::string& text) {

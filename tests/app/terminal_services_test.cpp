@@ -12,8 +12,8 @@
 #include "editor/text_window.h"
 #include "platform/streams/stream.h"
 #include "platform/windows/desktop.h"
-#include "tests/editor/editor_support.h"
 #include "tests/app/app_fixture.h"
+#include "tests/editor/editor_support.h"
 #include "tests/support/headless.h"
 
 namespace {
