@@ -250,14 +250,15 @@ TEST_F(DeskAppTest, ATerminalNarrowedForAMomentLeavesTheClockAndFixedWindowsWhol
   TDeskApp app;
   Deliver(app, TEvent::Command(cmShowCalculator));
   Deliver(app, TEvent::Command(cmShowCalendar));
-  const TRect calendar = Desktop->At(0)->GetBounds();
-  const TRect calculator = Desktop->At(1)->GetBounds();
+  // Where the two windows open, on the desktop.
+  EXPECT_EQ(Desktop->At(0)->GetBounds(), TRect(1, 1, 23, 11));
+  EXPECT_EQ(Desktop->At(1)->GetBounds(), TRect(5, 3, 29, 18));
   platform.Resize(6, 4).Resize(80, 25);
   platform.Key(kbAltX);
   app.Run();
   EXPECT_EQ(app.ClockView->GetBounds(), TRect(71, 0, 80, 1));
-  EXPECT_EQ(Desktop->At(0)->GetBounds(), calendar);
-  EXPECT_EQ(Desktop->At(1)->GetBounds(), calculator);
+  EXPECT_EQ(Desktop->At(0)->GetBounds(), TRect(1, 1, 23, 11));
+  EXPECT_EQ(Desktop->At(1)->GetBounds(), TRect(5, 3, 29, 18));
 }
 
 TEST_F(DeskAppTest, ToggleVideoTwiceReturnsToTheStartingMode) {

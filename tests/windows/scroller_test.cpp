@@ -47,8 +47,9 @@ TEST_F(ScrollerTest, LimitSetsTheScrollBarRangesAndPages) {
   EXPECT_EQ(h->pgStep, 27);
   EXPECT_EQ(v->maxVal, 40);
   EXPECT_EQ(v->pgStep, 9);
-  EXPECT_EQ(scroller->GetColor(TScroller::cNormal), AppColor(13));
-  EXPECT_EQ(scroller->GetColor(TScroller::cSelected), AppColor(14));
+  // A blue window's scroller text: entries 13 and 14 of the colour palette.
+  EXPECT_EQ(scroller->GetColor(TScroller::cNormal), 0x1E);
+  EXPECT_EQ(scroller->GetColor(TScroller::cSelected), 0x71);
 
   scroller->SetLimit(10, 5);  // smaller than the view: nothing to scroll
   EXPECT_EQ(h->maxVal, 0);

@@ -103,7 +103,7 @@ TEST_F(StoredFormTest, WindowComesBackWithItsFieldsFrameAndScrollers) {
   Flush();
   EXPECT_EQ(platform.display.Text(3, 3, 3), "╔═[");
   EXPECT_NE(platform.display.Row(3).find(" Report "), std::string::npos);
-  EXPECT_EQ(platform.AttrAt(3, 3), AppColor(17));
+  EXPECT_EQ(platform.AttrAt(3, 3), 0x3F);  // a cyan window's active frame
   platform.Click(42, 15);  // the vertical bar's down arrow
   Run();
   EXPECT_EQ(scroller->delta, (TPoint{12, 35}));

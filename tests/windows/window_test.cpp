@@ -45,17 +45,25 @@ TEST_F(WindowTest, NewWindowDefaults) {
 }
 
 TEST_F(WindowTest, WindowPalettesMapToTheApplicationRanges) {
+  // Entries 8 to 14, 16 to 22 and 24 to 30 of the colour palette: passive
+  // and active frame, frame icons, scroll bar page and controls, scroller
+  // normal and selected text.
   struct Case {
     int16_t palette;
-    int firstEntry;
+    uint8_t colors[7];
   };
-  for (Case c : {Case{wpBlueWindow, 8}, Case{wpCyanWindow, 16}, Case{wpGrayWindow, 24}}) {
+  const Case cases[] = {
+      {wpBlueWindow, {0x17, 0x1F, 0x1A, 0x31, 0x31, 0x1E, 0x71}},
+      {wpCyanWindow, {0x37, 0x3F, 0x3A, 0x13, 0x13, 0x3E, 0x21}},
+      {wpGrayWindow, {0x70, 0x7F, 0x7A, 0x13, 0x13, 0x70, 0x7F}},
+  };
+  for (const Case& c : cases) {
     TWindow* w = AddWindow(TRect(0, 0, 20, 8));
     w->palette = c.palette;
     for (int entry = 1; entry <= 7; ++entry) {
-      EXPECT_EQ(w->GetColor(entry), AppColor(c.firstEntry + entry - 1)) << c.palette << "/" << entry;
+      EXPECT_EQ(w->GetColor(entry), c.colors[entry - 1]) << c.palette << "/" << entry;
     }
-    EXPECT_EQ(w->frame->GetColor(TFrame::cActiveFrame), AppColor(c.firstEntry + 1));
+    EXPECT_EQ(w->frame->GetColor(TFrame::cActiveFrame), c.colors[1]);
   }
 }
 
