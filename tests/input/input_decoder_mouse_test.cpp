@@ -120,8 +120,8 @@ TEST(InputDecoderMouse, DoubleClickNeedsTheSameButtonAndCellInTime) {
   };
   const Case cases[] = {
       {"in time", 0, 7, 300, true},
-      {"at the limit", 0, 7, TInputDecoder::kDoubleClickMs, true},
-      {"too late", 0, 7, TInputDecoder::kDoubleClickMs + 1, false},
+      {"at the limit", 0, 7, 400, true},
+      {"too late", 0, 7, 401, false},
       {"another cell", 0, 8, 100, false},
       {"another button", 2, 7, 100, false},
   };
@@ -150,7 +150,7 @@ TEST(InputDecoderMouse, HeldButtonRepeatsAtTheLastPositionUntilReleased) {
   TInputDecoder decoder;
   decoder.Feed(Sgr(0, 11, 6), 1000);
   ASSERT_EQ(PopAll(decoder).size(), 1u);
-  EXPECT_EQ(decoder.NextDeadline(), 1000 + TInputDecoder::kAutoFirstDelayMs);
+  EXPECT_EQ(decoder.NextDeadline(), 1400);
   decoder.Expire(1399);
   EXPECT_TRUE(PopAll(decoder).empty());
   decoder.Expire(1400);
