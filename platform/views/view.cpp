@@ -314,6 +314,7 @@ void TView::Hide() {
 void TView::ShowCursor() { SetState(sfCursorVis, true); }
 void TView::HideCursor() { SetState(sfCursorVis, false); }
 void TView::BlockCursor() { SetState(sfCursorIns, true); }
+
 void TView::SetCursor(int x, int y) {
   cursor = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
   DrawCursor();
