@@ -6,6 +6,7 @@
 #include "platform/app/program.h"
 #include "platform/streams/stream.h"
 
+// clang-format off
 const char* StreamErrorMessage(int status) {
   switch (status) {
     case stError: return "Stream access error";
@@ -17,6 +18,7 @@ const char* StreamErrorMessage(int status) {
     default: return "Stream access error";
   }
 }
+// clang-format on
 
 void ReportStreamError(TStream& stream) {
   TProgram::Suspend();

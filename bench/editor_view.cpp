@@ -65,7 +65,8 @@ struct EditorScreen {
     auto* hbar = new TScrollBar(TRect(18, 22, 78, 23));
     auto* vbar = new TScrollBar(TRect(79, 1, 80, 22));
     auto* indicator = new TCursorIndicator(TRect(2, 22, 16, 23));
-    for (TView* v : {static_cast<TView*>(hbar), static_cast<TView*>(vbar), static_cast<TView*>(indicator)}) {
+    for (TView* v :
+         {static_cast<TView*>(hbar), static_cast<TView*>(vbar), static_cast<TView*>(indicator)}) {
       v->Hide();
       window->Insert(v);
     }
@@ -76,7 +77,8 @@ struct EditorScreen {
     std::string text;
     for (int line = 0; text.size() < 65000; ++line) {
       std::string row = std::to_string(line) + ":";
-      while (row.size() < 63) row.push_back(static_cast<char>('a' + (row.size() * 7 + line * 3) % 26));
+      while (row.size() < 63)
+        row.push_back(static_cast<char>('a' + (row.size() * 7 + line * 3) % 26));
       text += row + "\r\n";
     }
     text.resize(65000);
@@ -159,7 +161,9 @@ BENCHMARK(BM_TypeCharacterInALine)->Arg(1)->Arg(0);
 // outside the timing, whenever the last steps have used up the text.
 void ToBottomRow(benchmark::State& state, EditorScreen& s, int linesNeeded) {
   TTextEditor& e = *s.editor;
-  if (e.cursorCell.y - e.scrollOrigin.y == e.size.y - 1 && e.cursorCell.y + linesNeeded < e.contentExtent.y) return;
+  if (e.cursorCell.y - e.scrollOrigin.y == e.size.y - 1 &&
+      e.cursorCell.y + linesNeeded < e.contentExtent.y)
+    return;
   s.Untimed(state, [&e, &s] {
     e.ScrollOriginTo(0, 100);
     const uint16_t bottom = e.MoveLines(0, static_cast<int16_t>(100 + e.size.y - 1));
@@ -188,9 +192,10 @@ BENCHMARK(BM_PageDown)->Arg(1)->Arg(0);
 
 // Down inside the view: only the cursor moves.
 void BM_LineDownInsideTheView(benchmark::State& state) {
-  MeasureKeys(state, [](EditorScreen& s, uint64_t n) { s.Press(n % 2 == 0 ? uint16_t{kbDown} : uint16_t{kbUp}); });
+  MeasureKeys(state, [](EditorScreen& s, uint64_t n) {
+    s.Press(n % 2 == 0 ? uint16_t{kbDown} : uint16_t{kbUp});
+  });
 }
 BENCHMARK(BM_LineDownInsideTheView)->Arg(1)->Arg(0);
-
 
 }  // namespace

@@ -38,7 +38,9 @@ TTextEditor::TTextEditor(TStream& stream, TDeferBuffer) : TView(stream) {
   undoEnabled = stream.ReadBool();
 }
 
-TTextEditor::~TTextEditor() { ReleaseBuffer(); }
+TTextEditor::~TTextEditor() {
+  ReleaseBuffer();
+}
 
 // The view settings every editor starts with: it follows its owner's right
 // and bottom edges, can be selected, and shows the text cursor.
@@ -70,9 +72,13 @@ void TTextEditor::Store(TStream& stream) const {
   stream.WriteBool(undoEnabled);
 }
 
-bool TTextEditor::Valid(uint16_t) { return valid; }
+bool TTextEditor::Valid(uint16_t) {
+  return valid;
+}
 
-void TTextEditor::AllocateBuffer() { bufferPtr = static_cast<uint8_t*>(MemAlloc(capacity)); }
+void TTextEditor::AllocateBuffer() {
+  bufferPtr = static_cast<uint8_t*>(MemAlloc(capacity));
+}
 
 void TTextEditor::ReleaseBuffer() {
   if (!bufferPtr) return;
@@ -80,7 +86,9 @@ void TTextEditor::ReleaseBuffer() {
   bufferPtr = nullptr;
 }
 
-bool TTextEditor::ResizeBuffer(uint16_t needed) { return needed <= capacity; }
+bool TTextEditor::ResizeBuffer(uint16_t needed) {
+  return needed <= capacity;
+}
 
 void TTextEditor::SetTextLength(uint16_t length) {
   textLength = length;
@@ -99,7 +107,9 @@ void TTextEditor::SetTextLength(uint16_t length) {
   RequestRefresh(refreshView);
 }
 
-bool TTextEditor::IsClipboardEditor() const { return ClipboardEditor == this; }
+bool TTextEditor::IsClipboardEditor() const {
+  return ClipboardEditor == this;
+}
 
 bool TTextEditor::InsertFromEditor(TTextEditor& source) {
   // The source's selection lies in one piece, since its gap is at one end.
@@ -108,7 +118,9 @@ bool TTextEditor::InsertFromEditor(TTextEditor& source) {
                           IsClipboardEditor());
 }
 
-void TTextEditor::LockUpdates() { ++lockDepth; }
+void TTextEditor::LockUpdates() {
+  ++lockDepth;
+}
 
 void TTextEditor::UnlockUpdates() {
   if (lockDepth == 0) return;
@@ -126,7 +138,8 @@ std::string TTextEditor::InvariantViolation() const {
   if (textLength + undoDeleted > capacity) return "text plus kept text beyond capacity";
   if (undoDeleted > gapLength) return "kept text larger than the gap";
   if (undoInserted > cursorOffset) return "undoInserted beyond the cursor";
-  if (!undoEnabled && (undoDeleted != 0 || undoInserted != 0)) return "undo record while undo is off";
+  if (!undoEnabled && (undoDeleted != 0 || undoInserted != 0))
+    return "undo record while undo is off";
   if (selFirst > selLast || selLast > textLength) return "selection out of order or range";
   // A failed edit leaves the selection empty at its start, before the cursor.
   const bool afterFailedEdit = selFirst == selLast && selFirst < cursorOffset;
@@ -135,13 +148,15 @@ std::string TTextEditor::InvariantViolation() const {
   }
   if (capacity != 0 && !bufferPtr) return "capacity without a buffer";
   uint16_t before = textLength == 0 ? 0 : CountLineBreaks(bufferPtr, cursorOffset);
-  uint16_t after = textLength == 0 ? 0
-                   : CountLineBreaks(bufferPtr + cursorOffset + gapLength,
-                                     static_cast<size_t>(textLength - cursorOffset));
+  uint16_t after = textLength == 0
+                       ? 0
+                       : CountLineBreaks(bufferPtr + cursorOffset + gapLength,
+                                         static_cast<size_t>(textLength - cursorOffset));
   if (contentExtent.x != MaxLineColumns) return "horizontal extent is not 256";
   if (contentExtent.y != before + after + 1) return "line count differs from the CR bytes";
   if (cursorCell.y != before) return "cursor line differs from the CR bytes before it";
-  if (cursorCell.x != ColumnOf(LineStartOf(cursorOffset), cursorOffset)) return "cursor column is stale";
+  if (cursorCell.x != ColumnOf(LineStartOf(cursorOffset), cursorOffset))
+    return "cursor column is stale";
   if (topLine < 0 || topLine >= contentExtent.y) return "line anchor out of range";
   uint16_t lineStart = 0;
   for (int32_t line = 0; line < topLine; ++line) lineStart = NextLineOf(lineStart);

@@ -170,7 +170,8 @@ class TTextEditor : public TView {
   // Drawing: one text line formatted into `image` from column 0 until its CR,
   // the text's end or `limit` cells, in the normal (low byte) and selected
   // (high byte) colours of `colours`.
-  void BuildLineImage(TScreenCell* image, uint16_t lineStart, uint16_t limit, uint16_t colours) const;
+  void BuildLineImage(TScreenCell* image, uint16_t lineStart, uint16_t limit,
+                      uint16_t colours) const;
   // Draws `count` rows from `row` on, one text line each from `lineStart`.
   void PaintLines(int16_t row, int16_t count, uint16_t lineStart);
   // The text offset under a mouse position in screen coordinates.

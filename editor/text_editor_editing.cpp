@@ -14,8 +14,8 @@ constexpr uint8_t kSpace = 32;
 
 }  // namespace
 
-bool TTextEditor::ReplaceSelection(const uint8_t* const& source, uint16_t sourceOffset, uint16_t length,
-                                   bool allowUndo, bool selectText) {
+bool TTextEditor::ReplaceSelection(const uint8_t* const& source, uint16_t sourceOffset,
+                                   uint16_t length, bool allowUndo, bool selectText) {
   selecting = false;
   const uint16_t selLength = static_cast<uint16_t>(selLast - selFirst);
   if (selLength == 0 && length == 0) return true;
@@ -51,7 +51,8 @@ bool TTextEditor::ReplaceSelection(const uint8_t* const& source, uint16_t source
     }
     // A growable buffer moves its tail (kept text and the text after the gap)
     // to its new end; bytes taken from there have moved with it.
-    if (sourceIsOwnTail) sourceOffset = static_cast<uint16_t>(sourceOffset + (capacity - oldCapacity));
+    if (sourceIsOwnTail)
+      sourceOffset = static_cast<uint16_t>(sourceOffset + (capacity - oldCapacity));
   }
   // After a failed edit the empty selection lies before the cursor. The bytes
   // go in at the cursor, and with selectText they alone become the selection.
@@ -110,7 +111,9 @@ bool TTextEditor::InsertChars(const uint8_t* text, uint16_t length, bool selectT
   return ReplaceSelection(text, 0, length, undoEnabled, selectText);
 }
 
-void TTextEditor::DeleteSelection() { InsertChars(nullptr, 0, false); }
+void TTextEditor::DeleteSelection() {
+  InsertChars(nullptr, 0, false);
+}
 
 void TTextEditor::DeleteSpan(uint16_t start, uint16_t end, bool deleteSelectionFirst) {
   if (deleteSelectionFirst && HasSelectedText()) {
@@ -160,7 +163,8 @@ void TTextEditor::UndoLastEdit() {
   // The run's inserted text takes the place of whatever was drawn selected;
   // when that was something else, its colour must go wherever it was.
   const uint16_t runStart = static_cast<uint16_t>(cursorOffset - undoInserted);
-  if (ShowsSelectedColour() && (selFirst != runStart || selLast > cursorOffset)) RequestRefresh(refreshView);
+  if (ShowsSelectedColour() && (selFirst != runStart || selLast > cursorOffset))
+    RequestRefresh(refreshView);
   selFirst = runStart;
   selLast = cursorOffset;
   const uint16_t n = undoDeleted;
@@ -195,7 +199,9 @@ void TTextEditor::MoveGapTo(uint16_t p) {
   ResizeBuffer(textLength);
 }
 
-bool TTextEditor::ShowsSelectedColour() const { return selFirst != selLast || selFirst != cursorOffset; }
+bool TTextEditor::ShowsSelectedColour() const {
+  return selFirst != selLast || selFirst != cursorOffset;
+}
 
 bool TTextEditor::SplitsLineBreak(uint16_t offset) const {
   return offset > 0 && offset < textLength && CharAt(static_cast<uint16_t>(offset - 1)) == kCR &&
@@ -213,7 +219,8 @@ void TTextEditor::SelectRange(uint16_t first, uint16_t last, bool cursorAtStart)
   }
   // A cursor between the CR and the LF of a pair starts the next line at the
   // LF, so arriving there or leaving changes how that line is drawn.
-  if (p != cursorOffset && (SplitsLineBreak(cursorOffset) || SplitsLineBreak(p))) flags = refreshView;
+  if (p != cursorOffset && (SplitsLineBreak(cursorOffset) || SplitsLineBreak(p)))
+    flags = refreshView;
   if (p != cursorOffset) MoveGapTo(p);
   selFirst = first;
   selLast = last;

@@ -24,7 +24,9 @@ bool ShiftKeyDown(const TEvent& event) {
 
 // The numeric keypad's scan codes: Home, Up, PgUp, grey minus, Left, centre,
 // Right, grey plus, End, Down, PgDn.
-bool IsKeypadScanCode(uint8_t scanCode) { return scanCode >= 0x47 && scanCode <= 0x51; }
+bool IsKeypadScanCode(uint8_t scanCode) {
+  return scanCode >= 0x47 && scanCode <= 0x51;
+}
 
 // After a prefix, Ctrl+letter and a lower-case letter both mean the letter.
 uint16_t NormalisedForPrefix(uint16_t keyCode) {
@@ -79,10 +81,14 @@ void TTextEditor::TrackMouse(TEvent& event, uint8_t selectMode) {
     if (event.what == evMouseAuto) {
       const TPoint local = MakeLocal(event.mouse.where);
       TTextPoint target = scrollOrigin;
-      if (local.x < 0) --target.x;
-      else if (local.x >= size.x) ++target.x;
-      if (local.y < 0) --target.y;
-      else if (local.y >= size.y) ++target.y;
+      if (local.x < 0)
+        --target.x;
+      else if (local.x >= size.x)
+        ++target.x;
+      if (local.y < 0)
+        --target.y;
+      else if (local.y >= size.y)
+        ++target.y;
       ScrollOriginTo(target.x, target.y);
     }
     MoveCursorTo(MouseToOffset(event.mouse.where), selectMode);
@@ -94,6 +100,7 @@ void TTextEditor::TrackMouse(TEvent& event, uint8_t selectMode) {
 bool TTextEditor::ExecuteCommand(uint16_t command, uint8_t mode) {
   const uint16_t c = cursorOffset;
   const int16_t page = static_cast<int16_t>(size.y - 1);
+  // clang-format off
   switch (command) {
     case cmEdCharLeft: MoveCursorTo(PrevCharOf(c), mode); break;
     case cmEdCharRight: MoveCursorTo(NextCharOf(c), mode); break;
@@ -125,6 +132,7 @@ bool TTextEditor::ExecuteCommand(uint16_t command, uint8_t mode) {
     case cmClear: DeleteSelection(); break;
     default: return false;
   }
+  // clang-format on
   return true;
 }
 
@@ -158,9 +166,12 @@ void TTextEditor::HandleEvent(TEvent& event) {
       }
       if (command == cmEdFind || command == cmEdReplace || command == cmEdSearchAgain) {
         // The search places the view itself.
-        if (command == cmEdFind) StartFind();
-        else if (command == cmEdReplace) StartReplace();
-        else RunSearchReplace();
+        if (command == cmEdFind)
+          StartFind();
+        else if (command == cmEdReplace)
+          StartReplace();
+        else
+          RunSearchReplace();
         break;
       }
       LockUpdates();

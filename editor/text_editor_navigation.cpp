@@ -40,7 +40,9 @@ uint16_t CountLineBreaks(const uint8_t* bytes, size_t length) {
   // 64 bytes a step into byte counters, emptied before they can wrap (at most
   // 4 per step, 63 steps per round).
   const __m128i cr = _mm_set1_epi8(static_cast<char>(kCR));
-  auto load = [bytes](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)); };
+  auto load = [bytes](size_t at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+  };
   while (length - i >= 64) {
     const size_t roundEnd = i + std::min<size_t>((length - i) / 64, 63) * 64;
     __m128i lanes = _mm_setzero_si128();
@@ -77,7 +79,8 @@ uint16_t TTextEditor::LineBreaksBetween(uint16_t first, uint16_t last) const {
 
 uint16_t TTextEditor::LineEndOf(uint16_t p) const {
   if (p < cursorOffset) {
-    if (const uint8_t* hit = FindFirstLineBreak(bufferPtr + p, static_cast<size_t>(cursorOffset - p))) {
+    if (const uint8_t* hit =
+            FindFirstLineBreak(bufferPtr + p, static_cast<size_t>(cursorOffset - p))) {
       return static_cast<uint16_t>(hit - bufferPtr);
     }
     p = cursorOffset;
@@ -130,9 +133,13 @@ uint16_t TTextEditor::PrevCharOf(uint16_t p) const {
   return static_cast<uint16_t>(p - 1);
 }
 
-uint16_t TTextEditor::NextLineOf(uint16_t p) const { return NextCharOf(LineEndOf(p)); }
+uint16_t TTextEditor::NextLineOf(uint16_t p) const {
+  return NextCharOf(LineEndOf(p));
+}
 
-uint16_t TTextEditor::PrevLineOf(uint16_t p) const { return LineStartOf(PrevCharOf(p)); }
+uint16_t TTextEditor::PrevLineOf(uint16_t p) const {
+  return LineStartOf(PrevCharOf(p));
+}
 
 uint16_t TTextEditor::NextWordOf(uint16_t p) const {
   while (p < textLength && WordCharSet.Contains(CharAt(p))) p = NextCharOf(p);

@@ -12,7 +12,9 @@ namespace {
 
 constexpr uint16_t kNotFound = 0xFFFF;
 
-uint8_t FoldCase(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
+uint8_t FoldCase(uint8_t c) {
+  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
+}
 
 bool IsUpperLetter(uint8_t c) {
   return c >= 'A' && c <= 'Z';
@@ -105,11 +107,12 @@ bool TTextEditor::SearchForward(const std::string& text, uint16_t searchOptions)
     const uint8_t* from = bufferPtr + BufferIndex(pos);
     const uint16_t rest = static_cast<uint16_t>(textLength - pos);
     const uint16_t found = (searchOptions & srCaseSensitive) ? ScanExact(from, rest, text)
-                                                              : ScanFolded(from, rest, text);
+                                                             : ScanFolded(from, rest, text);
     if (found == kNotFound) return false;
     const uint16_t i = static_cast<uint16_t>(pos + found);
-    const bool touchesWord = (i > 0 && WordCharSet.Contains(CharAt(static_cast<uint16_t>(i - 1)))) ||
-                             (i + len < textLength && WordCharSet.Contains(CharAt(static_cast<uint16_t>(i + len))));
+    const bool touchesWord =
+        (i > 0 && WordCharSet.Contains(CharAt(static_cast<uint16_t>(i - 1)))) ||
+        (i + len < textLength && WordCharSet.Contains(CharAt(static_cast<uint16_t>(i + len))));
     if ((searchOptions & srWholeWords) && touchesWord) {
       pos = static_cast<uint16_t>(i + 1);
       continue;
