@@ -13,6 +13,7 @@
 #include "platform/views/palette.h"
 #include "platform/windows/desktop.h"
 #include "tests/support/headless.h"
+#include "tests/support/message_box_reader.h"
 
 // The plain application on the headless screen (80 by 25, the desktop on rows
 // 1 to 23) with message boxes running on its desktop. The command set is put
@@ -42,8 +43,6 @@ class DialogsTest : public ::testing::Test {
   TCommandSet savedCommands;
 };
 
-// The dialog current on the desktop (the one running modally), if any.
-inline TDialog* TopDialog() { return Desktop ? dynamic_cast<TDialog*>(Desktop->current) : nullptr; }
 
 // Code-page-437 bytes as the UTF-8 the memory display reads back.
 inline std::string Glyphs(std::string_view cp437) {

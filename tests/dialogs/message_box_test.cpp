@@ -8,34 +8,13 @@ namespace {
 
 using MessageBoxesTest = DialogsTest;
 
-// What a running message box looks like, noted while it waits for input.
-struct Seen {
-  TRect bounds;
-  std::string title;
-  std::string text;
-  std::vector<std::string> buttons;
-  std::vector<TRect> buttonBounds;
-  std::string focused;
-  std::string defaultButton;
-};
-
-Seen Look() {
-  Seen seen;
-  TDialog* box = TopDialog();
-  if (!box) return seen;
-  seen.bounds = box->GetBounds();
-  seen.title = box->title;
-  for (int i = static_cast<int>(box->Count()) - 1; i >= 0; --i) {
-    TView* v = box->At(i);
-    if (auto* button = dynamic_cast<TButton*>(v)) {
-      seen.buttons.push_back(button->title);
-      seen.buttonBounds.push_back(button->GetBounds());
-      if (button->GetState(sfFocused)) seen.focused = button->title;
-      if (button->amDefault) seen.defaultButton = button->title;
-    } else if (auto* text = dynamic_cast<TStaticText*>(v)) {
-      seen.text = text->GetText();
-      EXPECT_EQ(text->GetBounds(), TRect(3, 2, box->size.x - 2, box->size.y - 3));
-    }
+// The running message box, with its text where every box keeps it.
+TSeenBox Look() {
+  TSeenBox seen = LookAtBox(TopDialog());
+  if (seen.shown) {
+    const TPoint size{static_cast<int16_t>(seen.bounds.b.x - seen.bounds.a.x),
+                      static_cast<int16_t>(seen.bounds.b.y - seen.bounds.a.y)};
+    EXPECT_EQ(seen.textBounds, TRect(3, 2, size.x - 2, size.y - 3));
   }
   return seen;
 }
@@ -49,7 +28,7 @@ TEST_F(MessageBoxesTest, KindsGiveTheirTitlesAndTheBoxIsCentredOnTheDesktop) {
       {mfWarning, "Warning"}, {mfError, "Error"}, {mfInformation, "Information"}, {mfConfirmation, "Confirm"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    Seen seen;
+    TSeenBox seen;
     platform.Then([&] { seen = Look(); }).Key("Esc");
     EXPECT_EQ(MessageBox("Hello", {}, c.kind | mfOKButton), cmCancel);
     EXPECT_EQ(seen.title, c.title);
@@ -71,7 +50,7 @@ TEST_F(MessageBoxesTest, ButtonsAreCentredSideBySideOnTheLastRowsInTheirOrder) {
       {mfCancelButton | mfYesButton, {"~Y~es", "Cancel"}, {9, 21}},
   };
   for (const Case& c : cases) {
-    Seen seen;
+    TSeenBox seen;
     platform.Then([&] { seen = Look(); }).Key("Esc");
     MessageBox("Question?", {}, mfConfirmation | c.options);
     EXPECT_EQ(seen.buttons, c.titles);
@@ -113,7 +92,7 @@ TEST_F(MessageBoxesTest, TheAnswerIsTheCommandOfTheButtonPressed) {
 }
 
 TEST_F(MessageBoxesTest, TextIsFormattedAndShownCentredWhereMarked) {
-  Seen seen;
+  TSeenBox seen;
   std::string line0, line1;
   platform.Then([&] {
     seen = Look();
@@ -127,7 +106,7 @@ TEST_F(MessageBoxesTest, TextIsFormattedAndShownCentredWhereMarked) {
 }
 
 TEST_F(MessageBoxesTest, MessageBoxRectUsesTheGivenRectangle) {
-  Seen seen;
+  TSeenBox seen;
   platform.Then([&] { seen = Look(); }).Key("Enter");
   EXPECT_EQ(MessageBoxRect(TRect(20, 15, 60, 22), "Replace this occurence?", {},
                            mfInformation | mfYesNoCancel),

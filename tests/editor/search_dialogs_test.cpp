@@ -14,6 +14,7 @@
 #include "platform/views/palette.h"
 #include "platform/windows/desktop.h"
 #include "tests/support/headless.h"
+#include "tests/support/message_box_reader.h"
 
 namespace {
 
@@ -47,10 +48,6 @@ class SearchDialogsTest : public ::testing::Test {
   }
   // The colour of an entry of the gray dialog palette.
   uint8_t DialogColor(int entry) const { return ApplicationPalette(app.appPalette)[31 + entry]; }
-  static TDialog* TopDialog() {
-    return Desktop ? dynamic_cast<TDialog*>(Desktop->current) : nullptr;
-  }
-
   THeadless platform;
   TTestApplication app;
   TCommandSet savedCommands;

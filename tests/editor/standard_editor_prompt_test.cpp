@@ -22,6 +22,7 @@
 #include "platform/windows/desktop.h"
 #include "tests/support/fake_file_service.h"
 #include "tests/support/headless.h"
+#include "tests/support/message_box_reader.h"
 
 namespace {
 
@@ -52,42 +53,12 @@ class StandardEditorPromptTest : public ::testing::Test {
     EXPECT_EQ(TopDialog(), nullptr) << "the prompt's box or dialog is gone";
     return answer;
   }
-  static TDialog* TopDialog() {
-    return Desktop ? dynamic_cast<TDialog*>(Desktop->current) : nullptr;
-  }
-
   THeadless platform;
   TTestApplication app;
   TCommandSet savedCommands;
   TFakeFileService files;
   std::string root;
 };
-
-// What a running message box shows, noted while it waits for input.
-struct SeenBox {
-  bool shown = false;
-  TRect bounds;
-  std::string title;
-  std::string text;
-  std::vector<std::string> buttons;
-};
-
-SeenBox LookAtBox(TDialog* box) {
-  SeenBox seen;
-  if (!box) return seen;
-  seen.shown = true;
-  seen.bounds = box->GetBounds();
-  seen.title = box->title;
-  for (int i = static_cast<int>(box->Count()) - 1; i >= 0; --i) {
-    TView* v = box->At(i);
-    if (auto* button = dynamic_cast<TButton*>(v)) {
-      seen.buttons.push_back(button->title);
-    } else if (auto* text = dynamic_cast<TStaticText*>(v)) {
-      seen.text = text->GetText();
-    }
-  }
-  return seen;
-}
 
 TEST_F(StandardEditorPromptTest, MessagesShowTheirTextKindAndButtonsAndAnswerTheButtonPressed) {
   const std::vector<std::string> ok = {"O~K~"};
@@ -122,7 +93,7 @@ TEST_F(StandardEditorPromptTest, MessagesShowTheirTextKindAndButtonsAndAnswerThe
     // The errors without a file and the untitled question get no name.
     const bool named = c.request >= dlgReadError && c.request <= dlgSaveModified;
     std::string name = named ? path : std::string();
-    SeenBox seen;
+    TSeenBox seen;
     platform.Then([&] { seen = LookAtBox(TopDialog()); }).Key("Esc");
     EXPECT_EQ(Ask(c.request, named ? &name : nullptr), cmCancel) << "Esc";
     EXPECT_TRUE(seen.shown);
@@ -166,7 +137,7 @@ TEST_F(StandardEditorPromptTest, FileNamesAreShownAsTheyStandInTheScreensCharact
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string name = c.name;
-    SeenBox seen;
+    TSeenBox seen;
     std::string firstLine;
     platform.Then([&] {
       seen = LookAtBox(TopDialog());
@@ -193,7 +164,7 @@ TEST_F(StandardEditorPromptTest, WithoutANameTheFileMessagesShowAnEmptyOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    SeenBox seen;
+    TSeenBox seen;
     platform.Then([&] { seen = LookAtBox(TopDialog()); }).Key("Enter");
     EXPECT_NE(Ask(c.request, nullptr), cmCancel);
     EXPECT_EQ(seen.text, c.text);
@@ -419,7 +390,7 @@ TEST_F(StandardEditorPromptTest, TheReplaceQuestionKeepsClearOfTheCursorsRow) {
       app.SetScreenMode(c.rows == 50 ? uint16_t{smFont8x8} : uint16_t{0});
       ASSERT_EQ(Desktop->size.y, c.rows - 2);
     }
-    SeenBox seen;
+    TSeenBox seen;
     std::string top, text;
     platform.Then([&] {
       seen = LookAtBox(TopDialog());
@@ -453,7 +424,7 @@ TEST_F(StandardEditorPromptTest, TheReplaceQuestionAnswersYesNoOrCancel) {
   void* const row20 = reinterpret_cast<void*>(uintptr_t{20} << 16);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SeenBox seen;
+    TSeenBox seen;
     platform.Then([&] { seen = LookAtBox(TopDialog()); });
     c.keys(platform);
     EXPECT_EQ(Ask(dlgReplacePrompt, row20), c.answer);
