@@ -3,16 +3,8 @@
 #include <vector>
 
 #include "editor/editor_prompt.h"
+#include "editor/text_bytes.h"
 #include "editor/text_editor.h"
-
-namespace {
-
-constexpr uint8_t kCR = 13;
-constexpr uint8_t kLF = 10;
-constexpr uint8_t kTab = 9;
-constexpr uint8_t kSpace = 32;
-
-}  // namespace
 
 bool TTextEditor::ReplaceSelection(const uint8_t* const& source, uint16_t sourceOffset,
                                    uint16_t length, bool allowUndo, bool selectText) {

@@ -2,6 +2,7 @@
 
 #include "editor/editor_commands.h"
 #include "editor/key_maps.h"
+#include "editor/text_bytes.h"
 #include "editor/text_editor.h"
 #include "platform/app/program.h"
 #include "platform/input/key_codes.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr uint8_t kTab = 9;
 // The lines one notch of the mouse wheel scrolls the view by.
 constexpr int32_t kWheelLines = 3;
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/text_bytes.h"
 #include "editor/text_editor.h"
 
 #if defined(__SSE2__)
@@ -8,10 +9,6 @@
 #endif
 
 namespace {
-
-constexpr uint8_t kCR = 13;
-constexpr uint8_t kLF = 10;
-constexpr uint8_t kTab = 9;
 
 // The last CR among `length` bytes, or none.
 const uint8_t* FindLastLineBreak(const uint8_t* bytes, size_t length) {

@@ -5,14 +5,12 @@
 #include "editor/cursor_indicator.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_globals.h"
+#include "editor/text_bytes.h"
 #include "editor/text_editor.h"
 #include "platform/screen/draw_buffer.h"
 #include "platform/windows/scroll_bar.h"
 
 namespace {
-
-constexpr uint8_t kCR = 13;
-constexpr uint8_t kTab = 9;
 
 // Shows the editor positions 0 to `limit` on a 16-bit scroll bar, `position`
 // being the current one. While they fit they are the bar's values as they
