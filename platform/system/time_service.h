@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <ctime>
 
 // The local date and time of day, as the DOS date and time services give them.
 struct TDateTime {
@@ -12,6 +13,13 @@ struct TDateTime {
   uint8_t second = 0;
   uint16_t millisecond = 0;
 };
+
+// The date and time `time` holds, with the milliseconds the C calendar
+// time leaves out.
+TDateTime DateTimeOf(const tm& time, uint16_t millisecond);
+
+// The C calendar time of `now`, to the second, for timegm and mktime.
+tm CalendarTimeOf(const TDateTime& now);
 
 // Where the platform reads the wall clock and a monotonic clock; tests replace it
 // to run the clock and the calendar at any date and second.

@@ -16,85 +16,68 @@ TFakeClock::TFakeClock() {
 }
 
 void TFakeClock::SetDate(int year, int month, int day) {
-  now_.year = static_cast<int16_t>(year);
-  now_.month = static_cast<uint8_t>(month);
-  now_.day = static_cast<uint8_t>(day);
-  tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = 12;
+  now.year = static_cast<int16_t>(year);
+  now.month = static_cast<uint8_t>(month);
+  now.day = static_cast<uint8_t>(day);
+  tm t = CalendarTimeOf(now);
   timegm(&t);
-  now_.dayOfWeek = static_cast<uint8_t>(t.tm_wday);
+  now.dayOfWeek = static_cast<uint8_t>(t.tm_wday);
 }
 
 void TFakeClock::SetTime(int hour, int minute, int second, int millisecond) {
-  now_.hour = static_cast<uint8_t>(hour);
-  now_.minute = static_cast<uint8_t>(minute);
-  now_.second = static_cast<uint8_t>(second);
-  now_.millisecond = static_cast<uint16_t>(millisecond);
+  now.hour = static_cast<uint8_t>(hour);
+  now.minute = static_cast<uint8_t>(minute);
+  now.second = static_cast<uint8_t>(second);
+  now.millisecond = static_cast<uint16_t>(millisecond);
 }
 
 void TFakeClock::AdvanceMs(int64_t ms) {
-  monotonicMs_ += ms;
-  tm t{};
-  t.tm_year = now_.year - 1900;
-  t.tm_mon = now_.month - 1;
-  t.tm_mday = now_.day;
-  t.tm_hour = now_.hour;
-  t.tm_min = now_.minute;
-  t.tm_sec = now_.second;
-  int64_t total = static_cast<int64_t>(timegm(&t)) * 1000 + now_.millisecond + ms;
-  time_t seconds = static_cast<time_t>(total / 1000);
+  monotonicMs += ms;
+  tm t = CalendarTimeOf(now);
+  const int64_t total = static_cast<int64_t>(timegm(&t)) * 1000 + now.millisecond + ms;
+  const time_t seconds = static_cast<time_t>(total / 1000);
   tm after{};
   gmtime_r(&seconds, &after);
-  now_.year = static_cast<int16_t>(after.tm_year + 1900);
-  now_.month = static_cast<uint8_t>(after.tm_mon + 1);
-  now_.day = static_cast<uint8_t>(after.tm_mday);
-  now_.dayOfWeek = static_cast<uint8_t>(after.tm_wday);
-  now_.hour = static_cast<uint8_t>(after.tm_hour);
-  now_.minute = static_cast<uint8_t>(after.tm_min);
-  now_.second = static_cast<uint8_t>(after.tm_sec);
-  now_.millisecond = static_cast<uint16_t>(total % 1000);
+  now = DateTimeOf(after, static_cast<uint16_t>(total % 1000));
 }
 
 // ---- TScriptedEvents ----
 
 bool TScriptedEvents::Poll(TEvent& event) {
-  if (script_.empty() || script_.front().action) return false;
-  event = script_.front().event;
-  script_.pop_front();
-  if (event.what & evMouse) shift_ = event.mouse.shiftState;
-  if (event.what & evKeyDown) shift_ = event.keyDown.shiftState;
+  if (steps.empty() || steps.front().action) return false;
+  event = steps.front().event;
+  steps.pop_front();
+  if (event.what & evMouse) shiftState = event.mouse.shiftState;
+  if (event.what & evKeyDown) shiftState = event.keyDown.shiftState;
   return true;
 }
 
 void TScriptedEvents::Wait(int timeoutMs) {
-  ++waits_;
-  if (!script_.empty() && script_.front().action) {
-    auto action = std::move(script_.front().action);
-    script_.pop_front();
+  ++waits;
+  if (!steps.empty() && steps.front().action) {
+    auto action = std::move(steps.front().action);
+    steps.pop_front();
     action();
     return;
   }
-  if (!script_.empty()) return;
+  if (!steps.empty()) return;
   // Nothing left to play: time passes as the program sleeps.
-  if (clock_ && timeoutMs > 0) clock_->AdvanceMs(timeoutMs);
-  if (rescueWhenDry && !ranDry_) {
+  if (clock && timeoutMs > 0) clock->AdvanceMs(timeoutMs);
+  if (rescueWhenDry && !ranDry) {
     ADD_FAILURE() << "the script ran dry: the program waits for more after its last step";
   }
-  ranDry_ = true;
-  if (rescueWhenDry && ++dryRounds_ > 2) {
+  ranDry = true;
+  if (rescueWhenDry && ++dryRounds > 2) {
     // Every other round answers No instead of Esc, so that a question about
     // a changed text, which Esc would only cancel, lets the quit go on.
-    Push(TEvent::Key(dryRounds_ % 2 == 0 ? uint16_t{'n'} : uint16_t{kbEsc}));
+    Push(TEvent::Key(dryRounds % 2 == 0 ? uint16_t{'n'} : uint16_t{kbEsc}));
     Push(TEvent::Command(cmQuit));
   }
 }
 
 bool TScriptedEvents::TakeResize() {
-  bool was = resize_;
-  resize_ = false;
+  bool was = resizeRequested;
+  resizeRequested = false;
   return was;
 }
 

@@ -15,16 +15,16 @@
 class TFakeClock : public TTimeService {
  public:
   TFakeClock();
-  TDateTime Now() override { return now_; }
-  int64_t MonotonicMs() override { return monotonicMs_; }
+  TDateTime Now() override { return now; }
+  int64_t MonotonicMs() override { return monotonicMs; }
 
   void SetDate(int year, int month, int day);
   void SetTime(int hour, int minute, int second, int millisecond = 0);
   void AdvanceMs(int64_t ms);
 
  private:
-  TDateTime now_;
-  int64_t monotonicMs_ = 1000000;
+  TDateTime now;
+  int64_t monotonicMs = 1000000;
 };
 
 // An event source that plays a script: events, and steps that run when the
@@ -34,21 +34,21 @@ class TFakeClock : public TTimeService {
 // the loops end, so a faulty test fails instead of hanging.
 class TScriptedEvents : public TEventSource {
  public:
-  explicit TScriptedEvents(TFakeClock* clock) : clock_(clock) {}
+  explicit TScriptedEvents(TFakeClock* fakeClock) : clock(fakeClock) {}
 
   void Start() override {}
   void Stop() override {}
   bool Poll(TEvent& event) override;
   void Wait(int timeoutMs) override;
-  uint8_t ShiftState() const override { return shift_; }
+  uint8_t ShiftState() const override { return shiftState; }
   bool TakeResize() override;
 
-  void Push(const TEvent& event) { script_.push_back({event, {}}); }
-  void Then(std::function<void()> step) { script_.push_back({TEvent{}, std::move(step)}); }
-  void RequestResize() { resize_ = true; }
-  bool Empty() const { return script_.empty(); }
-  bool RanDry() const { return ranDry_; }
-  int Waits() const { return waits_; }
+  void Push(const TEvent& event) { steps.push_back({event, {}}); }
+  void Then(std::function<void()> step) { steps.push_back({TEvent{}, std::move(step)}); }
+  void RequestResize() { resizeRequested = true; }
+  bool Empty() const { return steps.empty(); }
+  bool RanDry() const { return ranDry; }
+  int Waits() const { return waits; }
   // Whether a script that runs dry fails the test and sends Esc and cmQuit
   // to end the loops; a test of the idle loop itself, which waits with
   // nothing left on purpose, turns it off.
@@ -59,13 +59,13 @@ class TScriptedEvents : public TEventSource {
     TEvent event;
     std::function<void()> action;
   };
-  TFakeClock* clock_;
-  std::deque<Step> script_;
-  uint8_t shift_ = 0;
-  bool resize_ = false;
-  bool ranDry_ = false;
-  int dryRounds_ = 0;
-  int waits_ = 0;
+  TFakeClock* clock;
+  std::deque<Step> steps;
+  uint8_t shiftState = 0;
+  bool resizeRequested = false;
+  bool ranDry = false;
+  int dryRounds = 0;
+  int waits = 0;
 };
 
 // The in-memory platform: a memory display, a scripted event source and a fake
@@ -110,6 +110,10 @@ class TTestApplication : public TApplication {
  public:
   TTestApplication() { StartUp(); }
 };
+
+// What a test case does on the headless platform: the keys, clicks and
+// steps it scripts, in a table of cases.
+using TScript = std::function<void(THeadless&)>;
 
 // Handles one event in `program` as its loop would, then flushes the screen.
 void Deliver(TProgram& program, TEvent event);
