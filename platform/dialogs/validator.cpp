@@ -53,13 +53,13 @@ void TFilterValidator::Store(TStream& stream) const {
 
 void TFilterValidator::Error() { MessageBox("Invalid character in input", {}, mfError | mfOKButton); }
 
-bool TFilterValidator::IsValidInput(std::string& s, bool) {
+bool TFilterValidator::AllowsAll(std::string_view s) const {
   return std::all_of(s.begin(), s.end(), [this](char c) { return Allows(static_cast<uint8_t>(c)); });
 }
 
-bool TFilterValidator::IsValid(const std::string& s) {
-  return std::all_of(s.begin(), s.end(), [this](char c) { return Allows(static_cast<uint8_t>(c)); });
-}
+bool TFilterValidator::IsValidInput(std::string& s, bool) { return AllowsAll(s); }
+
+bool TFilterValidator::IsValid(const std::string& s) { return AllowsAll(s); }
 
 // ---- TRangeValidator ----
 
@@ -136,10 +136,14 @@ uint16_t TRangeValidator::Transfer(std::string& s, void* buffer, TVTransfer what
 
 namespace {
 
+// What a part of a parsed picture matches.
+enum class TPicKind : uint8_t {
+  literal, anyDigit, anyLetter, upperLetter, anyChar, upperChar, sequence, choice, optional, repeat
+};
+
 // A parsed picture.
 struct TPicNode {
-  enum Kind : uint8_t { literal, anyDigit, anyLetter, upperLetter, anyChar, upperChar, sequence, choice, optional, repeat };
-  Kind kind = sequence;
+  TPicKind kind = TPicKind::sequence;
   char ch = 0;
   int count = -1;  // repeat: -1 for any number of times
   std::vector<TPicNode> kids;
@@ -147,20 +151,20 @@ struct TPicNode {
 
 class TPicParser {
  public:
-  explicit TPicParser(std::string_view pic) : pic_(pic) {}
+  explicit TPicParser(std::string_view pic) : picture(pic) {}
 
   bool Parse(TPicNode& root) {
     root = ParseChoice(0);
-    return ok_ && pos_ == pic_.size();
+    return ok && position == picture.size();
   }
 
  private:
   TPicNode ParseChoice(char stop) {
     TPicNode node;
-    node.kind = TPicNode::choice;
+    node.kind = TPicKind::choice;
     node.kids.push_back(ParseSequence(stop));
-    while (ok_ && pos_ < pic_.size() && pic_[pos_] == ',') {
-      ++pos_;
+    while (ok && position < picture.size() && picture[position] == ',') {
+      ++position;
       node.kids.push_back(ParseSequence(stop));
     }
     return node;
@@ -168,88 +172,80 @@ class TPicParser {
 
   TPicNode ParseSequence(char stop) {
     TPicNode node;
-    node.kind = TPicNode::sequence;
-    while (ok_ && pos_ < pic_.size() && pic_[pos_] != ',' && pic_[pos_] != stop) {
+    node.kind = TPicKind::sequence;
+    while (ok && position < picture.size() && picture[position] != ',' && picture[position] != stop) {
       node.kids.push_back(ParseItem());
     }
     return node;
   }
 
-  TPicNode ParseEnclosed(char close, TPicNode::Kind kind) {
+  // The choice inside a bracket pair up to `close`, as a node of `kind`
+  // ([] optional, {} a group). Nesting deeper than kMaxDepth is refused.
+  TPicNode ParseEnclosed(char close, TPicKind kind) {
     TPicNode node;
     node.kind = kind;
+    if (++depth > kMaxDepth) ok = false;
     node.kids.push_back(ParseChoice(close));
-    if (pos_ < pic_.size() && pic_[pos_] == close) {
-      ++pos_;
+    --depth;
+    if (position < picture.size() && picture[position] == close) {
+      ++position;
     } else {
-      ok_ = false;
+      ok = false;
     }
     return node;
   }
 
   TPicNode ParseItem() {
     TPicNode node;
-    char c = pic_[pos_++];
+    char c = picture[position++];
     switch (c) {
       case '*': {
-        node.kind = TPicNode::repeat;
-        if (pos_ < pic_.size() && std::isdigit(static_cast<unsigned char>(pic_[pos_]))) {
+        node.kind = TPicKind::repeat;
+        if (position < picture.size() && std::isdigit(static_cast<unsigned char>(picture[position]))) {
           int n = 0;
-          while (pos_ < pic_.size() && std::isdigit(static_cast<unsigned char>(pic_[pos_])) && n < 1000) {
-            n = n * 10 + (pic_[pos_++] - '0');
+          while (position < picture.size() && std::isdigit(static_cast<unsigned char>(picture[position])) && n < 1000) {
+            n = n * 10 + (picture[position++] - '0');
           }
           node.count = n;
         }
-        if (pos_ >= pic_.size() || pic_[pos_] == ',' || pic_[pos_] == ']' || pic_[pos_] == '}') {
-          ok_ = false;
+        if (position >= picture.size() || picture[position] == ',' || picture[position] == ']' || picture[position] == '}') {
+          ok = false;
           return node;
         }
         node.kids.push_back(ParseItem());
         return node;
       }
-      case '[': {
-        ++depth_;
-        if (depth_ > kMaxDepth) ok_ = false;
-        TPicNode inner = ParseEnclosed(']', TPicNode::optional);
-        --depth_;
-        return inner;
-      }
-      case '{': {
-        ++depth_;
-        if (depth_ > kMaxDepth) ok_ = false;
-        TPicNode inner = ParseEnclosed('}', TPicNode::sequence);
-        --depth_;
-        return inner;
-      }
+      case '[': return ParseEnclosed(']', TPicKind::optional);
+      case '{': return ParseEnclosed('}', TPicKind::sequence);
       case ']':
       case '}':
-        ok_ = false;
+        ok = false;
         return node;
       case ';':
-        if (pos_ >= pic_.size()) {
-          ok_ = false;
+        if (position >= picture.size()) {
+          ok = false;
           return node;
         }
-        node.kind = TPicNode::literal;
-        node.ch = pic_[pos_++];
+        node.kind = TPicKind::literal;
+        node.ch = picture[position++];
         return node;
-      case '#': node.kind = TPicNode::anyDigit; return node;
-      case '?': node.kind = TPicNode::anyLetter; return node;
-      case '&': node.kind = TPicNode::upperLetter; return node;
-      case '@': node.kind = TPicNode::anyChar; return node;
-      case '!': node.kind = TPicNode::upperChar; return node;
+      case '#': node.kind = TPicKind::anyDigit; return node;
+      case '?': node.kind = TPicKind::anyLetter; return node;
+      case '&': node.kind = TPicKind::upperLetter; return node;
+      case '@': node.kind = TPicKind::anyChar; return node;
+      case '!': node.kind = TPicKind::upperChar; return node;
       default:
-        node.kind = TPicNode::literal;
+        node.kind = TPicKind::literal;
         node.ch = c;
         return node;
     }
   }
 
   static constexpr int kMaxDepth = 32;
-  std::string_view pic_;
-  size_t pos_ = 0;
-  int depth_ = 0;
-  bool ok_ = true;
+  std::string_view picture;
+  size_t position = 0;
+  int depth = 0;
+  bool ok = true;
 };
 
 // Matches an input against a parsed picture, following every way through it
@@ -263,12 +259,12 @@ class TPicMatcher {
   };
   using States = std::vector<State>;
 
-  explicit TPicMatcher(const std::string& input) : input_(input) {}
+  explicit TPicMatcher(const std::string& text) : input(text) {}
 
   States Match(const TPicNode& node, const States& in) {
     if (exhausted) return {};
     switch (node.kind) {
-      case TPicNode::sequence: {
+      case TPicKind::sequence: {
         States cur = in;
         for (const TPicNode& kid : node.kids) {
           if (cur.empty()) break;
@@ -276,17 +272,17 @@ class TPicMatcher {
         }
         return cur;
       }
-      case TPicNode::choice: {
+      case TPicKind::choice: {
         States result;
         for (const TPicNode& kid : node.kids) AddAll(result, Match(kid, in));
         return result;
       }
-      case TPicNode::optional: {
+      case TPicKind::optional: {
         States result = in;
         AddAll(result, Match(node.kids[0], in));
         return result;
       }
-      case TPicNode::repeat: {
+      case TPicKind::repeat: {
         if (node.count >= 0) {
           States cur = in;
           for (int i = 0; i < node.count && !cur.empty(); ++i) cur = Match(node.kids[0], cur);
@@ -322,17 +318,17 @@ class TPicMatcher {
  private:
   States MatchChar(const TPicNode& node, const States& in) {
     States result;
-    budget_ -= static_cast<int64_t>(in.size()) + 1;
-    if (budget_ < 0) {
+    budget -= static_cast<int64_t>(in.size()) + 1;
+    if (budget < 0) {
       exhausted = true;
       return result;
     }
     for (const State& s : in) {
-      if (s.pos == input_.size()) {
+      if (s.pos == input.size()) {
         Want(node, s.out);
         continue;
       }
-      unsigned char c = static_cast<unsigned char>(input_[s.pos]);
+      unsigned char c = static_cast<unsigned char>(input[s.pos]);
       char out = 0;
       if (Accepts(node, c, out) && !Has(result, s.pos + 1)) result.push_back({s.pos + 1, s.out + out});
     }
@@ -341,12 +337,12 @@ class TPicMatcher {
 
   static bool Accepts(const TPicNode& node, unsigned char c, char& out) {
     switch (node.kind) {
-      case TPicNode::anyDigit: out = static_cast<char>(c); return std::isdigit(c) != 0;
-      case TPicNode::anyLetter: out = static_cast<char>(c); return std::isalpha(c) != 0;
-      case TPicNode::upperLetter: out = static_cast<char>(std::toupper(c)); return std::isalpha(c) != 0;
-      case TPicNode::anyChar: out = static_cast<char>(c); return true;
-      case TPicNode::upperChar: out = static_cast<char>(std::toupper(c)); return true;
-      case TPicNode::literal:
+      case TPicKind::anyDigit: out = static_cast<char>(c); return std::isdigit(c) != 0;
+      case TPicKind::anyLetter: out = static_cast<char>(c); return std::isalpha(c) != 0;
+      case TPicKind::upperLetter: out = static_cast<char>(std::toupper(c)); return std::isalpha(c) != 0;
+      case TPicKind::anyChar: out = static_cast<char>(c); return true;
+      case TPicKind::upperChar: out = static_cast<char>(std::toupper(c)); return true;
+      case TPicKind::literal:
         out = node.ch;
         return std::toupper(c) == std::toupper(static_cast<unsigned char>(node.ch));
       default: return false;
@@ -357,9 +353,9 @@ class TPicMatcher {
     if (!incomplete) {
       incomplete = true;
       prefixOut = out;
-      wantedLiteral = node.kind == TPicNode::literal ? node.ch : 0;
-      oneLiteralWanted = node.kind == TPicNode::literal;
-    } else if (node.kind != TPicNode::literal || node.ch != wantedLiteral) {
+      wantedLiteral = node.kind == TPicKind::literal ? node.ch : 0;
+      oneLiteralWanted = node.kind == TPicKind::literal;
+    } else if (node.kind != TPicKind::literal || node.ch != wantedLiteral) {
       oneLiteralWanted = false;
     }
   }
@@ -373,8 +369,8 @@ class TPicMatcher {
     }
   }
 
-  const std::string& input_;
-  int64_t budget_ = 4000000;
+  const std::string& input;
+  int64_t budget = 4000000;
 };
 
 bool ParsePicture(std::string_view pic, TPicNode& root) { return TPicParser(pic).Parse(root); }

@@ -70,6 +70,9 @@ class TFilterValidator : public TValidator {
   void Store(TStream& stream) const override;
 
   bool Allows(uint8_t c) const { return validChars[c]; }
+  // Whether every character of `s` is in the set: the test for a text being
+  // typed and for a whole one alike.
+  bool AllowsAll(std::string_view s) const;
 
   std::bitset<256> validChars;
 };
