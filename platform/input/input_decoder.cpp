@@ -96,31 +96,26 @@ bool HasAlt(uint8_t shift) {
   return (shift & kbAltShift) != 0;
 }
 
-// The key code of function key `number` (1 to 12) under the PC's rule: Alt
-// before Ctrl before Shift.
+// Of the codes the PC gives a key plain, with Shift, with Ctrl and with Alt,
+// the one that `shift` selects: Alt wins over Ctrl, and Ctrl over Shift.
+uint16_t CodeByModifier(uint8_t shift, uint16_t plain, uint16_t shifted, uint16_t ctrl,
+                        uint16_t alt) {
+  if (HasAlt(shift)) return alt;
+  if (HasCtrl(shift)) return ctrl;
+  if (HasShift(shift)) return shifted;
+  return plain;
+}
+
+// The key code of function key `number` (1 to 12) under the PC's rule.
 uint16_t FunctionKeyCode(int number, uint8_t shift) {
   if (number <= 10) {
-    const int index = number - 1;
-    uint16_t base = kbF1;
-    if (HasAlt(shift))
-      base = kbAltF1;
-    else if (HasCtrl(shift))
-      base = kbCtrlF1;
-    else if (HasShift(shift))
-      base = kbShiftF1;
-    return static_cast<uint16_t>(base + (index << 8));
+    const uint16_t base = CodeByModifier(shift, kbF1, kbShiftF1, kbCtrlF1, kbAltF1);
+    return static_cast<uint16_t>(base + ((number - 1) << 8));
   }
   // F11 and F12 came later to the PC and got their combinations apart.
   constexpr uint16_t kShiftF11 = 0x8700, kCtrlF11 = 0x8900, kAltF11 = 0x8B00;
-  const int index = number - 11;
-  uint16_t base = kbF11;
-  if (HasAlt(shift))
-    base = kAltF11;
-  else if (HasCtrl(shift))
-    base = kCtrlF11;
-  else if (HasShift(shift))
-    base = kShiftF11;
-  return static_cast<uint16_t>(base + (index << 8));
+  const uint16_t base = CodeByModifier(shift, kbF11, kShiftF11, kCtrlF11, kAltF11);
+  return static_cast<uint16_t>(base + ((number - 11) << 8));
 }
 
 }  // namespace
@@ -129,28 +124,28 @@ uint16_t KeyCodeOf(TNamedKey key, uint8_t shiftState) {
   const bool ctrl = HasCtrl(shiftState);
   const bool shift = HasShift(shiftState);
   switch (key) {
-    case TNamedKey::Up:
+    case TNamedKey::up:
       return kbUp;
-    case TNamedKey::Down:
+    case TNamedKey::down:
       return kbDown;
-    case TNamedKey::Left:
+    case TNamedKey::left:
       return ctrl ? kbCtrlLeft : kbLeft;
-    case TNamedKey::Right:
+    case TNamedKey::right:
       return ctrl ? kbCtrlRight : kbRight;
-    case TNamedKey::Home:
+    case TNamedKey::home:
       return ctrl ? kbCtrlHome : kbHome;
-    case TNamedKey::End:
+    case TNamedKey::end:
       return ctrl ? kbCtrlEnd : kbEnd;
-    case TNamedKey::PgUp:
+    case TNamedKey::pgUp:
       return ctrl ? kbCtrlPgUp : kbPgUp;
-    case TNamedKey::PgDn:
+    case TNamedKey::pgDn:
       return ctrl ? kbCtrlPgDn : kbPgDn;
-    case TNamedKey::Ins:
+    case TNamedKey::ins:
       return ctrl ? kbCtrlIns : shift ? kbShiftIns : kbIns;
-    case TNamedKey::Del:
+    case TNamedKey::del:
       return ctrl ? kbCtrlDel : shift ? kbShiftDel : kbDel;
     default:
-      return FunctionKeyCode(static_cast<int>(key) - static_cast<int>(TNamedKey::F1) + 1,
+      return FunctionKeyCode(static_cast<int>(key) - static_cast<int>(TNamedKey::f1) + 1,
                              shiftState);
   }
 }
@@ -226,7 +221,7 @@ void TInputDecoder::DecodePending(int64_t nowMs) {
       if (pasting) break;  // all taken, or a marker's start waits for more
       continue;
     }
-    if (DecodeOne(rest, nowMs, used) == TParse::NeedMore) break;
+    if (DecodeOne(rest, nowMs, used) == TParse::needMore) break;
     pos += std::max<size_t>(used, 1);
   }
   pending.erase(0, pos);
@@ -239,12 +234,12 @@ TInputDecoder::TParse TInputDecoder::DecodeOne(std::string_view rest, int64_t no
   if (lead >= 0x80) return DecodeUtf8(rest, used);
   DecodeControlOrText(lead);
   used = 1;
-  return TParse::Done;
+  return TParse::done;
 }
 
 TInputDecoder::TParse TInputDecoder::DecodeEscape(std::string_view rest, int64_t nowMs,
                                                   size_t& used) {
-  if (rest.size() < 2) return TParse::NeedMore;
+  if (rest.size() < 2) return TParse::needMore;
   const auto next = static_cast<uint8_t>(rest[1]);
   if (next == '[') return DecodeCsi(rest, nowMs, used);
   if (next == 'O') return DecodeSs3(rest, used);
@@ -253,13 +248,13 @@ TInputDecoder::TParse TInputDecoder::DecodeEscape(std::string_view rest, int64_t
   if (next == kEscByte || next >= 0x80) {
     EmitKey(kbEsc, 0);
     used = 1;
-    return TParse::Done;
+    return TParse::done;
   }
-  if (DecodeOtherTableSequence(rest, used) == TParse::NeedMore) return TParse::NeedMore;
-  if (used > 0) return TParse::Done;
+  if (DecodeOtherTableSequence(rest, used) == TParse::needMore) return TParse::needMore;
+  if (used > 0) return TParse::done;
   DecodeAltByte(next);
   used = 2;
-  return TParse::Done;
+  return TParse::done;
 }
 
 // Sequences of the terminal's description that are neither CSI nor SS3 forms:
@@ -277,34 +272,34 @@ TInputDecoder::TParse TInputDecoder::DecodeOtherTableSequence(std::string_view r
       mayGrow = true;
     }
   }
-  if (mayGrow && !best) return TParse::NeedMore;
+  if (mayGrow && !best) return TParse::needMore;
   used = 0;
   if (best) {
     EmitKey(best->keyCode, best->shiftState);
     used = best->bytes.size();
   }
-  return TParse::Done;
+  return TParse::done;
 }
 
 TInputDecoder::TParse TInputDecoder::DecodeCsi(std::string_view rest, int64_t nowMs, size_t& used) {
-  if (rest.size() < 3) return TParse::NeedMore;
+  if (rest.size() < 3) return TParse::needMore;
   const auto first = static_cast<uint8_t>(rest[2]);
   if (first == '[') {
     // The Linux console sends F1 to F5 as CSI [ A to CSI [ E.
-    if (rest.size() < 4) return TParse::NeedMore;
+    if (rest.size() < 4) return TParse::needMore;
     used = 4;
     if (!DecodeTableSequence(rest.substr(0, 4)) && rest[3] >= 'A' && rest[3] <= 'E') {
       EmitFunctionKey(rest[3] - 'A' + 1, 0);
     }
-    return TParse::Done;
+    return TParse::done;
   }
   if (first == 'M') {
     // A legacy mouse report: three raw bytes follow.
-    if (rest.size() < 6) return TParse::NeedMore;
+    if (rest.size() < 6) return TParse::needMore;
     DecodeX10Mouse(static_cast<uint8_t>(rest[3]), static_cast<uint8_t>(rest[4]),
                    static_cast<uint8_t>(rest[5]), nowMs);
     used = 6;
-    return TParse::Done;
+    return TParse::done;
   }
   size_t i = 2;
   while (i < rest.size() && IsCsiParameterByte(static_cast<uint8_t>(rest[i]))) ++i;
@@ -312,14 +307,14 @@ TInputDecoder::TParse TInputDecoder::DecodeCsi(std::string_view rest, int64_t no
   while (i < rest.size() && rest[i] != '$' && IsCsiIntermediateByte(static_cast<uint8_t>(rest[i])))
     ++i;
   if (i >= rest.size()) {
-    if (rest.size() < kMaxSequenceBytes) return TParse::NeedMore;
+    if (rest.size() < kMaxSequenceBytes) return TParse::needMore;
     used = rest.size();  // far too long for any report: dropped
-    return TParse::Done;
+    return TParse::done;
   }
   const auto final = static_cast<uint8_t>(rest[i]);
   if (!IsFinalByte(final) && final != '$') {
     used = i;  // broken off: dropped, and the byte that broke it is decoded anew
-    return TParse::Done;
+    return TParse::done;
   }
   used = i + 1;
   const std::string_view sequence = rest.substr(0, used);
@@ -327,26 +322,26 @@ TInputDecoder::TParse TInputDecoder::DecodeCsi(std::string_view rest, int64_t no
     pasting = true;
     pasteLastByte = nowMs;
     pasteText = TPastedText{};
-    return TParse::Done;
+    return TParse::done;
   }
-  if (DecodeTableSequence(sequence)) return TParse::Done;
+  if (DecodeTableSequence(sequence)) return TParse::done;
   const std::string_view params = rest.substr(2, i - 2);
   if (!params.empty() && params[0] == '<') {
     if (final == 'M' || final == 'm')
       DecodeSgrMouse(params.substr(1), static_cast<char>(final), nowMs);
-    return TParse::Done;
+    return TParse::done;
   }
   DecodeCsiKey(params, static_cast<char>(final));
-  return TParse::Done;
+  return TParse::done;
 }
 
 TInputDecoder::TParse TInputDecoder::DecodeSs3(std::string_view rest, size_t& used) {
   size_t i = 2;
   while (i < rest.size() && IsCsiParameterByte(static_cast<uint8_t>(rest[i]))) ++i;
   if (i >= rest.size()) {
-    if (rest.size() < kMaxSequenceBytes) return TParse::NeedMore;
+    if (rest.size() < kMaxSequenceBytes) return TParse::needMore;
     used = rest.size();
-    return TParse::Done;
+    return TParse::done;
   }
   const auto final = static_cast<uint8_t>(rest[i]);
   if (!IsFinalByte(final)) {
@@ -356,12 +351,12 @@ TInputDecoder::TParse TInputDecoder::DecodeSs3(std::string_view rest, size_t& us
     } else {
       used = i;
     }
-    return TParse::Done;
+    return TParse::done;
   }
   used = i + 1;
-  if (DecodeTableSequence(rest.substr(0, used))) return TParse::Done;
+  if (DecodeTableSequence(rest.substr(0, used))) return TParse::done;
   DecodeSs3Key(rest.substr(2, i - 2), static_cast<char>(final));
-  return TParse::Done;
+  return TParse::done;
 }
 
 TInputDecoder::TParse TInputDecoder::DecodeUtf8(std::string_view rest, size_t& used) {
@@ -383,23 +378,23 @@ TInputDecoder::TParse TInputDecoder::DecodeUtf8(std::string_view rest, size_t& u
     least = 0x10000;
   } else {
     used = 1;  // a stray continuation byte or a lead no encoder writes
-    return TParse::Done;
+    return TParse::done;
   }
   for (size_t i = 1; i < length; ++i) {
-    if (i >= rest.size()) return TParse::NeedMore;
+    if (i >= rest.size()) return TParse::needMore;
     const auto b = static_cast<uint8_t>(rest[i]);
     if ((b & 0xC0) != 0x80) {
       used = i;
-      return TParse::Done;
+      return TParse::done;
     }
     code = (code << 6) | (b & 0x3F);
   }
   used = length;
-  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return TParse::Done;
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return TParse::done;
   const int cp437 = UnicodeToCp437(code);
   // A glyph of the control range would act as Ctrl+letter: it is not typed.
   if (cp437 >= 0x20) EmitKey(static_cast<uint16_t>(cp437), 0);
-  return TParse::Done;
+  return TParse::done;
 }
 
 bool TInputDecoder::DecodeTableSequence(std::string_view sequence) {
@@ -416,8 +411,8 @@ bool TInputDecoder::DecodeTableSequence(std::string_view sequence) {
 // (ESC [ 1;5A and ESC O A); true when `final` was one of them.
 bool TInputDecoder::EmitCursorOrFunctionKey(char final, uint8_t modifier) {
   static constexpr char kFinals[] = "ABCDHF";
-  static constexpr TNamedKey kKeys[] = {TNamedKey::Up,   TNamedKey::Down, TNamedKey::Right,
-                                        TNamedKey::Left, TNamedKey::Home, TNamedKey::End};
+  static constexpr TNamedKey kKeys[] = {TNamedKey::up,   TNamedKey::down, TNamedKey::right,
+                                        TNamedKey::left, TNamedKey::home, TNamedKey::end};
   if (const char* at = std::strchr(kFinals, final); at && final != '\0') {
     EmitNamedKey(kKeys[at - kFinals], modifier);
     return true;
@@ -432,8 +427,8 @@ bool TInputDecoder::EmitCursorOrFunctionKey(char final, uint8_t modifier) {
 // rxvt's arrows with a modifier end in a lower-case letter: a b c d for Up,
 // Down, Right, Left.
 void TInputDecoder::EmitRxvtArrow(char final, uint8_t shift) {
-  static constexpr TNamedKey kKeys[] = {TNamedKey::Up, TNamedKey::Down, TNamedKey::Right,
-                                        TNamedKey::Left};
+  static constexpr TNamedKey kKeys[] = {TNamedKey::up, TNamedKey::down, TNamedKey::right,
+                                        TNamedKey::left};
   EmitNamedKey(kKeys[final - 'a'], shift);
 }
 
@@ -469,18 +464,18 @@ void TInputDecoder::DecodeCsiKey(std::string_view params, char final) {
   switch (p[0]) {
     case 1:
     case 7:
-      return EmitNamedKey(TNamedKey::Home, shift);
+      return EmitNamedKey(TNamedKey::home, shift);
     case 2:
-      return EmitNamedKey(TNamedKey::Ins, shift);
+      return EmitNamedKey(TNamedKey::ins, shift);
     case 3:
-      return EmitNamedKey(TNamedKey::Del, shift);
+      return EmitNamedKey(TNamedKey::del, shift);
     case 4:
     case 8:
-      return EmitNamedKey(TNamedKey::End, shift);
+      return EmitNamedKey(TNamedKey::end, shift);
     case 5:
-      return EmitNamedKey(TNamedKey::PgUp, shift);
+      return EmitNamedKey(TNamedKey::pgUp, shift);
     case 6:
-      return EmitNamedKey(TNamedKey::PgDn, shift);
+      return EmitNamedKey(TNamedKey::pgDn, shift);
     case 11:
     case 12:
     case 13:
@@ -755,7 +750,7 @@ void TInputDecoder::EmitNamedKey(TNamedKey key, uint8_t shift) {
 
 void TInputDecoder::EmitFunctionKey(int number, uint8_t shift) {
   if (number >= 1 && number <= 12) {
-    EmitNamedKey(static_cast<TNamedKey>(static_cast<int>(TNamedKey::F1) + number - 1), shift);
+    EmitNamedKey(static_cast<TNamedKey>(static_cast<int>(TNamedKey::f1) + number - 1), shift);
   }
 }
 

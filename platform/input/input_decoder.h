@@ -22,28 +22,28 @@ using TKeyTable = std::vector<TKeySequence>;
 
 // The cursor, editing and function keys that terminals send as sequences.
 enum class TNamedKey : uint8_t {
-  Up,
-  Down,
-  Left,
-  Right,
-  Home,
-  End,
-  PgUp,
-  PgDn,
-  Ins,
-  Del,
-  F1,
-  F2,
-  F3,
-  F4,
-  F5,
-  F6,
-  F7,
-  F8,
-  F9,
-  F10,
-  F11,
-  F12,
+  up,
+  down,
+  left,
+  right,
+  home,
+  end,
+  pgUp,
+  pgDn,
+  ins,
+  del,
+  f1,
+  f2,
+  f3,
+  f4,
+  f5,
+  f6,
+  f7,
+  f8,
+  f9,
+  f10,
+  f11,
+  f12,
 };
 
 // The PC key code of `key` pressed with `shiftState`, with the modifiers
@@ -97,7 +97,7 @@ class TInputDecoder {
   uint8_t ShiftState() const { return shiftState; }
 
  private:
-  enum class TParse { Done, NeedMore };
+  enum class TParse { done, needMore };
 
   void DecodePending(int64_t nowMs);
   TParse DecodeOne(std::string_view rest, int64_t nowMs, size_t& used);
