@@ -226,7 +226,7 @@ TEST_F(SearchMenuTest, ReplaceFromTheMenu) {
   struct Case {
     const char* what;
     std::string text;
-    std::function<void(THeadless&)> dialog;  // keys, with the question's answers
+    TScript dialog;  // keys, with the question's answers
     std::string result;
     std::vector<int16_t> requests;
   };
@@ -305,7 +305,7 @@ TEST_F(SearchMenuTest, FindWithStringsAtTheEdges) {
     const char* what;
     std::string text;
     uint16_t cursor;
-    std::function<void(THeadless&)> dialog;
+    TScript dialog;
     int found;  // the selection's start, or -1 for the message
     std::string search;
   };

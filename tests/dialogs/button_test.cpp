@@ -1,5 +1,3 @@
-#include <functional>
-
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/input_line.h"
 #include "tests/dialogs/dialogs_fixture.h"
@@ -33,7 +31,7 @@ using ButtonsTest = DialogsTest;
 TEST_F(ButtonsTest, EveryWayOfPressingGivesTheButtonsCommand) {
   struct Case {
     const char* name;
-    std::function<void(THeadless&)> script;
+    TScript script;
     uint16_t answer;
     const char* typed;
   };

@@ -1,5 +1,4 @@
 #include <cstring>
-#include <functional>
 
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/cluster.h"
@@ -44,7 +43,7 @@ struct LineAndLong {
 TEST_F(ClustersTest, CheckBoxesToggleOnlyTheirOwnBitsOfTheWord) {
   struct Case {
     const char* name;
-    std::function<void(THeadless&)> keys;
+    TScript keys;
     uint16_t result;
   };
   const uint16_t start = 0xF0F1;  // item 0 on, item 1 off, foreign bits set
@@ -125,7 +124,7 @@ TEST_F(ClustersTest, ItemsFillColumnsOfTheClustersHeight) {
 TEST_F(ClustersTest, RadioButtonsHoldTheIndexOfTheChosenItem) {
   struct Case {
     const char* name;
-    std::function<void(THeadless&)> keys;
+    TScript keys;
     uint16_t result;
   };
   const Case cases[] = {

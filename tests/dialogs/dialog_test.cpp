@@ -1,5 +1,4 @@
 #include <cstring>
-#include <functional>
 
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/cluster.h"
@@ -71,7 +70,7 @@ TEST_F(DialogTest, TheDataRecordPassesThroughTheControlsInInsertionOrder) {
 }
 
 TEST_F(DialogTest, EscAndTheCancelButtonLeaveTheRecordUntouched) {
-  const std::function<void(THeadless&)> ways[] = {
+  const TScript ways[] = {
       [](THeadless& p) { p.Type("hay").Key("Esc"); },
       [](THeadless& p) { p.Type("hay").Click(kOx + 26 + 3, kOy + 9); },
       [](THeadless& p) { p.Type("hay").Key("Tab").Key("Tab").Key("Tab").Key("Enter"); },
@@ -125,7 +124,7 @@ TEST_F(DialogTest, TheDialogIsCentredFramedAndGray) {
 }
 
 TEST_F(DialogTest, ALabelsHotLetterAndAClickFocusTheLinkedControl) {
-  const std::function<void(THeadless&)> ways[] = {
+  const TScript ways[] = {
       [](THeadless& p) { p.Key("Tab").Key("Alt+T"); },
       [](THeadless& p) { p.Key("Tab").Key("Tab").Type("t"); },
       [](THeadless& p) { p.Key("Tab").Click(kOx + 6, kOy + 2); },

@@ -1,5 +1,4 @@
 #include <filesystem>
-#include <functional>
 
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/file_dialog.h"
@@ -84,7 +83,7 @@ TEST_F(FileDialogTest, ItListsDirectoriesFirstThenTheMatchingFiles) {
 TEST_F(FileDialogTest, AcceptingAFileNameGivesItsFullPath) {
   struct Case {
     const char* name;
-    std::function<void(THeadless&)> keys;
+    TScript keys;
     uint16_t answer;
     std::string path;
   };
@@ -128,7 +127,7 @@ TEST_F(FileDialogTest, AcceptingAFileNameGivesItsFullPath) {
 TEST_F(FileDialogTest, ChoosingInTheListTakesTheFocusedEntryNotTheTypedText) {
   struct Case {
     const char* name;
-    std::function<void(THeadless&)> choose;
+    TScript choose;
   };
   const Case cases[] = {
       {"Enter in the list", [](THeadless& p) { p.Key("Alt+I").Key("Enter"); }},
@@ -308,7 +307,7 @@ TEST_F(FileDialogTest, NamesOutsideAsciiShowInTheLineAsInTheListAndCanBeTyped) {
   std::filesystem::create_directory(root + "/\xC3\xBCmlaut");  // u with diaeresis: 0x81
   struct Case {
     const char* what;
-    std::function<void(THeadless&)> choose;
+    TScript choose;
     std::string shown;  // the input line before accepting
     std::string chosen;
     uint16_t answer;  // Enter in the list answers OK, in the line Open

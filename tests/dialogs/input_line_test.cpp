@@ -1,5 +1,3 @@
-#include <functional>
-
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/input_line.h"
 #include "tests/dialogs/dialogs_fixture.h"
@@ -29,7 +27,7 @@ TEST_F(InputLinesTest, EditingKeysChangeTheTextAsExpected) {
     const char* name;
     const char* initial;
     int maxLen;
-    std::function<void(THeadless&)> keys;
+    TScript keys;
     const char* result;
   };
   const Case cases[] = {
@@ -73,7 +71,7 @@ TEST_F(InputLinesTest, APasteTypesItsFirstLineWithoutTheBreak) {
     const char* name;
     const char* initial;
     int maxLen;
-    std::function<void(THeadless&)> keys;
+    TScript keys;
     TPastedText paste;
     bool digitsOnly;
     const char* result;

@@ -1,4 +1,3 @@
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,7 +51,7 @@ constexpr int kListX = 13, kListY = 8;
 TEST_F(ListBoxTest, KeysMoveTheFocusedItemWithinTheList) {
   struct Case {
     const char* name;
-    std::function<void(THeadless&)> keys;
+    TScript keys;
     int16_t focused;
     int16_t top;
   };

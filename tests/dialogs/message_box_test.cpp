@@ -1,5 +1,3 @@
-#include <functional>
-
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/static_text.h"
 #include "tests/dialogs/dialogs_fixture.h"
@@ -66,7 +64,7 @@ TEST_F(MessageBoxesTest, ButtonsAreCentredSideBySideOnTheLastRowsInTheirOrder) {
 TEST_F(MessageBoxesTest, TheAnswerIsTheCommandOfTheButtonPressed) {
   struct Case {
     const char* name;
-    std::function<void(THeadless&)> keys;
+    TScript keys;
     uint16_t answer;
   };
   // The box lies at screen (20,8); its buttons at dialog columns 3, 15, 27 of row 6.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,9 +152,6 @@ TEST_F(SearchDialogsTest, TheReplaceDialogIsCentredWithItsControlsAndTheTextToFi
                                          DialogColor(16), DialogColor(16), DialogColor(16)}));
 }
 
-// The keys a case plays into a running dialog.
-using Keys = std::function<void(THeadless&)>;
-
 // Both directions of the Find dialog's record: the string and option word
 // shown, and what comes back. The word carries bits the dialog does not show
 // (prompt, replace all, the kind of the last request, backups), which come
@@ -164,7 +160,7 @@ TEST_F(SearchDialogsTest, TheFindRecordComesBackEditedAndOnlyTheShownBitsChange)
   struct Case {
     const char* what;
     uint16_t options;
-    Keys keys;
+    TScript keys;
     uint16_t answer;
     std::string text;
     uint16_t optionsAfter;
@@ -215,7 +211,7 @@ TEST_F(SearchDialogsTest, TheReplaceRecordComesBackEditedAndOnlyTheShownBitsChan
   struct Case {
     const char* what;
     uint16_t options;
-    Keys keys;
+    TScript keys;
     uint16_t answer;
     std::string search;
     std::string replacement;
@@ -276,7 +272,7 @@ TEST_F(SearchDialogsTest, StringsKeepEightyCharactersOfAnyByte) {
   struct Case {
     const char* what;
     std::string shown;
-    Keys keys;
+    TScript keys;
     std::string back;
   };
   const Case cases[] = {

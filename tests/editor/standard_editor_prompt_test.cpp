@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -230,7 +229,7 @@ TEST_F(StandardEditorPromptTest, SaveAsWritesTheChosenFullPathBack) {
   struct Case {
     const char* what;
     std::string current;
-    std::function<void(THeadless&)> keys;
+    TScript keys;
     uint16_t answer;
     std::string chosen;
   };
@@ -263,7 +262,7 @@ TEST_F(StandardEditorPromptTest, SaveAsWritesTheChosenFullPathBack) {
 TEST_F(StandardEditorPromptTest, SaveAsCancelledLeavesTheNameUntouched) {
   struct Case {
     const char* what;
-    std::function<void(THeadless&)> keys;
+    TScript keys;
   };
   // The Cancel button's middle, on the screen.
   const int cancelX = kDialogX + 35 + 4, cancelY = kDialogY + 6;
@@ -316,7 +315,7 @@ TEST_F(StandardEditorPromptTest, FindAndReplaceRunTheirDialogsOnTheRequest) {
   struct Case {
     const char* what;
     int16_t request;
-    std::function<void(THeadless&)> keys;
+    TScript keys;
     uint16_t answer;
     std::string title;
     std::string search, replacement;
@@ -410,7 +409,7 @@ TEST_F(StandardEditorPromptTest, TheReplaceQuestionKeepsClearOfTheCursorsRow) {
 TEST_F(StandardEditorPromptTest, TheReplaceQuestionAnswersYesNoOrCancel) {
   struct Case {
     const char* what;
-    std::function<void(THeadless&)> keys;
+    TScript keys;
     uint16_t answer;
   };
   const Case cases[] = {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,8 +16,8 @@ std::string Padded(std::string text, size_t width = 80) {
 // Each test starts from the platform's initial command set and leaves it so.
 class MenuTest : public ::testing::Test {
  protected:
-  void SetUp() override { TView::GetCommands(saved_); }
-  void TearDown() override { TView::SetCommands(saved_); }
+  void SetUp() override { TView::GetCommands(savedCommands); }
+  void TearDown() override { TView::SetCommands(savedCommands); }
 
   // The bar's colours: low byte the plain text, high byte the hot letter.
   static uint16_t Colors(uint16_t pair) { return MenuBar->GetColor(pair); }
@@ -26,7 +25,7 @@ class MenuTest : public ::testing::Test {
   static uint8_t Hot(uint16_t pair) { return static_cast<uint8_t>(Colors(pair) >> 8); }
 
  private:
-  TCommandSet saved_;
+  TCommandSet savedCommands;
 };
 
 constexpr uint16_t kNormal = 0x0301, kSelected = 0x0604, kDisabled = 0x0202,
@@ -211,7 +210,7 @@ TEST_F(MenuTest, ShortcutsWorkWhileTheMenuIsClosed) {
 TEST_F(MenuTest, MouseOpensTracksAndChooses) {
   struct Case {
     const char* what;
-    std::function<void(THeadless&)> script;
+    TScript script;
     std::vector<uint16_t> issued;
   };
   const Case cases[] = {

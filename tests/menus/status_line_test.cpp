@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,11 +19,11 @@ const std::string kNoKeys = Padded("");
 
 class StatusLineTest : public ::testing::Test {
  protected:
-  void SetUp() override { TView::GetCommands(saved_); }
-  void TearDown() override { TView::SetCommands(saved_); }
+  void SetUp() override { TView::GetCommands(savedCommands); }
+  void TearDown() override { TView::SetCommands(savedCommands); }
 
  private:
-  TCommandSet saved_;
+  TCommandSet savedCommands;
 };
 
 // A view whose help context a test sets, to stand for the focused view or an
@@ -123,7 +122,7 @@ TEST_F(StatusLineTest, FollowsTheFocusedView) {
 TEST_F(StatusLineTest, ClicksOnShownKeys) {
   struct Case {
     const char* what;
-    std::function<void(THeadless&)> script;
+    TScript script;
     std::vector<uint16_t> issued;
   };
   const Case cases[] = {
