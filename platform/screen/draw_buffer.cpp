@@ -21,8 +21,8 @@ void TDrawBuffer::MoveChar(int indent, uint8_t c, uint8_t attr, int count) {
   if (!ClipRun(indent, count)) return;
   Reach(indent + count);
   for (int i = indent; i < indent + count; ++i) {
-    if (c) cells_[i].ch = c;
-    if (attr) cells_[i].attr = attr;
+    if (c) cells[i].ch = c;
+    if (attr) cells[i].attr = attr;
   }
 }
 
@@ -36,8 +36,8 @@ void TDrawBuffer::MoveBuf(int indent, const uint8_t* source, uint8_t attr, int c
   Reach(indent + count);
   source += skipped;
   for (int i = 0; i < count; ++i) {
-    cells_[indent + i].ch = source[i];
-    if (attr) cells_[indent + i].attr = attr;
+    cells[indent + i].ch = source[i];
+    if (attr) cells[indent + i].attr = attr;
   }
 }
 
@@ -52,9 +52,9 @@ void TDrawBuffer::MoveCStr(int indent, std::string_view str, uint16_t attrs) {
     }
     if (x >= kMaxViewWidth) break;
     if (x >= 0) {
-      cells_[x].ch = static_cast<uint8_t>(c);
+      cells[x].ch = static_cast<uint8_t>(c);
       uint8_t attr = static_cast<uint8_t>(hot ? attrs >> 8 : attrs & 0xFF);
-      if (attr) cells_[x].attr = attr;
+      if (attr) cells[x].attr = attr;
     }
     ++x;
   }
@@ -63,13 +63,13 @@ void TDrawBuffer::MoveCStr(int indent, std::string_view str, uint16_t attrs) {
 void TDrawBuffer::PutChar(int indent, uint8_t c) {
   if (indent < 0 || indent >= kMaxViewWidth) return;
   Reach(indent + 1);
-  cells_[indent].ch = c;
+  cells[indent].ch = c;
 }
 
 void TDrawBuffer::PutAttribute(int indent, uint8_t attr) {
   if (indent < 0 || indent >= kMaxViewWidth) return;
   Reach(indent + 1);
-  cells_[indent].attr = attr;
+  cells[indent].attr = attr;
 }
 
 int CStrLen(std::string_view str) {

@@ -31,30 +31,30 @@ class TDrawBuffer {
   const TScreenCell* Cells() const { return LeadingCells(kMaxViewWidth); }
   TScreenCell* Cells() {
     Reach(kMaxViewWidth);
-    return cells_;
+    return cells;
   }
   // The first `count` cells, made blank where nothing was drawn yet.
   const TScreenCell* LeadingCells(int count) const {
     Reach(count);
-    return cells_;
+    return cells;
   }
   const TScreenCell& operator[](int i) const {
     static const TScreenCell blank{};
-    return i < reached_ ? cells_[i] : blank;
+    return i < reached ? cells[i] : blank;
   }
 
  private:
   // Makes the cells from the furthest one touched up to `end` blank.
   void Reach(int end) const {
     if (end > kMaxViewWidth) end = kMaxViewWidth;
-    for (; reached_ < end; ++reached_) cells_[reached_] = TScreenCell{};
+    for (; reached < end; ++reached) cells[reached] = TScreenCell{};
   }
 
   // In a union, so that no cell is initialised before it is used.
   union {
-    mutable TScreenCell cells_[kMaxViewWidth];
+    mutable TScreenCell cells[kMaxViewWidth];
   };
-  mutable int reached_ = 0;
+  mutable int reached = 0;
 };
 
 // The number of cells `str` takes when drawn with MoveCStr (tildes left out).

@@ -27,18 +27,20 @@ class TScreenBuffer {
   TScreenBuffer(int width, int height) { Resize(width, height); }
 
   void Resize(int width, int height);
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  TScreenCell& At(int x, int y) { return cells_[static_cast<size_t>(y) * width_ + x]; }
-  const TScreenCell& At(int x, int y) const { return cells_[static_cast<size_t>(y) * width_ + x]; }
-  TScreenCell* Row(int y) { return &cells_[static_cast<size_t>(y) * width_]; }
-  const TScreenCell* Row(int y) const { return &cells_[static_cast<size_t>(y) * width_]; }
+  int Width() const { return columnCount; }
+  int Height() const { return rowCount; }
+  TScreenCell& At(int x, int y) { return cells[static_cast<size_t>(y) * columnCount + x]; }
+  const TScreenCell& At(int x, int y) const {
+    return cells[static_cast<size_t>(y) * columnCount + x];
+  }
+  TScreenCell* Row(int y) { return &cells[static_cast<size_t>(y) * columnCount]; }
+  const TScreenCell* Row(int y) const { return &cells[static_cast<size_t>(y) * columnCount]; }
   void Fill(TScreenCell cell);
 
   TCursorState cursor;
 
  private:
-  int width_ = 0;
-  int height_ = 0;
-  std::vector<TScreenCell> cells_;
+  int columnCount = 0;
+  int rowCount = 0;
+  std::vector<TScreenCell> cells;
 };
