@@ -256,89 +256,89 @@ int TTerminalParamString::Length(int a, int b) const {
 }
 
 TTerminalDisplay::TTerminalDisplay(int inFd, int outFd, std::string term)
-    : inFd_(inFd), outFd_(outFd), term_(std::move(term)) {}
+    : inputFd(inFd), outputFd(outFd), givenTerm(std::move(term)) {}
 
 TTerminalDisplay::~TTerminalDisplay() {
   Stop();
 }
 
 void TTerminalDisplay::Start() {
-  if (started_) return;
+  if (started) return;
   UseUtf8Locale();
-  ttyFd_ = ::isatty(inFd_) ? inFd_ : (::isatty(outFd_) ? outFd_ : -1);
-  haveSavedModes_ = ttyFd_ >= 0 && ::tcgetattr(ttyFd_, &savedModes_) == 0;
-  ArmTerminalRestore(outFd_, haveSavedModes_ ? ttyFd_ : -1,
-                     haveSavedModes_ ? &savedModes_ : nullptr);
+  ttyFd = ::isatty(inputFd) ? inputFd : (::isatty(outputFd) ? outputFd : -1);
+  haveSavedModes = ttyFd >= 0 && ::tcgetattr(ttyFd, &savedModes) == 0;
+  ArmTerminalRestore(outputFd, haveSavedModes ? ttyFd : -1,
+                     haveSavedModes ? &savedModes : nullptr);
   if (!OpenTerminfo()) {
     DisarmTerminalRestore();
     return;
   }
-  started_ = true;
+  started = true;
   LoadCapabilities();
   FindTerminalServices();
   TakeTerminalModes();
   ChooseColors();
-  out_.clear();
-  size_ = {};
+  pendingBytes.clear();
+  size = {};
   FollowTerminalSize();
   ArmRestoreBytes();
-  Send(caps_.smcup);
+  Send(caps.smcup);
   // The keypad in application mode, so that its Enter arrives as Enter (tmux
   // sends a line feed for it otherwise, which is Ctrl+J); the input decoder
   // reads the cursor keys in either mode.
-  Send(caps_.smkx);
+  Send(caps.smkx);
   // Pastes arrive bracketed, as one block; the terminal's title is kept to
   // be given back, and the program's is shown again after a shell.
-  Send(pasteModeOn_);
-  Send(titlePush_);
-  if (!title_.empty()) Send(TitleBytes());
+  Send(pasteModeOn);
+  Send(titlePush);
+  if (!titleText.empty()) Send(TitleBytes());
   // Back from the DOS shell or a second start: the rows the program asked for.
-  if (RowsDifferFromFound()) Send(SizeRequest(requestedRows_, size_.x));
-  Send(caps_.civis);
+  if (RowsDifferFromFound()) Send(SizeRequest(requestedRows, size.x));
+  Send(caps.civis);
   // The one clear of the screen, in the terminal's own colours; every cell
   // is then drawn by the first flush.
-  Send(caps_.sgr0);
-  Send(caps_.clear);
-  look_ = TLook{};
-  lookKnown_ = true;
-  lookAttr_ = -1;
-  atX_ = caps_.clear.empty() ? -1 : 0;
-  atY_ = 0;
-  sentCursor_ = TCursorState{};
-  cursorKnown_ = true;
-  cursorShapeChanged_ = false;
+  Send(caps.sgr0);
+  Send(caps.clear);
+  terminalLook = TLook{};
+  lookKnown = true;
+  lookAttr = -1;
+  atX = caps.clear.empty() ? -1 : 0;
+  atY = 0;
+  sentCursor = TCursorState{};
+  cursorKnown = true;
+  cursorShapeChanged = false;
   SendPending();
-  valid_ = false;
+  valid = false;
   TakeTerminalRetakenFlag();
 }
 
 void TTerminalDisplay::Stop() {
-  if (!started_) return;
-  out_.clear();
+  if (!started) return;
+  pendingBytes.clear();
   Send(AddedTerminalRestoreBytes());
-  Send(caps_.sgr0);
-  Send(caps_.rmcup);
+  Send(caps.sgr0);
+  Send(caps.rmcup);
   // The cursor is shown after leaving the alternate screen, for terminals
   // that keep the cursor's visibility with each screen.
-  Send(caps_.cnorm);
-  Send(caps_.rmkx);
-  Send(pasteModeOff_);
-  Send(titlePop_);
-  if (cursorShapeChanged_) Send(cursorShapeReset_);
-  if (RowsDifferFromFound()) Send(SizeRequest(foundSize_.y, foundSize_.x));
+  Send(caps.cnorm);
+  Send(caps.rmkx);
+  Send(pasteModeOff);
+  Send(titlePop);
+  if (cursorShapeChanged) Send(cursorShapeReset);
+  if (RowsDifferFromFound()) Send(SizeRequest(foundSize.y, foundSize.x));
   SendPending();
-  if (haveSavedModes_) ::tcsetattr(ttyFd_, TCSADRAIN, &savedModes_);
+  if (haveSavedModes) ::tcsetattr(ttyFd, TCSADRAIN, &savedModes);
   DisarmTerminalRestore();
   CloseTerminfo();
-  started_ = false;
-  valid_ = false;
+  started = false;
+  valid = false;
 }
 
 // Reads the terminal's description. A terminal that terminfo does not know,
 // or one that cannot place the cursor (TERM=dumb), is driven as the nearest
 // common full-screen one.
 bool TTerminalDisplay::OpenTerminfo() {
-  std::string name = term_;
+  std::string name = givenTerm;
   if (name.empty()) {
     const char* env = std::getenv("TERM");
     name = env ? env : "";
@@ -347,9 +347,9 @@ bool TTerminalDisplay::OpenTerminfo() {
        {name, std::string("xterm-256color"), std::string("xterm"), std::string("vt100")}) {
     if (candidate.empty()) continue;
     int error = 0;
-    if (setupterm(candidate.c_str(), outFd_, &error) != OK) continue;
+    if (setupterm(candidate.c_str(), outputFd, &error) != OK) continue;
     if (!Capability("cup").empty()) {
-      termName_ = candidate;
+      termName = candidate;
       return true;
     }
     CloseTerminfo();
@@ -362,7 +362,7 @@ void TTerminalDisplay::CloseTerminfo() {
 }
 
 void TTerminalDisplay::LoadCapabilities() {
-  TCapabilities& c = caps_;
+  TCapabilities& c = caps;
   c = TCapabilities{};
   c.clear = Capability("clear");
   c.smcup = Capability("smcup");
@@ -423,30 +423,30 @@ void TTerminalDisplay::LoadCapabilities() {
   for (int code = 0; code < 256; ++code) {
     std::string utf8;
     AppendUtf8(utf8, Cp437ToUnicode(static_cast<uint8_t>(code)));
-    glyphLength_[code] = static_cast<uint8_t>(std::min<size_t>(utf8.size(), 4));
-    std::memcpy(glyphs_[code], utf8.data(), glyphLength_[code]);
+    glyphLength[code] = static_cast<uint8_t>(std::min<size_t>(utf8.size(), 4));
+    std::memcpy(glyphs[code], utf8.data(), glyphLength[code]);
   }
 }
 
 // The terminal is put in raw mode here, and given its found modes back on
 // every way out.
 void TTerminalDisplay::TakeTerminalModes() {
-  if (!haveSavedModes_) return;
-  termios raw = RawModes(savedModes_);
-  ::tcsetattr(ttyFd_, TCSADRAIN, &raw);
+  if (!haveSavedModes) return;
+  termios raw = RawModes(savedModes);
+  ::tcsetattr(ttyFd, TCSADRAIN, &raw);
   SetTerminalProgramModes(&raw);
 }
 
 void TTerminalDisplay::ChooseColors() {
   int count = tigetnum("colors");
-  bool canSet = !caps_.foreground[0].empty() && !caps_.background[0].empty();
-  colors_ = !canSet ? 0 : count >= 16 ? 16 : count >= 8 ? 8 : 0;
-  for (int attr = 0; attr < 256; ++attr) looks_[attr] = ComputedLook(static_cast<uint8_t>(attr));
+  bool canSet = !caps.foreground[0].empty() && !caps.background[0].empty();
+  colorCount = !canSet ? 0 : count >= 16 ? 16 : count >= 8 ? 8 : 0;
+  for (int attr = 0; attr < 256; ++attr) looks[attr] = ComputedLook(static_cast<uint8_t>(attr));
   // A blank shows only its background (and, in monochrome, reverse video and
   // the underline): blanks that look alike are one value.
   for (int attr = 0; attr < 256; ++attr) {
-    const TLook& look = looks_[attr];
-    blankShown_[attr] = kBlankShown | static_cast<uint32_t>(look.background + 1) |
+    const TLook& look = looks[attr];
+    blankShown[attr] = kBlankShown | static_cast<uint32_t>(look.background + 1) |
                         (look.reverse ? 0x100u : 0u) | (look.underline ? 0x200u : 0u);
   }
 }
@@ -455,33 +455,33 @@ void TTerminalDisplay::ChooseColors() {
 void TTerminalDisplay::ArmRestoreBytes() {
   std::string shape = Capability("Ss");
   std::string reset = Capability("Se");
-  bool xtermLike = termName_.find("xterm") != std::string::npos;
+  bool xtermLike = termName.find("xterm") != std::string::npos;
   auto shapeBytes = [&](int style) -> std::string {
     if (!shape.empty()) return Formatted(shape, style, 0);
     if (xtermLike) return "\x1b[" + std::to_string(style) + " q";
     return {};
   };
-  cursorShapeBlock_ = shapeBytes(kBlockCursorShape);
-  cursorShapeNormal_ = shapeBytes(kUnderlineCursorShape);
-  cursorShapeReset_ =
+  cursorShapeBlock = shapeBytes(kBlockCursorShape);
+  cursorShapeNormal = shapeBytes(kUnderlineCursorShape);
+  cursorShapeReset =
       !reset.empty() ? reset : (xtermLike ? std::string("\x1b[0 q") : std::string());
   // The cursor is shown after leaving the alternate screen, for terminals
   // that keep the cursor's visibility with each screen.
-  std::string restore = caps_.sgr0;
+  std::string restore = caps.sgr0;
   restore += kMouseReportingOff;
-  restore += caps_.rmcup;
-  restore += caps_.cnorm;
-  restore += caps_.rmkx;
-  restore += cursorShapeReset_;
-  restore += pasteModeOff_;
-  restore += titlePop_;
-  std::string retake = caps_.smcup + caps_.civis + caps_.smkx;
-  retake += pasteModeOn_;
-  retake += titlePush_;
-  if (!title_.empty()) retake += TitleBytes();
+  restore += caps.rmcup;
+  restore += caps.cnorm;
+  restore += caps.rmkx;
+  restore += cursorShapeReset;
+  restore += pasteModeOff;
+  restore += titlePop;
+  std::string retake = caps.smcup + caps.civis + caps.smkx;
+  retake += pasteModeOn;
+  retake += titlePush;
+  if (!titleText.empty()) retake += TitleBytes();
   if (RowsDifferFromFound()) {
-    restore += SizeRequest(foundSize_.y, foundSize_.x);
-    retake += SizeRequest(requestedRows_, foundSize_.x);
+    restore += SizeRequest(foundSize.y, foundSize.x);
+    retake += SizeRequest(requestedRows, foundSize.x);
   }
   SetTerminalRestoreBytes(restore, retake);
 }
@@ -490,111 +490,111 @@ void TTerminalDisplay::ArmRestoreBytes() {
 // terminfo's extended names where the description has them, else xterm's
 // forms for terminals that $TERM names as of its family.
 void TTerminalDisplay::FindTerminalServices() {
-  std::string name = term_;
+  std::string name = givenTerm;
   if (name.empty()) {
     const char* env = std::getenv("TERM");
     name = env ? env : "";
   }
   const bool xtermFamily = XtermFamilyName(name) || Flag("XT");
-  pasteModeOn_ = Capability("BE");
-  pasteModeOff_ = Capability("BD");
-  if (pasteModeOn_.empty() || pasteModeOff_.empty()) {
-    pasteModeOn_ = xtermFamily ? "\x1b[?2004h" : "";
-    pasteModeOff_ = xtermFamily ? "\x1b[?2004l" : "";
+  pasteModeOn = Capability("BE");
+  pasteModeOff = Capability("BD");
+  if (pasteModeOn.empty() || pasteModeOff.empty()) {
+    pasteModeOn = xtermFamily ? "\x1b[?2004h" : "";
+    pasteModeOff = xtermFamily ? "\x1b[?2004l" : "";
   }
   // A status-line sequence that takes no column is a title's.
-  titleStart_ = Capability("tsl");
-  titleEnd_ = Capability("fsl");
-  if (titleStart_.empty() || titleEnd_.empty() || titleStart_.find('%') != std::string::npos) {
-    titleStart_ = xtermFamily ? "\x1b]2;" : "";
-    titleEnd_ = xtermFamily ? "\x07" : "";
+  titleStart = Capability("tsl");
+  titleEnd = Capability("fsl");
+  if (titleStart.empty() || titleEnd.empty() || titleStart.find('%') != std::string::npos) {
+    titleStart = xtermFamily ? "\x1b]2;" : "";
+    titleEnd = xtermFamily ? "\x07" : "";
   }
   // Pushing and popping keep both the window's and the icon's title.
-  titlePush_ = xtermFamily && !titleStart_.empty() ? "\x1b[22;0t" : "";
-  titlePop_ = xtermFamily && !titleStart_.empty() ? "\x1b[23;0t" : "";
-  clipboardForm_ = Capability("Ms");
-  if (clipboardForm_.empty() && xtermFamily) clipboardForm_ = kXtermClipboardForm;
+  titlePush = xtermFamily && !titleStart.empty() ? "\x1b[22;0t" : "";
+  titlePop = xtermFamily && !titleStart.empty() ? "\x1b[23;0t" : "";
+  clipboardForm = Capability("Ms");
+  if (clipboardForm.empty() && xtermFamily) clipboardForm = kXtermClipboardForm;
 }
 
 std::string TTerminalDisplay::TitleBytes() const {
-  return titleStart_ + title_ + titleEnd_;
+  return titleStart + titleText + titleEnd;
 }
 
 void TTerminalDisplay::SetTitle(std::string_view title) {
   std::string text = TitleSafeText(title, kMaxTitleBytes);
-  if (text == title_) return;
-  title_ = std::move(text);
-  if (!started_ || titleStart_.empty()) return;
+  if (text == titleText) return;
+  titleText = std::move(text);
+  if (!started || titleStart.empty()) return;
   Send(TitleBytes());
   SendPending();
   ArmRestoreBytes();  // a return from a stop shows this title
 }
 
 void TTerminalDisplay::OfferClipboardText(std::string_view text) {
-  if (!started_ || clipboardForm_.empty()) return;
+  if (!started || clipboardForm.empty()) return;
   const std::string encoded = Base64(text);
   if (encoded.size() > kMaxClipboardBase64) return;
-  Send(ClipboardSequence(clipboardForm_, encoded));
+  Send(ClipboardSequence(clipboardForm, encoded));
   SendPending();
 }
 
 TPoint TTerminalDisplay::Size() {
   FollowTerminalSize();
   SendPending();
-  if (size_.x <= 0 || size_.y <= 0) return {80, 25};
-  return size_;
+  if (size.x <= 0 || size.y <= 0) return {80, 25};
+  return size;
 }
 
 // Takes the terminal's real size; after a change the next flush sends
 // everything, since the terminal may have moved the text.
 void TTerminalDisplay::FollowTerminalSize() {
   winsize ws{};
-  TPoint real = size_;
-  if ((::ioctl(outFd_, TIOCGWINSZ, &ws) == 0 || ::ioctl(inFd_, TIOCGWINSZ, &ws) == 0) &&
+  TPoint real = size;
+  if ((::ioctl(outputFd, TIOCGWINSZ, &ws) == 0 || ::ioctl(inputFd, TIOCGWINSZ, &ws) == 0) &&
       ws.ws_col > 0 && ws.ws_row > 0) {
     real = {static_cast<int16_t>(std::min<int>(ws.ws_col, INT16_MAX)),
             static_cast<int16_t>(std::min<int>(ws.ws_row, INT16_MAX))};
-  } else if (started_ && size_.x <= 0) {
+  } else if (started && size.x <= 0) {
     int across = tigetnum("cols");
     int down = tigetnum("lines");
     real = {static_cast<int16_t>(across > 0 ? across : 80),
             static_cast<int16_t>(down > 0 ? down : 25)};
   }
-  if (real == size_) return;
-  size_ = real;
-  if (!started_) return;
+  if (real == size) return;
+  size = real;
+  if (!started) return;
   // The scrolling region is shared with the normal screen and may still be
   // set for the old size; it is set to the whole terminal again.
-  if (caps_.csr.Present()) {
+  if (caps.csr.Present()) {
     std::string region;
-    caps_.csr.Append(region, 0, size_.y - 1);
+    caps.csr.Append(region, 0, size.y - 1);
     Send(region);
   }
-  atX_ = -1;
-  valid_ = false;
+  atX = -1;
+  valid = false;
 }
 
 void TTerminalDisplay::ForgetSentCells(int width, int height) {
-  sentWidth_ = width;
-  sentHeight_ = height;
-  sent_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), kUnknownCell);
+  sentWidth = width;
+  sentHeight = height;
+  sentCells.assign(static_cast<size_t>(width) * static_cast<size_t>(height), kUnknownCell);
 }
 
 void TTerminalDisplay::Flush(const TScreenBuffer& screen) {
-  if (!started_) return;
+  if (!started) return;
   if (TakeTerminalRetakenFlag()) {
-    valid_ = false;
-    cursorKnown_ = false;
-    lookKnown_ = false;
-    atX_ = -1;
+    valid = false;
+    cursorKnown = false;
+    lookKnown = false;
+    atX = -1;
   }
   // A new scrolling region after a resize goes out with the update.
-  out_.clear();
+  pendingBytes.clear();
   FollowTerminalSize();
-  const int width = std::min<int>(screen.Width(), size_.x);
-  const int height = std::min<int>(screen.Height(), size_.y);
-  if (!valid_ || sentWidth_ != width || sentHeight_ != height) ForgetSentCells(width, height);
-  valid_ = true;
+  const int width = std::min<int>(screen.Width(), size.x);
+  const int height = std::min<int>(screen.Height(), size.y);
+  if (!valid || sentWidth != width || sentHeight != height) ForgetSentCells(width, height);
+  valid = true;
 
   TCursorState cursor = screen.cursor;
   if (cursor.where.x < 0 || cursor.where.x >= width || cursor.where.y < 0 ||
@@ -602,39 +602,39 @@ void TTerminalDisplay::Flush(const TScreenBuffer& screen) {
     cursor.visible = false;
   if (!cursor.visible) cursor = TCursorState{};
   const bool looksChanged =
-      !cursorKnown_ || cursor.visible != sentCursor_.visible || cursor.block != sentCursor_.block;
+      !cursorKnown || cursor.visible != sentCursor.visible || cursor.block != sentCursor.block;
 
   // Hide before drawing and show after, so the cursor never flashes in between.
-  if (looksChanged && !cursor.visible) Send(caps_.civis);
+  if (looksChanged && !cursor.visible) Send(caps.civis);
   ScrollWhereCheaper(screen, width, height);
   for (int y = 0; y < height; ++y) SendChangedRow(screen, y, width, height);
   if (cursor.visible) MoveCursor(cursor.where.x, cursor.where.y);
   if (looksChanged && cursor.visible) SendCursorLooks(cursor);
-  sentCursor_ = cursor;
-  cursorKnown_ = true;
+  sentCursor = cursor;
+  cursorKnown = true;
   SendPending();
 }
 
 void TTerminalDisplay::SendCursorLooks(const TCursorState& cursor) {
-  Send(cursor.block && !caps_.cvvis.empty() ? caps_.cvvis : caps_.cnorm);
-  const std::string& shape = cursor.block ? cursorShapeBlock_ : cursorShapeNormal_;
+  Send(cursor.block && !caps.cvvis.empty() ? caps.cvvis : caps.cnorm);
+  const std::string& shape = cursor.block ? cursorShapeBlock : cursorShapeNormal;
   if (shape.empty()) return;
   Send(shape);
-  cursorShapeChanged_ = true;
+  cursorShapeChanged = true;
 }
 
 // Takes the scrolls that make the terminal's rows line up with the new
 // screen, where one costs less than drawing the rows it saves: a view whose
 // text moved by a few lines then only needs the lines that came in.
 void TTerminalDisplay::ScrollWhereCheaper(const TScreenBuffer& screen, int width, int height) {
-  const TCapabilities& c = caps_;
+  const TCapabilities& c = caps;
   const bool byRegion = c.csr.Present() && c.cup.Present() &&
                         (!c.ind.empty() || c.indn.Present()) && (!c.ri.empty() || c.rin.Present());
   const bool byLines = c.il.Present() && c.dl.Present();
   if ((!byRegion && !byLines) || height < 3 || width <= 0) return;
   auto differing = [&](int newRow, int oldRow) {
     const TScreenCell* row = screen.Row(newRow);
-    const uint32_t* old = &sent_[static_cast<size_t>(oldRow) * width];
+    const uint32_t* old = &sentCells[static_cast<size_t>(oldRow) * width];
     int count = 0;
     for (int x = 0; x < width; ++x) count += old[x] != Shown(row[x]);
     return count;
@@ -652,12 +652,12 @@ void TTerminalDisplay::ScrollWhereCheaper(const TScreenBuffer& screen, int width
   for (int y = 0; y < height; ++y) {
     if (changed[y] == 0) continue;
     const TScreenCell* row = screen.Row(y);
-    const uint32_t* old = &sent_[static_cast<size_t>(y) * width];
+    const uint32_t* old = &sentCells[static_cast<size_t>(y) * width];
     while (old[firstChange[y]] == Shown(row[firstChange[y]])) ++firstChange[y];
   }
   auto sameRow = [&](int newRow, int oldRow) {
     const TScreenCell* row = screen.Row(newRow);
-    const uint32_t* old = &sent_[static_cast<size_t>(oldRow) * width];
+    const uint32_t* old = &sentCells[static_cast<size_t>(oldRow) * width];
     if (old[firstChange[newRow]] != Shown(row[firstChange[newRow]])) return false;
     for (int x = 0; x < width; ++x)
       if (old[x] != Shown(row[x])) return false;
@@ -666,7 +666,7 @@ void TTerminalDisplay::ScrollWhereCheaper(const TScreenBuffer& screen, int width
   // Redrawing a row that a scroll empties costs what did not change in it.
   std::vector<int> emptied(height + 1, 0);
   for (int y = 0; y < height; ++y) emptied[y + 1] = emptied[y] + (width - changed[y]);
-  const int overhead = c.csr.Length(0, size_.y - 1) * 2 + c.cup.Length(size_.y - 1, 0) * 2 + 4;
+  const int overhead = c.csr.Length(0, size.y - 1) * 2 + c.cup.Length(size.y - 1, 0) * 2 + 4;
   int bestGain = 0, bestTop = 0, bestBottom = 0, bestShift = 0;
   std::vector<int> kept(height + 1, 0);
   for (int shift = -kMaxScrolledLines; shift <= kMaxScrolledLines; ++shift) {
@@ -705,7 +705,7 @@ void TTerminalDisplay::ScrollWhereCheaper(const TScreenBuffer& screen, int width
 // Moves the terminal's rows top..bottom up by `shift` lines (down when negative)
 // and the last-sent copy with them; the rows that come in are unknown.
 void TTerminalDisplay::ScrollRows(int top, int bottom, int shift, int width) {
-  const TCapabilities& c = caps_;
+  const TCapabilities& c = caps;
   const int n = shift < 0 ? -shift : shift;
   const bool byRegion = c.csr.Present() && c.cup.Present() &&
                         (!c.ind.empty() || c.indn.Present()) && (!c.ri.empty() || c.rin.Present());
@@ -714,51 +714,51 @@ void TTerminalDisplay::ScrollRows(int top, int bottom, int shift, int width) {
     c.csr.Append(region, top, bottom);
     Send(region);
     // Setting the region leaves the cursor where the terminal likes.
-    atX_ = -1;
+    atX = -1;
     if (shift > 0) {
       MoveCursor(0, bottom);
       if (c.ind.empty() || (n > 1 && c.indn.Present())) {
-        c.indn.Append(out_, n);
+        c.indn.Append(pendingBytes, n);
       } else {
         for (int i = 0; i < n; ++i) Send(c.ind);
       }
     } else {
       MoveCursor(0, top);
       if (c.ri.empty() || (n > 1 && c.rin.Present())) {
-        c.rin.Append(out_, n);
+        c.rin.Append(pendingBytes, n);
       } else {
         for (int i = 0; i < n; ++i) Send(c.ri);
       }
     }
     region.clear();
-    c.csr.Append(region, 0, size_.y - 1);
+    c.csr.Append(region, 0, size.y - 1);
     Send(region);
   } else if (shift > 0) {
     // Lines deleted at the top and inserted again below the part, so the
     // rows under it stay where they are.
     MoveCursor(0, top);
-    c.dl.Append(out_, n);
-    if (bottom < size_.y - 1) {
-      atX_ = -1;
+    c.dl.Append(pendingBytes, n);
+    if (bottom < size.y - 1) {
+      atX = -1;
       MoveCursor(0, bottom - n + 1);
-      c.il.Append(out_, n);
+      c.il.Append(pendingBytes, n);
     }
   } else {
-    if (bottom < size_.y - 1) {
+    if (bottom < size.y - 1) {
       MoveCursor(0, bottom - n + 1);
-      c.dl.Append(out_, n);
-      atX_ = -1;
+      c.dl.Append(pendingBytes, n);
+      atX = -1;
     }
     MoveCursor(0, top);
-    c.il.Append(out_, n);
+    c.il.Append(pendingBytes, n);
   }
-  atX_ = -1;
+  atX = -1;
   // The rows that come in are blank in the colours set, where the terminal
   // erases in them; otherwise unknown.
-  const uint32_t cameIn = lookKnown_ && lookAttr_ >= 0 && ErasesAs(static_cast<uint8_t>(lookAttr_))
-                              ? Shown({' ', static_cast<uint8_t>(lookAttr_)})
+  const uint32_t cameIn = lookKnown && lookAttr >= 0 && ErasesAs(static_cast<uint8_t>(lookAttr))
+                              ? Shown({' ', static_cast<uint8_t>(lookAttr)})
                               : kUnknownCell;
-  auto row = [&](int y) { return sent_.begin() + static_cast<ptrdiff_t>(y) * width; };
+  auto row = [&](int y) { return sentCells.begin() + static_cast<ptrdiff_t>(y) * width; };
   if (shift > 0) {
     for (int y = top; y <= bottom - n; ++y) std::copy(row(y + n), row(y + n) + width, row(y));
     for (int y = bottom - n + 1; y <= bottom; ++y) std::fill(row(y), row(y) + width, cameIn);
@@ -771,7 +771,7 @@ void TTerminalDisplay::ScrollRows(int top, int bottom, int shift, int width) {
 // Sends the cells of row `y` that differ from what the terminal shows.
 void TTerminalDisplay::SendChangedRow(const TScreenBuffer& screen, int y, int width, int height) {
   const TScreenCell* row = screen.Row(y);
-  uint32_t* sent = &sent_[static_cast<size_t>(y) * width];
+  uint32_t* sent = &sentCells[static_cast<size_t>(y) * width];
   int x = 0;
   int shiftedAt = -1;
   while (x < width) {
@@ -792,16 +792,16 @@ void TTerminalDisplay::SendChangedRow(const TScreenBuffer& screen, int y, int wi
         blanks += sent[end] != Shown(row[end]);
         ++end;
       }
-      const bool toEdge = end == width && width == size_.x && !caps_.el.empty();
-      const int erase = toEdge ? static_cast<int>(caps_.el.size())
-                               : caps_.ech.Length(end - x) + caps_.cuf.Length(end - x);
-      if (blanks > erase && (toEdge || caps_.ech.Present())) {
+      const bool toEdge = end == width && width == size.x && !caps.el.empty();
+      const int erase = toEdge ? static_cast<int>(caps.el.size())
+                               : caps.ech.Length(end - x) + caps.cuf.Length(end - x);
+      if (blanks > erase && (toEdge || caps.ech.Present())) {
         Approach(x, y, row, sent);
         UseLook(cell.attr);
         if (toEdge) {
-          Send(caps_.el);
+          Send(caps.el);
         } else {
-          caps_.ech.Append(out_, end - x);
+          caps.ech.Append(pendingBytes, end - x);
         }
         for (int k = x; k < end; ++k) sent[k] = Shown(row[k]);
         x = end;
@@ -814,20 +814,20 @@ void TTerminalDisplay::SendChangedRow(const TScreenBuffer& screen, int y, int wi
     sent[x] = Shown(cell);
     ++x;
     // A run of the same cell is one glyph and a repeat where that is shorter.
-    if (caps_.repeatsCharacters && atX_ == x) {
+    if (caps.repeatsCharacters && atX == x) {
       int end = x;
       while (end < width && Packed(row[end]) == Packed(cell)) ++end;
       // Cells at the end of the run that show the glyph already are left alone.
       while (end > x && sent[end - 1] == Shown(row[end - 1])) --end;
       const int count = end - x;
-      if (count > 0 && 3 + Digits(count) < count * glyphLength_[cell.ch] &&
-          !(end == size_.x && y == size_.y - 1 && caps_.autoMargins && !caps_.newlineGlitch)) {
-        out_ += "\x1b[";
-        AppendNumber(out_, count);
-        out_ += 'b';
+      if (count > 0 && 3 + Digits(count) < count * glyphLength[cell.ch] &&
+          !(end == size.x && y == size.y - 1 && caps.autoMargins && !caps.newlineGlitch)) {
+        pendingBytes += "\x1b[";
+        AppendNumber(pendingBytes, count);
+        pendingBytes += 'b';
         for (int k = x; k < end; ++k) sent[k] = Shown(row[k]);
         x = end;
-        atX_ = x < size_.x ? x : -1;
+        atX = x < size.x ? x : -1;
       }
     }
   }
@@ -840,7 +840,7 @@ bool TTerminalDisplay::ShiftRowPart(int x, int y, const TScreenCell* row, uint32
                                     int width) {
   // A cell pushed past the last column, or pulled into it, is fixed after.
   constexpr int kCost = 24;
-  const TCapabilities& c = caps_;
+  const TCapabilities& c = caps;
   int inserted = 0;
   if (c.ich.Present()) {
     for (int k = x + 1; k < width && Shown(row[k]) == sent[k - 1]; ++k)
@@ -855,11 +855,11 @@ bool TTerminalDisplay::ShiftRowPart(int x, int y, const TScreenCell* row, uint32
   Approach(x, y, row, sent);
   // The cursor stays where the cell is inserted or deleted.
   if (inserted >= deleted) {
-    c.ich.Append(out_, 1);
+    c.ich.Append(pendingBytes, 1);
     std::copy_backward(sent + x, sent + width - 1, sent + width);
     sent[x] = kUnknownCell;
   } else {
-    c.dch.Append(out_, 1);
+    c.dch.Append(pendingBytes, 1);
     std::copy(sent + x + 1, sent + width, sent + x);
     sent[width - 1] = kUnknownCell;
   }
@@ -869,18 +869,18 @@ bool TTerminalDisplay::ShiftRowPart(int x, int y, const TScreenCell* row, uint32
 // Puts the cursor at (x, y) of `row`, writing the cells in between again
 // when they already show what they should and that is shorter than a move.
 void TTerminalDisplay::Approach(int x, int y, const TScreenCell* row, const uint32_t* sent) {
-  if (atY_ == y && atX_ >= 0 && atX_ < x && lookAttr_ >= 0) {
+  if (atY == y && atX >= 0 && atX < x && lookAttr >= 0) {
     int bytes = 0;
-    for (int k = atX_; k < x; ++k) {
-      if (row[k].attr != lookAttr_ || sent[k] != Shown(row[k])) {
+    for (int k = atX; k < x; ++k) {
+      if (row[k].attr != lookAttr || sent[k] != Shown(row[k])) {
         bytes = INT_MAX;
         break;
       }
-      bytes += glyphLength_[row[k].ch];
+      bytes += glyphLength[row[k].ch];
     }
     if (bytes <= PlanMove(x, y, nullptr)) {
-      for (int k = atX_; k < x; ++k) out_.append(glyphs_[row[k].ch], glyphLength_[row[k].ch]);
-      atX_ = x;
+      for (int k = atX; k < x; ++k) pendingBytes.append(glyphs[row[k].ch], glyphLength[row[k].ch]);
+      atX = x;
       return;
     }
   }
@@ -888,41 +888,42 @@ void TTerminalDisplay::Approach(int x, int y, const TScreenCell* row, const uint
 }
 
 void TTerminalDisplay::SendCell(const TScreenCell& cell, int x, int y, int height) {
-  const bool lastCell = x == size_.x - 1 && y == size_.y - 1 && y == height - 1;
-  if (lastCell && caps_.autoMargins && !caps_.newlineGlitch) {
+  const bool lastCell = x == size.x - 1 && y == size.y - 1 && y == height - 1;
+  if (lastCell && caps.autoMargins && !caps.newlineGlitch) {
     // Writing the bottom-right cell would scroll such a terminal; without a
     // way to turn the margins off the cell is left alone.
-    if (caps_.rmam.empty() || caps_.smam.empty()) return;
-    Send(caps_.rmam);
-    out_.append(glyphs_[cell.ch], glyphLength_[cell.ch]);
-    Send(caps_.smam);
+    if (caps.rmam.empty() || caps.smam.empty()) return;
+    Send(caps.rmam);
+    pendingBytes.append(glyphs[cell.ch], glyphLength[cell.ch]);
+    Send(caps.smam);
   } else {
-    out_.append(glyphs_[cell.ch], glyphLength_[cell.ch]);
+    pendingBytes.append(glyphs[cell.ch], glyphLength[cell.ch]);
   }
   // Past the last column the cursor waits to wrap, which terminals treat
   // differently: its place is then unknown.
-  atX_ = x + 1 < size_.x ? x + 1 : -1;
+  atX = x + 1 < size.x ? x + 1 : -1;
 }
 
 void TTerminalDisplay::MoveCursor(int x, int y) {
-  if (atX_ == x && atY_ == y) return;
+  if (atX == x && atY == y) return;
   // Some terminals cannot move while attributes are on; they go first.
-  if (!caps_.moveInStandout && lookKnown_ && (look_.bold || look_.reverse || look_.underline)) {
-    Send(caps_.sgr0);
-    look_ = TLook{};
-    lookAttr_ = -1;
+  if (!caps.moveInStandout && lookKnown &&
+      (terminalLook.bold || terminalLook.reverse || terminalLook.underline)) {
+    Send(caps.sgr0);
+    terminalLook = TLook{};
+    lookAttr = -1;
   }
-  PlanMove(x, y, &out_);
-  atX_ = x;
-  atY_ = y;
+  PlanMove(x, y, &pendingBytes);
+  atX = x;
+  atY = y;
 }
 
 // The cheapest way from the cursor's place to (x, y): absolute, by row and
 // column, relative, or a carriage return; its length, and its bytes appended
 // to `out` when given. Among equal lengths the first found is taken.
 int TTerminalDisplay::PlanMove(int x, int y, std::string* out) const {
-  if (atX_ == x && atY_ == y) return 0;
-  const TCapabilities& c = caps_;
+  if (atX == x && atY == y) return 0;
+  const TCapabilities& c = caps;
   enum class Column { none, hpa, cr, crCuf, crCuf1, cuf, cuf1, cub, cub1 };
   enum class Row { none, vpa, cud, cud1, cuu, cuu1 };
   const int cr = static_cast<int>(c.cr.size());
@@ -935,9 +936,9 @@ int TTerminalDisplay::PlanMove(int x, int y, std::string* out) const {
   Column column = Column::none;
   Row rowMove = Row::none;
   bool relative = false;
-  if (atX_ >= 0 && atY_ >= 0) {
+  if (atX >= 0 && atY >= 0) {
     int columnCost = 0;
-    if (atX_ != x) {
+    if (atX != x) {
       columnCost = INT_MAX / 4;
       auto consider = [&](Column kind, int cost) {
         if (cost < columnCost) {
@@ -952,8 +953,8 @@ int TTerminalDisplay::PlanMove(int x, int y, std::string* out) const {
         if (x > 0 && !c.cuf1.empty())
           consider(Column::crCuf1, cr + x * static_cast<int>(c.cuf1.size()));
       }
-      const int n = x > atX_ ? x - atX_ : atX_ - x;
-      if (x > atX_) {
+      const int n = x > atX ? x - atX : atX - x;
+      if (x > atX) {
         consider(Column::cuf, c.cuf.Length(n));
         if (!c.cuf1.empty()) consider(Column::cuf1, n * static_cast<int>(c.cuf1.size()));
       } else {
@@ -962,7 +963,7 @@ int TTerminalDisplay::PlanMove(int x, int y, std::string* out) const {
       }
     }
     int rowCost = 0;
-    if (atY_ != y) {
+    if (atY != y) {
       rowCost = INT_MAX / 4;
       auto consider = [&](Row kind, int cost) {
         if (cost < rowCost) {
@@ -971,8 +972,8 @@ int TTerminalDisplay::PlanMove(int x, int y, std::string* out) const {
         }
       };
       consider(Row::vpa, c.vpa.Length(y));
-      const int n = y > atY_ ? y - atY_ : atY_ - y;
-      if (y > atY_) {
+      const int n = y > atY ? y - atY : atY - y;
+      if (y > atY) {
         consider(Row::cud, c.cud.Length(n));
         if (!c.cud1.empty()) consider(Row::cud1, n * static_cast<int>(c.cud1.size()));
       } else {
@@ -997,7 +998,7 @@ int TTerminalDisplay::PlanMove(int x, int y, std::string* out) const {
   auto repeat = [out](const std::string& s, int times) {
     for (int i = 0; i < times; ++i) *out += s;
   };
-  const int across = x > atX_ ? x - atX_ : atX_ - x;
+  const int across = x > atX ? x - atX : atX - x;
   switch (column) {
     case Column::none:
       break;
@@ -1028,7 +1029,7 @@ int TTerminalDisplay::PlanMove(int x, int y, std::string* out) const {
       repeat(c.cub1, across);
       break;
   }
-  const int rows = y > atY_ ? y - atY_ : atY_ - y;
+  const int rows = y > atY ? y - atY : atY - y;
   switch (rowMove) {
     case Row::none:
       break;
@@ -1054,49 +1055,49 @@ int TTerminalDisplay::PlanMove(int x, int y, std::string* out) const {
 // Sets the terminal's colours and attributes for `attr` with one sequence,
 // changing only what differs from what is set.
 void TTerminalDisplay::UseLook(uint8_t attr) {
-  if (lookKnown_ && lookAttr_ == attr) return;
+  if (lookKnown && lookAttr == attr) return;
   const TLook target = LookOf(attr);
-  if (lookKnown_ && target == look_) {
-    lookAttr_ = attr;
+  if (lookKnown && target == terminalLook) {
+    lookAttr = attr;
     return;
   }
-  TLook from = look_;
+  TLook from = terminalLook;
   // Attributes can only be turned off all at once.
-  const bool reset = !lookKnown_ || (from.bold && !target.bold) ||
+  const bool reset = !lookKnown || (from.bold && !target.bold) ||
                      (from.reverse && !target.reverse) || (from.underline && !target.underline) ||
                      (from.foreground >= 0 && target.foreground < 0) ||
                      (from.background >= 0 && target.background < 0);
   std::string sequence;
   if (reset) {
-    sequence += caps_.sgr0;
+    sequence += caps.sgr0;
     from = TLook{};
   }
-  if (target.bold && !from.bold) sequence += caps_.bold;
-  if (target.reverse && !from.reverse) sequence += caps_.rev;
-  if (target.underline && !from.underline) sequence += caps_.smul;
+  if (target.bold && !from.bold) sequence += caps.bold;
+  if (target.reverse && !from.reverse) sequence += caps.rev;
+  if (target.underline && !from.underline) sequence += caps.smul;
   if (target.foreground >= 0 && target.foreground != from.foreground)
-    sequence += caps_.foreground[target.foreground];
+    sequence += caps.foreground[target.foreground];
   if (target.background >= 0 && target.background != from.background)
-    sequence += caps_.background[target.background];
+    sequence += caps.background[target.background];
   Send(MergedSgr(sequence));
-  look_ = target;
-  lookKnown_ = true;
-  lookAttr_ = attr;
+  terminalLook = target;
+  lookKnown = true;
+  lookAttr = attr;
 }
 
 // How a CGA attribute looks with the colours the terminal has.
 TTerminalDisplay::TLook TTerminalDisplay::LookOf(uint8_t attr) const {
-  return looks_[attr];
+  return looks[attr];
 }
 
 TTerminalDisplay::TLook TTerminalDisplay::ComputedLook(uint8_t attr) const {
   const uint8_t foreground = attr & 0x0F;
   const uint8_t background = attr >> 4;
   TLook look;
-  if (colors_ >= 16) {
+  if (colorCount >= 16) {
     look.foreground = TerminalColor(foreground);
     look.background = TerminalColor(background);
-  } else if (colors_ == 8) {
+  } else if (colorCount == 8) {
     // Bright foregrounds become bold; bright backgrounds take their normal colour.
     look.bold = (foreground & 8) != 0;
     look.foreground = TerminalColor(foreground & 7);
@@ -1118,19 +1119,19 @@ bool TTerminalDisplay::ErasesAs(uint8_t attr) const {
   const TLook look = LookOf(attr);
   if (look.reverse || look.underline) return false;
   if (look.background < 0) return true;
-  return caps_.backColorErase;
+  return caps.backColorErase;
 }
 
 void TTerminalDisplay::RequestRows(int rows) {
-  if (!started_ || rows <= 0) return;
+  if (!started || rows <= 0) return;
   FollowTerminalSize();
   // The size to give back is the one the terminal had before the program
   // first changed it, whatever the user made of it before that.
-  if (!RowsDifferFromFound()) foundSize_ = size_;
-  int width = size_.x > 0 ? size_.x : 80;
+  if (!RowsDifferFromFound()) foundSize = size;
+  int width = size.x > 0 ? size.x : 80;
   Send(SizeRequest(rows, width));
   SendPending();
-  requestedRows_ = rows;
+  requestedRows = rows;
   ArmRestoreBytes();
 }
 
@@ -1141,29 +1142,29 @@ std::string TTerminalDisplay::SizeRequest(int height, int width) const {
 
 // True while the terminal was asked for rows other than the ones it was found with.
 bool TTerminalDisplay::RowsDifferFromFound() const {
-  return requestedRows_ != 0 && foundSize_.y > 0 && requestedRows_ != foundSize_.y;
+  return requestedRows != 0 && foundSize.y > 0 && requestedRows != foundSize.y;
 }
 
 // Sends the update built so far in one write.
 void TTerminalDisplay::SendPending() {
-  if (out_.empty()) return;
-  WriteOut(out_);
-  out_.clear();
+  if (pendingBytes.empty()) return;
+  WriteOut(pendingBytes);
+  pendingBytes.clear();
 }
 
 // Writes to the terminal, waiting while it is full; stops when it is gone.
 void TTerminalDisplay::WriteOut(const char* bytes, size_t length) {
   while (length > 0) {
-    ssize_t n = ::write(outFd_, bytes, length);
-    ++writeCalls_;
+    ssize_t n = ::write(outputFd, bytes, length);
+    ++writeCalls;
     if (n > 0) {
       bytes += n;
       length -= static_cast<size_t>(n);
-      bytesSent_ += static_cast<uint64_t>(n);
+      bytesSent += static_cast<uint64_t>(n);
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && errno == EAGAIN) {
-      pollfd out{outFd_, POLLOUT, 0};
+      pollfd out{outputFd, POLLOUT, 0};
       if (::poll(&out, 1, 1000) <= 0) return;
     } else {
       return;

@@ -43,17 +43,17 @@ class TTerminalDisplay : public TDisplay {
   void Start() override;
   void Stop() override;
   TPoint Size() override;
-  int ColorCount() override { return colors_; }
+  int ColorCount() override { return colorCount; }
   void Flush(const TScreenBuffer& screen) override;
-  void Invalidate() override { valid_ = false; }
+  void Invalidate() override { valid = false; }
   void RequestRows(int rows) override;
-  uint64_t BytesSent() const override { return bytesSent_; }
+  uint64_t BytesSent() const override { return bytesSent; }
   void SetTitle(std::string_view title) override;
   void OfferClipboardText(std::string_view text) override;
   // The write() calls made to the terminal so far.
-  uint64_t WriteCalls() const { return writeCalls_; }
+  uint64_t WriteCalls() const { return writeCalls; }
 
-  bool Started() const { return started_; }
+  bool Started() const { return started; }
 
  private:
   // How a cell's attribute shows on this terminal.
@@ -90,31 +90,31 @@ class TTerminalDisplay : public TDisplay {
   TLook LookOf(uint8_t attr) const;
   // What a cell shows, as the last-sent copy keeps it.
   uint32_t Shown(const TScreenCell& cell) const {
-    return cell.ch == ' ' || cell.ch == 0 ? blankShown_[cell.attr]
+    return cell.ch == ' ' || cell.ch == 0 ? blankShown[cell.attr]
                                           : (cell.ch | static_cast<uint32_t>(cell.attr) << 8);
   }
   TLook ComputedLook(uint8_t attr) const;
   bool ErasesAs(uint8_t attr) const;
   void SendCursorLooks(const TCursorState& cursor);
-  void Send(std::string_view bytes) { out_.append(bytes); }
+  void Send(std::string_view bytes) { pendingBytes.append(bytes); }
   void SendPending();
   void WriteOut(const char* bytes, size_t length);
   void WriteOut(const std::string& bytes) { WriteOut(bytes.data(), bytes.size()); }
 
-  int inFd_;
-  int outFd_;
-  int ttyFd_ = -1;
-  std::string term_;
-  std::string termName_;  // the terminfo entry in use
-  bool started_ = false;
-  bool valid_ = false;
-  int colors_ = 16;
-  TLook looks_[256] = {};
-  uint32_t blankShown_[256] = {};
-  uint64_t bytesSent_ = 0;
-  uint64_t writeCalls_ = 0;
-  bool haveSavedModes_ = false;
-  termios savedModes_{};
+  int inputFd;
+  int outputFd;
+  int ttyFd = -1;
+  std::string givenTerm;
+  std::string termName;  // the terminfo entry in use
+  bool started = false;
+  bool valid = false;
+  int colorCount = 16;
+  TLook looks[256] = {};
+  uint32_t blankShown[256] = {};
+  uint64_t bytesSent = 0;
+  uint64_t writeCalls = 0;
+  bool haveSavedModes = false;
+  termios savedModes{};
 
   // The terminal's capabilities, read once at start.
   struct TCapabilities {
@@ -126,49 +126,49 @@ class TTerminalDisplay : public TDisplay {
     bool autoMargins = false, newlineGlitch = false, backColorErase = false;
     bool moveInStandout = false;
     bool repeatsCharacters = false;  // the terminal takes "ESC [ n b" after a glyph
-  } caps_;
+  } caps;
   // The UTF-8 form of every code-page-437 glyph.
-  char glyphs_[256][4] = {};
-  uint8_t glyphLength_[256] = {};
+  char glyphs[256][4] = {};
+  uint8_t glyphLength[256] = {};
 
   // What the terminal shows: one value per position as Shown gives it,
   // kUnknownCell where it is not known.
-  int sentWidth_ = 0;
-  int sentHeight_ = 0;
-  std::vector<uint32_t> sent_;
+  int sentWidth = 0;
+  int sentHeight = 0;
+  std::vector<uint32_t> sentCells;
   // The terminal's cursor position (x < 0 when unknown) and colours.
-  int atX_ = -1;
-  int atY_ = -1;
-  TLook look_;
-  bool lookKnown_ = false;
-  int lookAttr_ = -1;  // the CGA attribute whose look is set, or -1
-  TCursorState sentCursor_;
-  bool cursorKnown_ = false;
-  std::string cursorShapeBlock_;
-  std::string cursorShapeNormal_;
-  std::string cursorShapeReset_;
-  bool cursorShapeChanged_ = false;
+  int atX = -1;
+  int atY = -1;
+  TLook terminalLook;
+  bool lookKnown = false;
+  int lookAttr = -1;  // the CGA attribute whose look is set, or -1
+  TCursorState sentCursor;
+  bool cursorKnown = false;
+  std::string cursorShapeBlock;
+  std::string cursorShapeNormal;
+  std::string cursorShapeReset;
+  bool cursorShapeChanged = false;
   // The bytes of the update being built, sent in one write.
-  std::string out_;
+  std::string pendingBytes;
 
-  TPoint size_;
+  TPoint size;
   // The size the terminal had before the program asked it for a number of
   // rows, and the rows last asked for (0 while nothing was asked): while they
   // differ, every exit asks for the found size again and every return asks
   // for the rows anew.
-  TPoint foundSize_;
-  int requestedRows_ = 0;
+  TPoint foundSize;
+  int requestedRows = 0;
 
   // What the terminal takes beyond the screen, found at each start; an empty
-  // sequence is one it lacks. A title goes out as titleStart_, the text and
-  // titleEnd_; clipboard text in clipboardForm_, terminfo's Ms or xterm's own.
-  std::string pasteModeOn_;
-  std::string pasteModeOff_;
-  std::string titleStart_;
-  std::string titleEnd_;
-  std::string titlePush_;
-  std::string titlePop_;
-  std::string clipboardForm_;
+  // sequence is one it lacks. A title goes out as titleStart, the text and
+  // titleEnd; clipboard text in clipboardForm, terminfo's Ms or xterm's own.
+  std::string pasteModeOn;
+  std::string pasteModeOff;
+  std::string titleStart;
+  std::string titleEnd;
+  std::string titlePush;
+  std::string titlePop;
+  std::string clipboardForm;
   // The title last asked for (UTF-8), shown again after a shell or a stop.
-  std::string title_;
+  std::string titleText;
 };

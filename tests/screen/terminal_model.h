@@ -25,16 +25,16 @@ class TerminalModel {
     Look look;
   };
 
-  TerminalModel(int width, int height) : width_(width), height_(height) {
-    cells_.assign(static_cast<size_t>(width) * height, Cell{});
-    bottom_ = height - 1;
+  TerminalModel(int columns, int rows) : width(columns), height(rows) {
+    cells.assign(static_cast<size_t>(columns) * rows, Cell{});
+    regionBottom = rows - 1;
   }
 
-  const Cell& At(int x, int y) const { return cells_[static_cast<size_t>(y) * width_ + x]; }
-  int CursorX() const { return x_; }
-  int CursorY() const { return y_; }
+  const Cell& At(int x, int y) const { return cells[static_cast<size_t>(y) * width + x]; }
+  int CursorX() const { return cursorX; }
+  int CursorY() const { return cursorY; }
   // The first thing in the stream that the model did not understand.
-  const std::string& NotUnderstood() const { return notUnderstood_; }
+  const std::string& NotUnderstood() const { return notUnderstood; }
 
   void Feed(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) i = Step(bytes, i);
@@ -45,8 +45,8 @@ class TerminalModel {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c == 0x1B) return Escape(s, i);
     if (c == '\r') {
-      x_ = 0;
-      wrapPending_ = false;
+      cursorX = 0;
+      wrapPending = false;
       return i + 1;
     }
     if (c == '\n') {
@@ -54,10 +54,10 @@ class TerminalModel {
       return i + 1;
     }
     if (c == '\b') {
-      if (wrapPending_) {
-        wrapPending_ = false;
-      } else if (x_ > 0) {
-        --x_;
+      if (wrapPending) {
+        wrapPending = false;
+      } else if (cursorX > 0) {
+        --cursorX;
       }
       return i + 1;
     }
@@ -123,92 +123,94 @@ class TerminalModel {
     if (isPrivate || !intermediates.empty() || final == 't' || final == 'h' || final == 'l')
       return j + 1;
     // A colour change or a repeat leaves a cursor waiting at the last column.
-    if (final != 'm' && final != 'b') wrapPending_ = false;
+    if (final != 'm' && final != 'b') wrapPending = false;
     switch (final) {
       case 'H':
-        y_ = Clamp(param(0, 1) - 1, height_);
-        x_ = Clamp(param(1, 1) - 1, width_);
+        cursorY = Clamp(param(0, 1) - 1, height);
+        cursorX = Clamp(param(1, 1) - 1, width);
         break;
       case 'd':
-        y_ = Clamp(param(0, 1) - 1, height_);
+        cursorY = Clamp(param(0, 1) - 1, height);
         break;
       case 'G':
-        x_ = Clamp(param(0, 1) - 1, width_);
+        cursorX = Clamp(param(0, 1) - 1, width);
         break;
       case 'A':
-        y_ = std::max(y_ - param(0, 1), 0);
+        cursorY = std::max(cursorY - param(0, 1), 0);
         break;
       case 'B':
-        y_ = std::min(y_ + param(0, 1), height_ - 1);
+        cursorY = std::min(cursorY + param(0, 1), height - 1);
         break;
       case 'C':
-        x_ = std::min(x_ + param(0, 1), width_ - 1);
+        cursorX = std::min(cursorX + param(0, 1), width - 1);
         break;
       case 'D':
-        x_ = std::max(x_ - param(0, 1), 0);
+        cursorX = std::max(cursorX - param(0, 1), 0);
         break;
       case 'K':
         if (param(0, 0) != 0) Fail(whole);
-        for (int x = x_; x < width_; ++x) Erase(x, y_);
+        for (int x = cursorX; x < width; ++x) Erase(x, cursorY);
         break;
       case 'X':
-        for (int x = x_; x < std::min(width_, x_ + param(0, 1)); ++x) Erase(x, y_);
+        for (int x = cursorX; x < std::min(width, cursorX + param(0, 1)); ++x) Erase(x, cursorY);
         break;
       case 'J':
         if (param(0, 0) == 2) {
-          for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x) Erase(x, y);
+          for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) Erase(x, y);
         } else if (param(0, 0) == 0) {
-          for (int x = x_; x < width_; ++x) Erase(x, y_);
-          for (int y = y_ + 1; y < height_; ++y)
-            for (int x = 0; x < width_; ++x) Erase(x, y);
+          for (int x = cursorX; x < width; ++x) Erase(x, cursorY);
+          for (int y = cursorY + 1; y < height; ++y)
+            for (int x = 0; x < width; ++x) Erase(x, y);
         } else {
           Fail(whole);
         }
         break;
       case 'r':
-        top_ = Clamp(param(0, 1) - 1, height_);
-        bottom_ = Clamp(param(1, height_) - 1, height_);
-        x_ = 0;
-        y_ = 0;
+        regionTop = Clamp(param(0, 1) - 1, height);
+        regionBottom = Clamp(param(1, height) - 1, height);
+        cursorX = 0;
+        cursorY = 0;
         break;
       case 'S':
-        ScrollUp(top_, bottom_, param(0, 1));
+        ScrollUp(regionTop, regionBottom, param(0, 1));
         break;
       case 'T':
-        ScrollDown(top_, bottom_, param(0, 1));
+        ScrollDown(regionTop, regionBottom, param(0, 1));
         break;
       case 'L':
-        if (y_ >= top_ && y_ <= bottom_) ScrollDown(y_, bottom_, param(0, 1));
-        x_ = 0;
+        if (cursorY >= regionTop && cursorY <= regionBottom)
+          ScrollDown(cursorY, regionBottom, param(0, 1));
+        cursorX = 0;
         break;
       case 'M':
-        if (y_ >= top_ && y_ <= bottom_) ScrollUp(y_, bottom_, param(0, 1));
-        x_ = 0;
+        if (cursorY >= regionTop && cursorY <= regionBottom)
+          ScrollUp(cursorY, regionBottom, param(0, 1));
+        cursorX = 0;
         break;
       case 'm':
         Rendition(params);
         break;
       case 'b':
-        for (int k = 0; k < param(0, 1); ++k) Print(last_);
+        for (int k = 0; k < param(0, 1); ++k) Print(lastPrinted);
         break;
       case '@':
-        for (int x = width_ - 1; x >= x_; --x) {
-          if (x - param(0, 1) >= x_) {
-            cells_[static_cast<size_t>(y_) * width_ + x] =
-                cells_[static_cast<size_t>(y_) * width_ + x - param(0, 1)];
+        for (int x = width - 1; x >= cursorX; --x) {
+          if (x - param(0, 1) >= cursorX) {
+            cells[static_cast<size_t>(cursorY) * width + x] =
+                cells[static_cast<size_t>(cursorY) * width + x - param(0, 1)];
           } else {
-            Erase(x, y_);
+            Erase(x, cursorY);
           }
         }
         break;
       case 'P':
-        for (int x = x_; x < width_; ++x) {
-          if (x + param(0, 1) < width_) {
-            cells_[static_cast<size_t>(y_) * width_ + x] =
-                cells_[static_cast<size_t>(y_) * width_ + x + param(0, 1)];
+        for (int x = cursorX; x < width; ++x) {
+          if (x + param(0, 1) < width) {
+            cells[static_cast<size_t>(cursorY) * width + x] =
+                cells[static_cast<size_t>(cursorY) * width + x + param(0, 1)];
           } else {
-            Erase(x, y_);
+            Erase(x, cursorY);
           }
         }
         break;
@@ -223,25 +225,25 @@ class TerminalModel {
     if (params.empty()) params.push_back(0);
     for (int p : params) {
       if (p <= 0) {
-        look_ = Look{};
+        look = Look{};
       } else if (p == 1) {
-        look_.bold = true;
+        look.bold = true;
       } else if (p == 4) {
-        look_.underline = true;
+        look.underline = true;
       } else if (p == 7) {
-        look_.reverse = true;
+        look.reverse = true;
       } else if (p >= 30 && p <= 37) {
-        look_.foreground = p - 30;
+        look.foreground = p - 30;
       } else if (p >= 90 && p <= 97) {
-        look_.foreground = p - 90 + 8;
+        look.foreground = p - 90 + 8;
       } else if (p >= 40 && p <= 47) {
-        look_.background = p - 40;
+        look.background = p - 40;
       } else if (p >= 100 && p <= 107) {
-        look_.background = p - 100 + 8;
+        look.background = p - 100 + 8;
       } else if (p == 39) {
-        look_.foreground = -1;
+        look.foreground = -1;
       } else if (p == 49) {
-        look_.background = -1;
+        look.background = -1;
       } else {
         Fail("SGR " + std::to_string(p));
       }
@@ -251,53 +253,53 @@ class TerminalModel {
   // xterm's way with the last column: the cursor waits there and the next
   // character wraps first.
   void Print(char32_t ch) {
-    last_ = ch;
-    if (wrapPending_) {
-      x_ = 0;
+    lastPrinted = ch;
+    if (wrapPending) {
+      cursorX = 0;
       LineFeed();
     }
-    Cell& cell = cells_[static_cast<size_t>(y_) * width_ + x_];
+    Cell& cell = cells[static_cast<size_t>(cursorY) * width + cursorX];
     cell.ch = ch;
-    cell.look = look_;
-    if (x_ + 1 < width_) {
-      ++x_;
+    cell.look = look;
+    if (cursorX + 1 < width) {
+      ++cursorX;
     } else {
-      wrapPending_ = true;
+      wrapPending = true;
     }
   }
 
   void LineFeed() {
-    wrapPending_ = false;
-    if (y_ == bottom_) {
-      ScrollUp(top_, bottom_, 1);
-    } else if (y_ + 1 < height_) {
-      ++y_;
+    wrapPending = false;
+    if (cursorY == regionBottom) {
+      ScrollUp(regionTop, regionBottom, 1);
+    } else if (cursorY + 1 < height) {
+      ++cursorY;
     }
   }
 
   void ReverseIndex() {
-    wrapPending_ = false;
-    if (y_ == top_) {
-      ScrollDown(top_, bottom_, 1);
-    } else if (y_ > 0) {
-      --y_;
+    wrapPending = false;
+    if (cursorY == regionTop) {
+      ScrollDown(regionTop, regionBottom, 1);
+    } else if (cursorY > 0) {
+      --cursorY;
     }
   }
 
   // Erased cells take the current background, as with back-colour erase.
   void Erase(int x, int y) {
-    Cell& cell = cells_[static_cast<size_t>(y) * width_ + x];
+    Cell& cell = cells[static_cast<size_t>(y) * width + x];
     cell.ch = ' ';
     cell.look = Look{};
-    cell.look.background = look_.background;
+    cell.look.background = look.background;
   }
 
   void ScrollUp(int top, int bottom, int n) {
     for (int y = top; y <= bottom; ++y)
-      for (int x = 0; x < width_; ++x) {
+      for (int x = 0; x < width; ++x) {
         if (y + n <= bottom) {
-          cells_[static_cast<size_t>(y) * width_ + x] =
-              cells_[static_cast<size_t>(y + n) * width_ + x];
+          cells[static_cast<size_t>(y) * width + x] =
+              cells[static_cast<size_t>(y + n) * width + x];
         } else {
           Erase(x, y);
         }
@@ -306,10 +308,10 @@ class TerminalModel {
 
   void ScrollDown(int top, int bottom, int n) {
     for (int y = bottom; y >= top; --y)
-      for (int x = 0; x < width_; ++x) {
+      for (int x = 0; x < width; ++x) {
         if (y - n >= top) {
-          cells_[static_cast<size_t>(y) * width_ + x] =
-              cells_[static_cast<size_t>(y - n) * width_ + x];
+          cells[static_cast<size_t>(y) * width + x] =
+              cells[static_cast<size_t>(y - n) * width + x];
         } else {
           Erase(x, y);
         }
@@ -319,18 +321,18 @@ class TerminalModel {
   static int Clamp(int v, int limit) { return std::max(0, std::min(v, limit - 1)); }
 
   void Fail(std::string_view what) {
-    if (notUnderstood_.empty()) notUnderstood_ = std::string(what);
+    if (notUnderstood.empty()) notUnderstood = std::string(what);
   }
 
-  int width_;
-  int height_;
-  std::vector<Cell> cells_;
-  int x_ = 0;
-  int y_ = 0;
-  bool wrapPending_ = false;
-  int top_ = 0;
-  int bottom_ = 0;
-  Look look_;
-  char32_t last_ = ' ';
-  std::string notUnderstood_;
+  int width;
+  int height;
+  std::vector<Cell> cells;
+  int cursorX = 0;
+  int cursorY = 0;
+  bool wrapPending = false;
+  int regionTop = 0;
+  int regionBottom = 0;
+  Look look;
+  char32_t lastPrinted = ' ';
+  std::string notUnderstood;
 };
