@@ -24,39 +24,39 @@ class PseudoTerminal {
   enum class Output { collect, discard };
 
   explicit PseudoTerminal(int width = 80, int height = 25, Output output = Output::collect)
-      : keep_(output == Output::collect) {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
-    const char* name = ::ptsname(master_);
+      : keepOutput(output == Output::collect) {
+    masterFd = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (masterFd < 0 || ::grantpt(masterFd) != 0 || ::unlockpt(masterFd) != 0) return;
+    const char* name = ::ptsname(masterFd);
     if (name == nullptr) return;
-    slave_ = ::open(name, O_RDWR | O_NOCTTY);
-    if (slave_ < 0) return;
+    slaveFd = ::open(name, O_RDWR | O_NOCTTY);
+    if (slaveFd < 0) return;
     Resize(width, height);
-    reader_ = std::thread([this] { Collect(); });
+    reader = std::thread([this] { Collect(); });
     // A new thread allocates while it starts, outside the lock that Fork
     // takes; only once it is collecting may the test fork.
-    while (!collecting_) std::this_thread::yield();
+    while (!collecting) std::this_thread::yield();
   }
 
   ~PseudoTerminal() {
-    stop_ = true;
-    if (reader_.joinable()) reader_.join();
-    if (slave_ >= 0) ::close(slave_);
-    if (master_ >= 0) ::close(master_);
+    stopping = true;
+    if (reader.joinable()) reader.join();
+    if (slaveFd >= 0) ::close(slaveFd);
+    if (masterFd >= 0) ::close(masterFd);
   }
 
   PseudoTerminal(const PseudoTerminal&) = delete;
   PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
-  bool Ok() const { return slave_ >= 0; }
-  int Slave() const { return slave_; }
-  int Master() const { return master_; }
+  bool Ok() const { return slaveFd >= 0; }
+  int Slave() const { return slaveFd; }
+  int Master() const { return masterFd; }
 
   void Resize(int width, int height) {
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(width);
     ws.ws_row = static_cast<unsigned short>(height);
-    ::ioctl(master_, TIOCSWINSZ, &ws);
+    ::ioctl(masterFd, TIOCSWINSZ, &ws);
   }
 
   // Waits until `count` bytes have arrived in all (or two seconds pass).
@@ -84,47 +84,47 @@ class PseudoTerminal {
   // allocates only while holding the lock), so the child can allocate without
   // deadlocking on a lock that thread held at the moment of the fork.
   pid_t Fork() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(outputMutex);
     return ::fork();
   }
 
   uint64_t Received() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return output_.size();
+    std::lock_guard<std::mutex> lock(outputMutex);
+    return receivedBytes.size();
   }
 
   // Everything that arrived from byte `from` on.
   std::string Since(uint64_t from) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return from < output_.size() ? output_.substr(from) : std::string();
+    std::lock_guard<std::mutex> lock(outputMutex);
+    return from < receivedBytes.size() ? receivedBytes.substr(from) : std::string();
   }
 
   termios Modes() const {
     termios modes{};
-    ::tcgetattr(slave_, &modes);
+    ::tcgetattr(slaveFd, &modes);
     return modes;
   }
 
  private:
   void Collect() {
-    collecting_ = true;
+    collecting = true;
     char buffer[65536];
-    while (!stop_) {
-      pollfd in{master_, POLLIN, 0};
+    while (!stopping) {
+      pollfd in{masterFd, POLLIN, 0};
       if (::poll(&in, 1, 5) <= 0) continue;
-      ssize_t n = ::read(master_, buffer, sizeof buffer);
-      if (n <= 0 || !keep_) continue;
-      std::lock_guard<std::mutex> lock(mutex_);
-      output_.append(buffer, static_cast<size_t>(n));
+      ssize_t n = ::read(masterFd, buffer, sizeof buffer);
+      if (n <= 0 || !keepOutput) continue;
+      std::lock_guard<std::mutex> lock(outputMutex);
+      receivedBytes.append(buffer, static_cast<size_t>(n));
     }
   }
 
-  const bool keep_;
-  int master_ = -1;
-  int slave_ = -1;
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> collecting_{false};
-  std::mutex mutex_;
-  std::string output_;
-  std::thread reader_;
+  const bool keepOutput;
+  int masterFd = -1;
+  int slaveFd = -1;
+  std::atomic<bool> stopping{false};
+  std::atomic<bool> collecting{false};
+  std::mutex outputMutex;
+  std::string receivedBytes;
+  std::thread reader;
 };
