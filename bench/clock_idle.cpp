@@ -19,15 +19,15 @@ constexpr int64_t kIdleMs = 10000;
 // once the idle time is over Poll hands the program cmQuit.
 class TSleepingEvents : public TEventSource {
  public:
-  void Start() override { startMs_ = SystemClock().MonotonicMs(); }
+  void Start() override { startMs = SystemClock().MonotonicMs(); }
   void Stop() override {}
   bool Poll(TEvent& event) override {
-    if (SystemClock().MonotonicMs() - startMs_ < kIdleMs) return false;
+    if (SystemClock().MonotonicMs() - startMs < kIdleMs) return false;
     event = TEvent::Command(cmQuit);
     return true;
   }
   void Wait(int timeoutMs) override {
-    const int64_t left = kIdleMs - (SystemClock().MonotonicMs() - startMs_);
+    const int64_t left = kIdleMs - (SystemClock().MonotonicMs() - startMs);
     if (left <= 0) return;
     if (timeoutMs < 0 || timeoutMs > left) timeoutMs = static_cast<int>(left);
     ++wakeUps;
@@ -39,7 +39,7 @@ class TSleepingEvents : public TEventSource {
   int wakeUps = 0;
 
  private:
-  int64_t startMs_ = 0;
+  int64_t startMs = 0;
 };
 
 double ProcessCpuMs() {

@@ -60,14 +60,14 @@ class TOneKeyAtATime : public TEventSource {
   void Start() override {}
   void Stop() override {}
   bool Poll(TEvent& event) override {
-    if (!ready_ || keys.empty()) return false;
-    ready_ = false;
+    if (!ready || keys.empty()) return false;
+    ready = false;
     event = TEvent::Key(keys.front());
     keys.pop_front();
     return true;
   }
   void Wait(int) override {
-    ready_ = true;
+    ready = true;
     if (onWait) onWait();
   }
   uint8_t ShiftState() const override { return 0; }
@@ -77,7 +77,7 @@ class TOneKeyAtATime : public TEventSource {
   std::function<void()> onWait;
 
  private:
-  bool ready_ = false;
+  bool ready = false;
 };
 
 uint16_t AnswerNo(int16_t, void*) {
@@ -91,22 +91,22 @@ class TScratchDirectory {
   TScratchDirectory() {
     std::string pattern = (fs::temp_directory_path() / "qm-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return;
-    path_ = fs::canonical(pattern);
-    std::ofstream(path_ / kDesktopFileName, std::ios::binary) << std::string("\0\0", 2);
-    fs::current_path(path_);
+    directory = fs::canonical(pattern);
+    std::ofstream(directory / kDesktopFileName, std::ios::binary) << std::string("\0\0", 2);
+    fs::current_path(directory);
   }
   ~TScratchDirectory() {
-    fs::current_path(start_);
+    fs::current_path(startDirectory);
     std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
+    if (!directory.empty()) fs::remove_all(directory, ignored);
   }
   TScratchDirectory(const TScratchDirectory&) = delete;
   TScratchDirectory& operator=(const TScratchDirectory&) = delete;
-  bool Made() const { return !path_.empty(); }
+  bool Made() const { return !directory.empty(); }
 
  private:
-  fs::path start_ = fs::current_path();
-  fs::path path_;
+  fs::path startDirectory = fs::current_path();
+  fs::path directory;
 };
 
 // Lines of 63 letters, each unlike its neighbours.
@@ -177,39 +177,40 @@ struct DeskOnPty {
 // paused and its traffic left out.
 class TStepMeter {
  public:
-  TStepMeter(benchmark::State& state, DeskOnPty& desk) : state_(state), desk_(desk) {}
+  TStepMeter(benchmark::State& runState, DeskOnPty& meteredDesk)
+      : state(runState), desk(meteredDesk) {}
 
   template <typename Action>
   void Untimed(Action action) {
-    state_.PauseTiming();
-    TTerminalTraffic before = desk_.Traffic();
+    state.PauseTiming();
+    TTerminalTraffic before = desk.Traffic();
     action();
-    TTerminalTraffic after = desk_.Traffic();
-    left_.bytes += after.bytes - before.bytes;
-    left_.writes += after.writes - before.writes;
-    state_.ResumeTiming();
+    TTerminalTraffic after = desk.Traffic();
+    leftOut.bytes += after.bytes - before.bytes;
+    leftOut.writes += after.writes - before.writes;
+    state.ResumeTiming();
   }
 
   template <typename Step>
   void Run(Step step, int stepsPerIteration = 1) {
-    TTerminalTraffic before = desk_.Traffic();
+    TTerminalTraffic before = desk.Traffic();
     uint64_t steps = 0;
-    for (auto _ : state_) {
+    for (auto _ : state) {
       step();
       steps += static_cast<uint64_t>(stepsPerIteration);
     }
-    TTerminalTraffic after = desk_.Traffic();
+    TTerminalTraffic after = desk.Traffic();
     const double n = static_cast<double>(steps);
-    state_.counters["bytes"] = static_cast<double>(after.bytes - before.bytes - left_.bytes) / n;
-    state_.counters["writes"] =
-        static_cast<double>(after.writes - before.writes - left_.writes) / n;
-    if (stepsPerIteration > 1) state_.SetItemsProcessed(static_cast<int64_t>(steps));
+    state.counters["bytes"] = static_cast<double>(after.bytes - before.bytes - leftOut.bytes) / n;
+    state.counters["writes"] =
+        static_cast<double>(after.writes - before.writes - leftOut.writes) / n;
+    if (stepsPerIteration > 1) state.SetItemsProcessed(static_cast<int64_t>(steps));
   }
 
  private:
-  benchmark::State& state_;
-  DeskOnPty& desk_;
-  TTerminalTraffic left_;
+  benchmark::State& state;
+  DeskOnPty& desk;
+  TTerminalTraffic leftOut;
 };
 
 #define REQUIRE_DESK(desk)                                        \

@@ -52,82 +52,82 @@ class TScratchDirectory {
  public:
   TScratchDirectory() {
     std::string pattern = (fs::temp_directory_path() / "qm-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = fs::canonical(pattern);
+    if (::mkdtemp(pattern.data())) directory = fs::canonical(pattern);
   }
   ~TScratchDirectory() {
     std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
+    if (!directory.empty()) fs::remove_all(directory, ignored);
   }
   TScratchDirectory(const TScratchDirectory&) = delete;
   TScratchDirectory& operator=(const TScratchDirectory&) = delete;
 
-  bool Made() const { return !path_.empty(); }
+  bool Made() const { return !directory.empty(); }
   // Writes `bytes` as the file `name` and returns its full path.
   std::string Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-    return (path_ / name).string();
+    std::ofstream(directory / name, std::ios::binary) << bytes;
+    return (directory / name).string();
   }
-  const fs::path& Path() const { return path_; }
+  const fs::path& Path() const { return directory; }
 
  private:
-  fs::path path_;
+  fs::path directory;
 };
 
 // The machine's file service with its calls counted.
 class TCountingFileService : public TFileService {
  public:
-  TCountingFileService() : inner_(FileSystem()) { SetFileSystem(this); }
+  TCountingFileService() : inner(FileSystem()) { SetFileSystem(this); }
   ~TCountingFileService() override { SetFileSystem(nullptr); }
   TCountingFileService(const TCountingFileService&) = delete;
   TCountingFileService& operator=(const TCountingFileService&) = delete;
 
   int Open(const std::string& path, TFileMode mode) override {
     ++opens;
-    return inner_.Open(path, mode);
+    return inner.Open(path, mode);
   }
   int64_t Read(int handle, void* buffer, uint64_t count) override {
     ++reads;
-    return inner_.Read(handle, buffer, count);
+    return inner.Read(handle, buffer, count);
   }
   int64_t Write(int handle, const void* buffer, uint64_t count) override {
     ++writes;
     bytesWritten += count;
-    return inner_.Write(handle, buffer, count);
+    return inner.Write(handle, buffer, count);
   }
-  bool Seek(int handle, uint64_t position) override { return inner_.Seek(handle, position); }
-  int64_t Size(int handle) override { return inner_.Size(handle); }
-  bool Truncate(int handle, uint64_t size) override { return inner_.Truncate(handle, size); }
+  bool Seek(int handle, uint64_t position) override { return inner.Seek(handle, position); }
+  int64_t Size(int handle) override { return inner.Size(handle); }
+  bool Truncate(int handle, uint64_t size) override { return inner.Truncate(handle, size); }
   bool Sync(int handle) override {
     ++syncs;
-    return inner_.Sync(handle);
+    return inner.Sync(handle);
   }
-  bool Close(int handle) override { return inner_.Close(handle); }
-  bool Delete(const std::string& path) override { return inner_.Delete(path); }
+  bool Close(int handle) override { return inner.Close(handle); }
+  bool Delete(const std::string& path) override { return inner.Delete(path); }
   bool Rename(const std::string& from, const std::string& to) override {
-    return inner_.Rename(from, to);
+    return inner.Rename(from, to);
   }
   bool Link(const std::string& from, const std::string& to) override {
-    return inner_.Link(from, to);
+    return inner.Link(from, to);
   }
   bool CopyAccessRightsTo(const std::string& from, int handle) override {
-    return inner_.CopyAccessRightsTo(from, handle);
+    return inner.CopyAccessRightsTo(from, handle);
   }
   bool SyncDirectory(const std::string& path) override {
     ++syncs;
-    return inner_.SyncDirectory(path);
+    return inner.SyncDirectory(path);
   }
   bool ReadLink(const std::string& path, std::string& target) override {
-    return inner_.ReadLink(path, target);
+    return inner.ReadLink(path, target);
   }
-  bool Exists(const std::string& path) override { return inner_.Exists(path); }
-  bool IsDirectory(const std::string& path) override { return inner_.IsDirectory(path); }
-  std::string CurrentDirectory() override { return inner_.CurrentDirectory(); }
-  bool ChangeDirectory(const std::string& path) override { return inner_.ChangeDirectory(path); }
+  bool Exists(const std::string& path) override { return inner.Exists(path); }
+  bool IsDirectory(const std::string& path) override { return inner.IsDirectory(path); }
+  std::string CurrentDirectory() override { return inner.CurrentDirectory(); }
+  bool ChangeDirectory(const std::string& path) override { return inner.ChangeDirectory(path); }
   bool ListDirectory(const std::string& path, std::vector<TDirEntry>& entries) override {
-    return inner_.ListDirectory(path, entries);
+    return inner.ListDirectory(path, entries);
   }
   bool GetInfo(const std::string& path, TDirEntry& info) override {
-    return inner_.GetInfo(path, info);
+    return inner.GetInfo(path, info);
   }
 
   void Reset() { opens = reads = writes = syncs = bytesWritten = 0; }
@@ -139,28 +139,28 @@ class TCountingFileService : public TFileService {
   uint64_t bytesWritten = 0;
 
  private:
-  TFileService& inner_;
+  TFileService& inner;
 };
 
 // The machine's buffer memory with its resizes counted.
 class TCountingBufferMemory : public TBufferMemory {
  public:
-  TCountingBufferMemory() : inner_(BufferMemory()) { SetBufferMemory(this); }
+  TCountingBufferMemory() : inner(BufferMemory()) { SetBufferMemory(this); }
   ~TCountingBufferMemory() override { SetBufferMemory(nullptr); }
   TCountingBufferMemory(const TCountingBufferMemory&) = delete;
   TCountingBufferMemory& operator=(const TCountingBufferMemory&) = delete;
 
-  void* Allocate(size_t size) override { return inner_.Allocate(size); }
+  void* Allocate(size_t size) override { return inner.Allocate(size); }
   bool Resize(void*& block, size_t oldSize, size_t newSize) override {
     ++resizes;
-    return inner_.Resize(block, oldSize, newSize);
+    return inner.Resize(block, oldSize, newSize);
   }
-  void Free(void* block, size_t size) override { inner_.Free(block, size); }
+  void Free(void* block, size_t size) override { inner.Free(block, size); }
 
   uint64_t resizes = 0;
 
  private:
-  TBufferMemory& inner_;
+  TBufferMemory& inner;
 };
 
 benchmark::Counter PerIteration(uint64_t count) {
