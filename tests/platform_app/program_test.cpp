@@ -165,12 +165,12 @@ TEST(Program, AltDigitSelectsTheWindowWithThatNumber) {
 TEST(Program, InsertWindowRefusesAnInvalidWindowAndDestroysIt) {
   class TInvalid : public TWindow {
    public:
-    TInvalid(bool* destroyed) : TWindow(TRect(0, 0, 20, 6), "x", 0), destroyed_(destroyed) {}
-    ~TInvalid() override { *destroyed_ = true; }
+    TInvalid(bool* destroyed) : TWindow(TRect(0, 0, 20, 6), "x", 0), destroyedFlag(destroyed) {}
+    ~TInvalid() override { *destroyedFlag = true; }
     bool Valid(uint16_t command) override { return command != cmValid; }
 
    private:
-    bool* destroyed_;
+    bool* destroyedFlag;
   };
   THeadless platform;
   TTestApplication app;
@@ -212,13 +212,13 @@ TEST(Program, ExecuteDialogPassesDataInAndOutUnlessCancelled) {
 TEST(Program, WithoutADesktopWindowsAndDialogsAreRefusedAndDestroyedOnce) {
   class TCounted : public TWindow {
    public:
-    TCounted(int* destroyed, bool valid) : TWindow(TRect(0, 0, 20, 6), "x", 0), destroyed_(destroyed), valid_(valid) {}
-    ~TCounted() override { ++*destroyed_; }
-    bool Valid(uint16_t command) override { return valid_ || command != cmValid; }
+    TCounted(int* destroyed, bool valid) : TWindow(TRect(0, 0, 20, 6), "x", 0), destroyedCount(destroyed), isValid(valid) {}
+    ~TCounted() override { ++*destroyedCount; }
+    bool Valid(uint16_t command) override { return isValid || command != cmValid; }
 
    private:
-    int* destroyed_;
-    bool valid_;
+    int* destroyedCount;
+    bool isValid;
   };
   class TNoDesktop : public TApplication {
    public:

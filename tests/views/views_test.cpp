@@ -145,28 +145,28 @@ TEST(ViewDrawing, ColoursMapThroughTheOwnersPalettes) {
 class TProbe : public TView {
  public:
   TProbe(const TRect& r, std::vector<std::string>* log, std::string name)
-      : TView(r), log_(log), name_(std::move(name)) {
+      : TView(r), eventLog(log), probeName(std::move(name)) {
     options |= ofSelectable;
     eventMask |= evBroadcast;
   }
   void HandleEvent(TEvent& event) override {
     TView::HandleEvent(event);
     if (event.what == evKeyDown) {
-      log_->push_back(name_ + ":key");
-      keys.push_back(name_);
+      eventLog->push_back(probeName + ":key");
+      keys.push_back(probeName);
       if (consumes) ClearEvent(event);
     }
     if (event.what == evBroadcast && event.message.command == cmReceivedFocus &&
         event.message.infoPtr == this) {
-      log_->push_back(name_ + ":focus");
+      eventLog->push_back(probeName + ":focus");
     }
   }
   bool consumes = false;
   std::vector<std::string> keys;
 
  private:
-  std::vector<std::string>* log_;
-  std::string name_;
+  std::vector<std::string>* eventLog;
+  std::string probeName;
 };
 
 TEST(ViewFocus, SelectingMovesTheFocusChainAndBroadcasts) {

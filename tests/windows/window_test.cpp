@@ -14,8 +14,8 @@ using WindowTest = WindowsTest;
 // is destroyed.
 class TGuardedWindow : public TWindow {
  public:
-  TGuardedWindow(const TRect& r, bool* destroyed) : TWindow(r, "Guarded", wnNoNumber), destroyed_(destroyed) {}
-  ~TGuardedWindow() override { *destroyed_ = true; }
+  TGuardedWindow(const TRect& r, bool* destroyed) : TWindow(r, "Guarded", wnNoNumber), destroyedFlag(destroyed) {}
+  ~TGuardedWindow() override { *destroyedFlag = true; }
   bool Valid(uint16_t command) override {
     if (command == cmClose) ++closeQuestions;
     return command != cmClose || mayClose;
@@ -24,7 +24,7 @@ class TGuardedWindow : public TWindow {
   int closeQuestions = 0;
 
  private:
-  bool* destroyed_;
+  bool* destroyedFlag;
 };
 
 TEST_F(WindowTest, NewWindowDefaults) {
