@@ -35,65 +35,65 @@ bool Less(std::string_view a, std::string_view b) { return a < b; }
 TCollection::TCollection(TStream& stream) {
   const uint16_t count = stream.ReadU16();
   if (!stream.CheckCount(count, 2)) return;
-  items_.reserve(count);
-  for (uint16_t i = 0; i < count && stream.Ok(); ++i) items_.emplace_back(stream.Get());
+  items.reserve(count);
+  for (uint16_t i = 0; i < count && stream.Ok(); ++i) items.emplace_back(stream.Get());
 }
 
 void TCollection::Store(TStream& stream) const {
-  stream.WriteU16(static_cast<uint16_t>(items_.size()));
-  for (const auto& item : items_) stream.Put(item.get());
+  stream.WriteU16(static_cast<uint16_t>(items.size()));
+  for (const auto& item : items) stream.Put(item.get());
 }
 
 bool TCollection::Insert(std::unique_ptr<TStreamable> item) {
-  return AtInsert(items_.size(), std::move(item));
+  return AtInsert(items.size(), std::move(item));
 }
 
 bool TCollection::AtInsert(size_t index, std::unique_ptr<TStreamable> item) {
-  if (items_.size() >= kMaxCollectionSize) return false;
-  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(std::min(index, items_.size())),
+  if (items.size() >= kMaxCollectionSize) return false;
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(std::min(index, items.size())),
                 std::move(item));
   return true;
 }
 
 std::unique_ptr<TStreamable> TCollection::Remove(size_t index) {
-  if (index >= items_.size()) return nullptr;
-  std::unique_ptr<TStreamable> item = std::move(items_[index]);
-  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (index >= items.size()) return nullptr;
+  std::unique_ptr<TStreamable> item = std::move(items[index]);
+  items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
   return item;
 }
 
 int TCollection::IndexOf(const TStreamable* item) const {
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (items_[i].get() == item) return static_cast<int>(i);
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].get() == item) return static_cast<int>(i);
   return -1;
 }
 
 // ---- TStrCollection ----
 
-TStrCollection::TStrCollection(TStream& stream) : items_(ReadStrings(stream)) {}
+TStrCollection::TStrCollection(TStream& stream) : items(ReadStrings(stream)) {}
 
-void TStrCollection::Store(TStream& stream) const { WriteStrings(stream, items_); }
+void TStrCollection::Store(TStream& stream) const { WriteStrings(stream, items); }
 
 const std::string& TStrCollection::At(size_t index) const {
-  return index < items_.size() ? items_[index] : kNoString;
+  return index < items.size() ? items[index] : kNoString;
 }
 
-bool TStrCollection::Insert(std::string_view text) { return AtInsert(items_.size(), text); }
+bool TStrCollection::Insert(std::string_view text) { return AtInsert(items.size(), text); }
 
 bool TStrCollection::AtInsert(size_t index, std::string_view text) {
-  if (text.size() > kMaxCollectionString || items_.size() >= kMaxCollectionSize) return false;
-  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(std::min(index, items_.size())),
+  if (text.size() > kMaxCollectionString || items.size() >= kMaxCollectionSize) return false;
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(std::min(index, items.size())),
                 std::string(text));
   return true;
 }
 
 void TStrCollection::Remove(size_t index) {
-  if (index < items_.size()) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (index < items.size()) items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 int TStrCollection::IndexOf(std::string_view text) const {
-  auto it = std::find(items_.begin(), items_.end(), text);
-  return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+  auto it = std::find(items.begin(), items.end(), text);
+  return it == items.end() ? -1 : static_cast<int>(it - items.begin());
 }
 
 // ---- TStringCollection ----
@@ -102,13 +102,13 @@ TStringCollection::TStringCollection(TStream& stream) {
   const uint8_t flag = stream.ReadU8();
   if (flag > 1) stream.Reject();
   duplicates = flag == 1;
-  items_ = ReadStrings(stream);
+  items = ReadStrings(stream);
   // Search relies on the order, so a list out of order is inconsistent.
-  for (size_t i = 1; i < items_.size(); ++i) {
-    const bool inOrder = duplicates ? !Less(items_[i], items_[i - 1]) : Less(items_[i - 1], items_[i]);
+  for (size_t i = 1; i < items.size(); ++i) {
+    const bool inOrder = duplicates ? !Less(items[i], items[i - 1]) : Less(items[i - 1], items[i]);
     if (!inOrder) {
       stream.Reject();
-      items_.clear();
+      items.clear();
       break;
     }
   }
@@ -116,33 +116,33 @@ TStringCollection::TStringCollection(TStream& stream) {
 
 void TStringCollection::Store(TStream& stream) const {
   stream.WriteBool(duplicates);
-  WriteStrings(stream, items_);
+  WriteStrings(stream, items);
 }
 
 const std::string& TStringCollection::At(size_t index) const {
-  return index < items_.size() ? items_[index] : kNoString;
+  return index < items.size() ? items[index] : kNoString;
 }
 
 bool TStringCollection::Search(std::string_view key, size_t& index) const {
-  auto it = std::lower_bound(items_.begin(), items_.end(), key,
+  auto it = std::lower_bound(items.begin(), items.end(), key,
                              [](const std::string& item, std::string_view k) { return Less(item, k); });
-  index = static_cast<size_t>(it - items_.begin());
-  return it != items_.end() && *it == key;
+  index = static_cast<size_t>(it - items.begin());
+  return it != items.end() && *it == key;
 }
 
 bool TStringCollection::Insert(std::string_view text) {
-  if (text.size() > kMaxCollectionString || items_.size() >= kMaxCollectionSize) return false;
+  if (text.size() > kMaxCollectionString || items.size() >= kMaxCollectionSize) return false;
   size_t index;
   if (Search(text, index)) {
     if (!duplicates) return false;
-    while (index < items_.size() && items_[index] == text) ++index;  // after its equals
+    while (index < items.size() && items[index] == text) ++index;  // after its equals
   }
-  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), std::string(text));
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(index), std::string(text));
   return true;
 }
 
 void TStringCollection::Remove(size_t index) {
-  if (index < items_.size()) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (index < items.size()) items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void RegisterObjects() {

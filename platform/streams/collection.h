@@ -30,20 +30,20 @@ class TCollection : public TStreamable {
   explicit TCollection(TStream& stream);
   void Store(TStream& stream) const override;
 
-  size_t Count() const { return items_.size(); }
-  TStreamable* At(size_t index) const { return index < items_.size() ? items_[index].get() : nullptr; }
+  size_t Count() const { return items.size(); }
+  TStreamable* At(size_t index) const { return index < items.size() ? items[index].get() : nullptr; }
   // Appends `item`; false (and `item` destroyed) when the collection is full.
   bool Insert(std::unique_ptr<TStreamable> item);
   // Puts `item` before position `index` (at the end when beyond it).
   bool AtInsert(size_t index, std::unique_ptr<TStreamable> item);
   // Takes the item at `index` out and hands it back (nullptr when beyond).
   std::unique_ptr<TStreamable> Remove(size_t index);
-  void Clear() { items_.clear(); }
+  void Clear() { items.clear(); }
   // The position of `item`, or -1.
   int IndexOf(const TStreamable* item) const;
 
  private:
-  std::vector<std::unique_ptr<TStreamable>> items_;
+  std::vector<std::unique_ptr<TStreamable>> items;
 };
 
 // A collection of strings in insertion order, as a history or a list box holds
@@ -54,19 +54,19 @@ class TStrCollection : public TStreamable {
   explicit TStrCollection(TStream& stream);
   void Store(TStream& stream) const override;
 
-  size_t Count() const { return items_.size(); }
+  size_t Count() const { return items.size(); }
   // The string at `index`; an empty string when beyond the end.
   const std::string& At(size_t index) const;
   // Appends `text`; false when it is longer than 255 or the collection is full.
   bool Insert(std::string_view text);
   bool AtInsert(size_t index, std::string_view text);
   void Remove(size_t index);
-  void Clear() { items_.clear(); }
+  void Clear() { items.clear(); }
   // The position of the first string equal to `text`, or -1.
   int IndexOf(std::string_view text) const;
 
  private:
-  std::vector<std::string> items_;
+  std::vector<std::string> items;
 };
 
 // A collection of strings kept sorted by their bytes, each at most once unless
@@ -78,7 +78,7 @@ class TStringCollection : public TStreamable {
   explicit TStringCollection(TStream& stream);
   void Store(TStream& stream) const override;
 
-  size_t Count() const { return items_.size(); }
+  size_t Count() const { return items.size(); }
   const std::string& At(size_t index) const;
   // True when `key` is held; `index` is then its position, otherwise the
   // position where it would be inserted.
@@ -87,12 +87,12 @@ class TStringCollection : public TStreamable {
   // duplicates), longer than 255 or the collection is full.
   bool Insert(std::string_view text);
   void Remove(size_t index);
-  void Clear() { items_.clear(); }
+  void Clear() { items.clear(); }
 
   bool duplicates = false;
 
  private:
-  std::vector<std::string> items_;
+  std::vector<std::string> items;
 };
 
 // Registers the Objects types: 50 TCollection, 51 TStringCollection,

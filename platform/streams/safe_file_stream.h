@@ -44,9 +44,9 @@ class TSafeFileStream : public TStream {
  private:
   void FlushBuffer();
 
-  TSafeSave save_;
-  std::vector<uint8_t> buffer_;
-  uint32_t used_ = 0;
-  int64_t written_ = 0;
-  bool finished_ = false;
+  TSafeSave safeSave;
+  std::vector<uint8_t> writeBuffer;
+  uint32_t bufferUsed = 0;
+  int64_t bytesWritten = 0;
+  bool finished = false;
 };

@@ -99,18 +99,18 @@ TStreamable* TStream::Get() {
     Error(stGetError, static_cast<int16_t>(objType));
     return nullptr;
   }
-  if (depth_ >= kMaxNesting) {
+  if (nestingDepth >= kMaxNesting) {
     Reject();
     return nullptr;
   }
-  const size_t openGroups = reads_.size();
-  ++depth_;
+  const size_t openGroups = groupReads.size();
+  ++nestingDepth;
   std::unique_ptr<TStreamable> object(rec->load(*this));
-  --depth_;
-  if (reads_.size() > openGroups) {
+  --nestingDepth;
+  if (groupReads.size() > openGroups) {
     // A loader that began a group and never ended it: its references cannot be
     // trusted, and neither can the object.
-    reads_.resize(openGroups);
+    groupReads.resize(openGroups);
     Reject();
   }
   if (!Ok()) return nullptr;  // destroys the object and, through it, all it owns
@@ -129,9 +129,9 @@ void TStream::Put(const TStreamable* object) {
     return;
   }
   WriteU16(rec->objType);
-  const size_t openGroups = writes_.size();
+  const size_t openGroups = groupWrites.size();
   object->Store(*this);
-  if (writes_.size() > openGroups) writes_.resize(openGroups);
+  if (groupWrites.size() > openGroups) groupWrites.resize(openGroups);
 }
 
 bool TStream::CheckCount(uint32_t count, uint32_t minBytes) {
@@ -145,26 +145,26 @@ bool TStream::CheckCount(uint32_t count, uint32_t minBytes) {
 }
 
 void TStream::BeginGroupWrite(std::vector<const TStreamable*> members) {
-  writes_.push_back(GroupWrite{std::move(members)});
+  groupWrites.push_back(GroupWrite{std::move(members)});
 }
 
 void TStream::EndGroupWrite() {
-  assert(!writes_.empty());
-  if (!writes_.empty()) writes_.pop_back();
+  assert(!groupWrites.empty());
+  if (!groupWrites.empty()) groupWrites.pop_back();
 }
 
-void TStream::BeginGroupRead() { reads_.emplace_back(); }
+void TStream::BeginGroupRead() { groupReads.emplace_back(); }
 
 void TStream::AddGroupMember(TStreamable* member) {
-  assert(!reads_.empty());
-  if (!reads_.empty()) reads_.back().members.push_back(member);
+  assert(!groupReads.empty());
+  if (!groupReads.empty()) groupReads.back().members.push_back(member);
 }
 
 void TStream::EndGroupRead() {
-  assert(!reads_.empty());
-  if (reads_.empty()) return;
-  GroupRead group = std::move(reads_.back());
-  reads_.pop_back();
+  assert(!groupReads.empty());
+  if (groupReads.empty()) return;
+  GroupRead group = std::move(groupReads.back());
+  groupReads.pop_back();
   if (!Ok()) return;
   for (Fixup& fixup : group.fixups) {
     TStreamable* member =
@@ -180,8 +180,8 @@ void TStream::EndGroupRead() {
 }
 
 uint16_t TStream::IndexOfMember(const TStreamable* member) const {
-  if (!member || writes_.empty()) return 0;
-  const auto& members = writes_.back().members;
+  if (!member || groupWrites.empty()) return 0;
+  const auto& members = groupWrites.back().members;
   auto it = std::find(members.begin(), members.end(), member);
   if (it == members.end()) return 0;
   const auto index = it - members.begin() + 1;
@@ -189,18 +189,18 @@ uint16_t TStream::IndexOfMember(const TStreamable* member) const {
 }
 
 TStreamable* TStream::MemberAt(uint16_t index) const {
-  if (index == 0 || reads_.empty()) return nullptr;
-  const auto& members = reads_.back().members;
+  if (index == 0 || groupReads.empty()) return nullptr;
+  const auto& members = groupReads.back().members;
   return index <= members.size() ? members[index - 1] : nullptr;
 }
 
 void TStream::AddFixup(uint16_t index, std::function<bool(TStreamable*)> resolve) {
   if (!Ok()) return;
-  if (reads_.empty()) {
+  if (groupReads.empty()) {
     Reject();
     return;
   }
-  reads_.back().fixups.push_back(Fixup{index, std::move(resolve)});
+  groupReads.back().fixups.push_back(Fixup{index, std::move(resolve)});
 }
 
 // ---- TMemoryStream ----
@@ -212,26 +212,26 @@ void TMemoryStream::ReadBytes(void* buffer, uint32_t count) {
     std::memset(out, 0, count);
     return;
   }
-  const size_t available = pos_ < bytes_.size() ? bytes_.size() - pos_ : 0;
+  const size_t available = offset < contents.size() ? contents.size() - offset : 0;
   if (available < count) {
-    pos_ += available;
+    offset += available;
     std::memset(out, 0, count);
     Error(stReadError, 0);
     return;
   }
-  std::memcpy(out, bytes_.data() + pos_, count);
-  pos_ += count;
+  std::memcpy(out, contents.data() + offset, count);
+  offset += count;
 }
 
 void TMemoryStream::WriteBytes(const void* buffer, uint32_t count) {
   if (status != stOk || count == 0) return;
-  if (pos_ + count > static_cast<size_t>(INT32_MAX)) {
+  if (offset + count > static_cast<size_t>(INT32_MAX)) {
     Error(stWriteError, 0);
     return;
   }
-  if (pos_ + count > bytes_.size()) bytes_.resize(pos_ + count);
-  std::memcpy(bytes_.data() + pos_, buffer, count);
-  pos_ += count;
+  if (offset + count > contents.size()) contents.resize(offset + count);
+  std::memcpy(contents.data() + offset, buffer, count);
+  offset += count;
 }
 
 void TMemoryStream::Seek(int32_t position) {
@@ -240,7 +240,7 @@ void TMemoryStream::Seek(int32_t position) {
     Error(stError, 0);
     return;
   }
-  pos_ = static_cast<size_t>(position);
+  offset = static_cast<size_t>(position);
 }
 
 // ---- TBufStream ----
@@ -278,25 +278,25 @@ int32_t ClampToStreamRange(int64_t value) {
 }  // namespace
 
 TBufStream::TBufStream(const std::string& fileName, uint16_t mode, uint16_t bufferSize)
-    : state_(std::make_unique<State>()) {
-  state_->buffer.resize(std::max<uint16_t>(bufferSize, 1));
+    : state(std::make_unique<State>()) {
+  state->buffer.resize(std::max<uint16_t>(bufferSize, 1));
   TFileMode fileMode;
   if (!FileModeFor(mode, fileMode)) {
     Error(stInitError, 0);
     return;
   }
-  state_->handle = FileSystem().Open(fileName, fileMode);
-  if (state_->handle < 0) Error(stInitError, 0);
+  state->handle = FileSystem().Open(fileName, fileMode);
+  if (state->handle < 0) Error(stInitError, 0);
 }
 
 TBufStream::~TBufStream() {
   if (IsOpen()) FinishFile(/*syncToDisk=*/false);
 }
 
-bool TBufStream::IsOpen() const { return state_->handle >= 0; }
+bool TBufStream::IsOpen() const { return state->handle >= 0; }
 
 void TBufStream::FlushBuffer() {
-  State& s = *state_;
+  State& s = *state;
   if (!s.writing || s.cursor == 0 || !IsOpen() || status != stOk) return;
   const uint32_t pending = s.cursor;
   if (!FileSystem().Seek(s.handle, static_cast<uint64_t>(s.bufferPos))) {
@@ -317,7 +317,7 @@ void TBufStream::FlushBuffer() {
 }
 
 void TBufStream::FillBuffer() {
-  State& s = *state_;
+  State& s = *state;
   s.bufferPos = s.Position();
   s.cursor = s.filled = 0;
   if (!FileSystem().Seek(s.handle, static_cast<uint64_t>(s.bufferPos))) {
@@ -339,7 +339,7 @@ void TBufStream::FillBuffer() {
 void TBufStream::ReadBytes(void* buffer, uint32_t count) {
   auto* out = static_cast<uint8_t*>(buffer);
   const uint32_t requested = count;
-  State& s = *state_;
+  State& s = *state;
   if (Ok() && IsOpen() && s.writing) {
     FlushBuffer();
     s.writing = false;
@@ -361,7 +361,7 @@ void TBufStream::ReadBytes(void* buffer, uint32_t count) {
 
 void TBufStream::WriteBytes(const void* buffer, uint32_t count) {
   const auto* in = static_cast<const uint8_t*>(buffer);
-  State& s = *state_;
+  State& s = *state;
   if (status != stOk || !IsOpen()) return;
   if (!s.writing) {
     s.bufferPos = s.Position();
@@ -378,10 +378,10 @@ void TBufStream::WriteBytes(const void* buffer, uint32_t count) {
   }
 }
 
-int32_t TBufStream::GetPos() { return ClampToStreamRange(state_->Position()); }
+int32_t TBufStream::GetPos() { return ClampToStreamRange(state->Position()); }
 
 int32_t TBufStream::GetSize() {
-  State& s = *state_;
+  State& s = *state;
   if (!IsOpen()) return 0;
   const int64_t size = FileSystem().Size(s.handle);
   if (size < 0) {
@@ -392,7 +392,7 @@ int32_t TBufStream::GetSize() {
 }
 
 void TBufStream::Seek(int32_t position) {
-  State& s = *state_;
+  State& s = *state;
   if (status != stOk || !IsOpen()) return;
   if (position < 0) {
     Error(stError, 0);
@@ -410,7 +410,7 @@ void TBufStream::Seek(int32_t position) {
 void TBufStream::Flush() { FlushBuffer(); }
 
 void TBufStream::Truncate() {
-  State& s = *state_;
+  State& s = *state;
   if (status != stOk || !IsOpen()) return;
   FlushBuffer();
   if (status != stOk) return;
@@ -422,7 +422,7 @@ void TBufStream::Truncate() {
 }
 
 bool TBufStream::FinishFile(bool syncToDisk) {
-  State& s = *state_;
+  State& s = *state;
   if (!IsOpen()) return status == stOk;
   FlushBuffer();
   if (IsOpen() && status == stOk && syncToDisk && !FileSystem().Sync(s.handle)) {
@@ -437,7 +437,7 @@ bool TBufStream::FinishFile(bool syncToDisk) {
 }
 
 void TBufStream::AbandonFile() {
-  State& s = *state_;
+  State& s = *state;
   if (!IsOpen()) return;
   const int handle = s.handle;
   s.handle = -1;

@@ -49,8 +49,8 @@ class TStream {
   // the first error of a stream is recorded; later operations do nothing.
   void Error(int16_t code, int16_t info);
   // Clears the status and a rejection.
-  void Reset() { status = stOk; errorInfo = 0; rejected_ = false; }
-  bool Ok() const { return status == stOk && !rejected_; }
+  void Reset() { status = stOk; errorInfo = 0; rejected = false; }
+  bool Ok() const { return status == stOk && !rejected; }
 
   uint8_t ReadU8();
   uint16_t ReadU16();
@@ -89,8 +89,8 @@ class TStream {
   void Put(const TStreamable* object);
 
   // Marks the object being read as inconsistent: the loader gives up on it.
-  void Reject() { rejected_ = true; }
-  bool Rejected() const { return rejected_; }
+  void Reject() { rejected = true; }
+  bool Rejected() const { return rejected; }
   // True when `count` items of at least `minBytes` each can still be read.
   // Otherwise the items would run past the end of the stream: stReadError, as
   // for any other read beyond the end, and false.
@@ -166,10 +166,10 @@ class TStream {
     std::vector<TStreamable*> members;
     std::vector<Fixup> fixups;
   };
-  std::vector<GroupWrite> writes_;
-  std::vector<GroupRead> reads_;
-  bool rejected_ = false;
-  int depth_ = 0;
+  std::vector<GroupWrite> groupWrites;
+  std::vector<GroupRead> groupReads;
+  bool rejected = false;
+  int nestingDepth = 0;
 };
 
 // Buffered file stream open modes.
@@ -214,25 +214,25 @@ class TBufStream : public TStream {
   void FillBuffer();
 
   struct State;
-  std::unique_ptr<State> state_;
+  std::unique_ptr<State> state;
 };
 
 // A stream over bytes in memory: what tests and the fuzzer read from.
 class TMemoryStream : public TStream {
  public:
   TMemoryStream() = default;
-  explicit TMemoryStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  explicit TMemoryStream(std::vector<uint8_t> bytes) : contents(std::move(bytes)) {}
 
   void ReadBytes(void* buffer, uint32_t count) override;
   void WriteBytes(const void* buffer, uint32_t count) override;
-  int32_t GetPos() override { return static_cast<int32_t>(pos_); }
-  int32_t GetSize() override { return static_cast<int32_t>(bytes_.size()); }
+  int32_t GetPos() override { return static_cast<int32_t>(offset); }
+  int32_t GetSize() override { return static_cast<int32_t>(contents.size()); }
   void Seek(int32_t position) override;
-  void Truncate() override { bytes_.resize(pos_); }
+  void Truncate() override { contents.resize(offset); }
 
-  const std::vector<uint8_t>& Bytes() const { return bytes_; }
+  const std::vector<uint8_t>& Bytes() const { return contents; }
 
  private:
-  std::vector<uint8_t> bytes_;
-  size_t pos_ = 0;
+  std::vector<uint8_t> contents;
+  size_t offset = 0;
 };
