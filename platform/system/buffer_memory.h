@@ -21,17 +21,17 @@ class TBufferMemory {
 class THeapBufferMemory : public TBufferMemory {
  public:
   static constexpr size_t kDefaultBudget = size_t{256} << 20;
-  explicit THeapBufferMemory(size_t budget = kDefaultBudget) : budget_(budget) {}
+  explicit THeapBufferMemory(size_t budget = kDefaultBudget) : byteBudget(budget) {}
 
   void* Allocate(size_t size) override;
   bool Resize(void*& block, size_t oldSize, size_t newSize) override;
   void Free(void* block, size_t size) override;
 
-  size_t InUse() const { return inUse_; }
+  size_t InUse() const { return bytesInUse; }
 
  private:
-  size_t budget_;
-  size_t inUse_ = 0;
+  size_t byteBudget;
+  size_t bytesInUse = 0;
 };
 
 // The platform's block allocation for text buffers: none instead of failing.

@@ -115,7 +115,7 @@ void RemoveUnfinishedSaves() {
 }
 
 TSafeSave::TSafeSave(std::string target, TTarget kind, std::string rightsFrom)
-    : target_(std::move(target)), kind_(kind), rightsFrom_(std::move(rightsFrom)) {
+    : targetPath(std::move(target)), targetKind(kind), rightsSource(std::move(rightsFrom)) {
   OpenTemporary();
 }
 
@@ -125,53 +125,53 @@ TSafeSave::~TSafeSave() {
 
 bool TSafeSave::OpenTemporary() {
   TFileService& files = FileSystem();
-  if (target_.empty() || target_.size() > kMaxPathLength) return false;
+  if (targetPath.empty() || targetPath.size() > kMaxPathLength) return false;
   std::string link;
-  if (kind_ == TTarget::newFile && files.ReadLink(target_, link)) return false;
-  target_ = FollowLinks(target_);
-  if (target_.empty()) return false;
-  if (files.Exists(target_)) {
-    if (kind_ == TTarget::newFile) return false;
+  if (targetKind == TTarget::newFile && files.ReadLink(targetPath, link)) return false;
+  targetPath = FollowLinks(targetPath);
+  if (targetPath.empty()) return false;
+  if (files.Exists(targetPath)) {
+    if (targetKind == TTarget::newFile) return false;
     // Opening for writing without truncating changes nothing and tells
     // whether an in-place write would have been allowed.
-    const int probe = files.Open(target_, TFileMode::writeOnly);
+    const int probe = files.Open(targetPath, TFileMode::writeOnly);
     if (probe < 0) return false;
     files.Close(probe);
   }
-  const std::string directory = SplitPath(target_).directory;
+  const std::string directory = SplitPath(targetPath).directory;
   std::minstd_rand random(std::random_device{}());
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    temporary_ = TemporaryNameIn(directory, random);
-    handle_ = files.Open(temporary_, TFileMode::createNew);
-    if (handle_ >= 0) {
-      unfinishedSlot_ = NoteUnfinished(temporary_);
+    temporaryPath = TemporaryNameIn(directory, random);
+    handle = files.Open(temporaryPath, TFileMode::createNew);
+    if (handle >= 0) {
+      unfinishedSlot = NoteUnfinished(temporaryPath);
       // The new content is no less private than the old while it is written.
       // The rights go to the file opened, never to whatever its name may
       // name by now.
-      if (rightsFrom_.empty() || !files.Exists(rightsFrom_)) rightsFrom_ = target_;
-      if (files.Exists(rightsFrom_)) files.CopyAccessRightsTo(rightsFrom_, handle_);
+      if (rightsSource.empty() || !files.Exists(rightsSource)) rightsSource = targetPath;
+      if (files.Exists(rightsSource)) files.CopyAccessRightsTo(rightsSource, handle);
       return true;
     }
     // Refused for another reason than the name being taken (by a file or a
     // link, dangling or not): another name would fare no better.
-    if (!files.Exists(temporary_) && !files.ReadLink(temporary_, link)) break;
+    if (!files.Exists(temporaryPath) && !files.ReadLink(temporaryPath, link)) break;
   }
-  temporary_.clear();
+  temporaryPath.clear();
   return false;
 }
 
 bool TSafeSave::Write(const void* bytes, uint64_t count) {
-  if (!Created() || failed_) return false;
+  if (!Created() || failed) return false;
   if (count == 0) return true;
-  const int64_t written = FileSystem().Write(handle_, bytes, count);
+  const int64_t written = FileSystem().Write(handle, bytes, count);
   if (written == static_cast<int64_t>(count)) return true;
-  failed_ = true;
-  diskFull_ = written >= 0;
+  failed = true;
+  diskFull = written >= 0;
   return false;
 }
 
 bool TSafeSave::Commit(const std::string& backupName) {
-  if (!Created() || failed_) {
+  if (!Created() || failed) {
     Discard();
     return false;
   }
@@ -179,22 +179,22 @@ bool TSafeSave::Commit(const std::string& backupName) {
   // The new file takes the old one's access rights, not those a newly
   // created file gets (a 0600 or 0755 file stays so); again now, since
   // writing may have cleared a set-user-ID bit given at creation.
-  if (files.Exists(rightsFrom_)) files.CopyAccessRightsTo(rightsFrom_, handle_);
-  const bool synced = files.Sync(handle_);
-  const bool closed = files.Close(handle_);
-  handle_ = -1;
+  if (files.Exists(rightsSource)) files.CopyAccessRightsTo(rightsSource, handle);
+  const bool synced = files.Sync(handle);
+  const bool closed = files.Close(handle);
+  handle = -1;
   if (!synced || !closed) {
-    files.Delete(temporary_);
+    files.Delete(temporaryPath);
     ForgetTemporary();
     return false;
   }
-  if (!backupName.empty() && backupName != target_) KeepBackup(backupName);
+  if (!backupName.empty() && backupName != targetPath) KeepBackup(backupName);
   const bool placed = PutInPlace();
   ForgetTemporary();
   // Only now is the new name itself on the disk. Whether the directory can
   // be forced or not, the target already holds the new content, so the save
   // is not reported as failed.
-  if (placed) files.SyncDirectory(SplitPath(target_).directory);
+  if (placed) files.SyncDirectory(SplitPath(targetPath).directory);
   return placed;
 }
 
@@ -205,15 +205,15 @@ bool TSafeSave::Commit(const std::string& backupName) {
 bool TSafeSave::PutInPlace() {
   TFileService& files = FileSystem();
   bool placed;
-  if (kind_ == TTarget::replace) {
-    placed = files.Rename(temporary_, target_);
-  } else if (files.Link(temporary_, target_)) {
-    files.Delete(temporary_);
+  if (targetKind == TTarget::replace) {
+    placed = files.Rename(temporaryPath, targetPath);
+  } else if (files.Link(temporaryPath, targetPath)) {
+    files.Delete(temporaryPath);
     return true;
   } else {
-    placed = !files.Exists(target_) && files.Rename(temporary_, target_);
+    placed = !files.Exists(targetPath) && files.Rename(temporaryPath, targetPath);
   }
-  if (!placed) files.Delete(temporary_);
+  if (!placed) files.Delete(temporaryPath);
   return placed;
 }
 
@@ -222,25 +222,25 @@ bool TSafeSave::PutInPlace() {
 // such links, the backup is a copy.
 void TSafeSave::KeepBackup(const std::string& backupName) {
   TFileService& files = FileSystem();
-  if (!files.Exists(target_)) return;
+  if (!files.Exists(targetPath)) return;
   files.Delete(backupName);
-  if (!files.Link(target_, backupName)) CopyFile(target_, backupName);
+  if (!files.Link(targetPath, backupName)) CopyFile(targetPath, backupName);
 }
 
 void TSafeSave::Discard() {
   TFileService& files = FileSystem();
-  if (handle_ >= 0) {
-    files.Close(handle_);
-    handle_ = -1;
+  if (handle >= 0) {
+    files.Close(handle);
+    handle = -1;
   }
-  if (!temporary_.empty()) {
-    files.Delete(temporary_);
+  if (!temporaryPath.empty()) {
+    files.Delete(temporaryPath);
     ForgetTemporary();
   }
 }
 
 void TSafeSave::ForgetTemporary() {
-  if (unfinishedSlot_ >= 0) unfinishedSaves[unfinishedSlot_].used = 0;
-  unfinishedSlot_ = -1;
-  temporary_.clear();
+  if (unfinishedSlot >= 0) unfinishedSaves[unfinishedSlot].used = 0;
+  unfinishedSlot = -1;
+  temporaryPath.clear();
 }

@@ -33,12 +33,12 @@ class TSafeSave {
   // not be written (its own permission bits, a directory, a device) is not
   // replaced, so it counts as not made; so does any existing target of a
   // new file, and a symlink that loops or names a path too long.
-  bool Created() const { return handle_ >= 0; }
+  bool Created() const { return handle >= 0; }
   // Appends bytes; false on an error or a short write (a full disk). After a
   // failure every later write fails too.
   bool Write(const void* bytes, uint64_t count);
   // Whether the failed write was a short one: the disk is full.
-  bool DiskFull() const { return diskFull_; }
+  bool DiskFull() const { return diskFull; }
   // Puts the new content in place. With a `backupName`, the target's present
   // content is kept under that name first, replacing an older file of that
   // name; a backup that cannot be made is skipped. False (and the target
@@ -48,9 +48,9 @@ class TSafeSave {
   // Drops the temporary file; the target stays as it was.
   void Discard();
 
-  const std::string& TemporaryPath() const { return temporary_; }
+  const std::string& TemporaryPath() const { return temporaryPath; }
   // The file that is replaced: the target, or the file its symlinks name.
-  const std::string& FilePath() const { return target_; }
+  const std::string& FilePath() const { return targetPath; }
 
  private:
   bool OpenTemporary();
@@ -59,14 +59,14 @@ class TSafeSave {
   bool PutInPlace();
   void KeepBackup(const std::string& backupName);
 
-  std::string target_;
-  TTarget kind_;
-  std::string rightsFrom_;
-  std::string temporary_;
-  int handle_ = -1;
-  int unfinishedSlot_ = -1;
-  bool failed_ = false;
-  bool diskFull_ = false;
+  std::string targetPath;
+  TTarget targetKind;
+  std::string rightsSource;
+  std::string temporaryPath;
+  int handle = -1;
+  int unfinishedSlot = -1;
+  bool failed = false;
+  bool diskFull = false;
 };
 
 // Deletes the temporary files of the saves under way. For the signal handlers
