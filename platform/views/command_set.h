@@ -9,20 +9,20 @@ class TCommandSet {
   TCommandSet() = default;
   TCommandSet(std::initializer_list<uint16_t> commands) { Enable(commands); }
 
-  bool Has(uint16_t command) const { return command < 256 && bits_[command]; }
-  void Enable(uint16_t command) { if (command < 256) bits_.set(command); }
-  void Disable(uint16_t command) { if (command < 256) bits_.reset(command); }
+  bool Has(uint16_t command) const { return command < 256 && bits[command]; }
+  void Enable(uint16_t command) { if (command < 256) bits.set(command); }
+  void Disable(uint16_t command) { if (command < 256) bits.reset(command); }
   void Enable(std::initializer_list<uint16_t> commands) { for (auto c : commands) Enable(c); }
   void Disable(std::initializer_list<uint16_t> commands) { for (auto c : commands) Disable(c); }
-  void Enable(const TCommandSet& s) { bits_ |= s.bits_; }
-  void Disable(const TCommandSet& s) { bits_ &= ~s.bits_; }
-  void EnableAll() { bits_.set(); }
-  bool Empty() const { return bits_.none(); }
+  void Enable(const TCommandSet& s) { bits |= s.bits; }
+  void Disable(const TCommandSet& s) { bits &= ~s.bits; }
+  void EnableAll() { bits.set(); }
+  bool Empty() const { return bits.none(); }
 
   friend bool operator==(const TCommandSet&, const TCommandSet&) = default;
-  friend TCommandSet operator&(TCommandSet a, const TCommandSet& b) { a.bits_ &= b.bits_; return a; }
-  friend TCommandSet operator|(TCommandSet a, const TCommandSet& b) { a.bits_ |= b.bits_; return a; }
+  friend TCommandSet operator&(TCommandSet a, const TCommandSet& b) { a.bits &= b.bits; return a; }
+  friend TCommandSet operator|(TCommandSet a, const TCommandSet& b) { a.bits |= b.bits; return a; }
 
  private:
-  std::bitset<256> bits_;
+  std::bitset<256> bits;
 };

@@ -9,15 +9,15 @@
 class TPalette {
  public:
   TPalette() = default;
-  TPalette(std::initializer_list<uint8_t> entries) : entries_(entries) {}
-  TPalette(const uint8_t* entries, size_t count) : entries_(entries, entries + count) {}
+  TPalette(std::initializer_list<uint8_t> values) : entries(values) {}
+  TPalette(const uint8_t* values, size_t count) : entries(values, values + count) {}
 
-  int Size() const { return static_cast<int>(entries_.size()); }
-  uint8_t operator[](int index) const { return entries_[index - 1]; }  // 1-based
-  uint8_t& operator[](int index) { return entries_[index - 1]; }
+  int Size() const { return static_cast<int>(entries.size()); }
+  uint8_t operator[](int index) const { return entries[index - 1]; }  // 1-based
+  uint8_t& operator[](int index) { return entries[index - 1]; }
 
  private:
-  std::vector<uint8_t> entries_;
+  std::vector<uint8_t> entries;
 };
 
 // The application palettes' layout: which range of application entries each
