@@ -126,18 +126,18 @@ TMenuItem* FindHotKey(TMenu& menu, uint16_t keyCode, int depth) {
 class TStatusLink {
  public:
   TStatusLink(TStatusLine* line, TView* menuView)
-      : line_(line), saved_(line ? line->HelpSource() : nullptr) {
-    if (line_) line_->SetHelpSource(menuView);
+      : linkedLine(line), savedSource(line ? line->HelpSource() : nullptr) {
+    if (linkedLine) linkedLine->SetHelpSource(menuView);
   }
   ~TStatusLink() {
-    if (line_) line_->SetHelpSource(saved_);
+    if (linkedLine) linkedLine->SetHelpSource(savedSource);
   }
   TStatusLink(const TStatusLink&) = delete;
   TStatusLink& operator=(const TStatusLink&) = delete;
 
  private:
-  TStatusLine* line_;
-  TView* saved_;
+  TStatusLine* linkedLine;
+  TView* savedSource;
 };
 
 }  // namespace
@@ -158,15 +158,15 @@ TMenuView::TMenuView(const TRect& bounds, TMenu* aMenu, TMenuView* aParentMenu)
 }
 
 TMenuView::TMenuView(const TRect& bounds, std::unique_ptr<TMenu> aMenu)
-    : TView(bounds), ownedMenu_(aMenu ? std::move(aMenu) : std::make_unique<TMenu>()) {
-  menu = ownedMenu_.get();
+    : TView(bounds), ownedMenu(aMenu ? std::move(aMenu) : std::make_unique<TMenu>()) {
+  menu = ownedMenu.get();
   eventMask |= evBroadcast;
 }
 
 TMenuView::TMenuView(TStream& stream) : TView(stream) {
-  ownedMenu_ = ReadMenu(stream, 0);
-  if (!ownedMenu_) ownedMenu_ = std::make_unique<TMenu>();
-  menu = ownedMenu_.get();
+  ownedMenu = ReadMenu(stream, 0);
+  if (!ownedMenu) ownedMenu = std::make_unique<TMenu>();
+  menu = ownedMenu.get();
 }
 
 TMenuView::~TMenuView() = default;
@@ -236,7 +236,7 @@ TStatusLine* TMenuView::FindStatusLine() {
 }
 
 void TMenuView::UpdateStatusLine() {
-  if (activeStatusLine_) activeStatusLine_->Update();
+  if (activeStatusLine) activeStatusLine->Update();
 }
 
 void TMenuView::SetCurrent(TMenuItem* item) {
@@ -432,7 +432,7 @@ uint16_t TMenuView::RunSubMenu() {
   if (IsBar()) --r.a.x;
   TMenuView* box = TopMenu()->NewSubView(r, current->subMenu.get(), this).release();
   if (!box) return 0;
-  box->statusLine = activeStatusLine_;
+  box->statusLine = activeStatusLine;
   TGroup* group = owner;
   group->Insert(box);
   if (box->owner != group) {
@@ -447,8 +447,8 @@ uint16_t TMenuView::RunSubMenu() {
 uint16_t TMenuView::Execute() {
   using Action = LoopState::Action;
   LoopState loop;
-  activeStatusLine_ = statusLine ? statusLine : FindStatusLine();
-  TStatusLink link(activeStatusLine_, this);
+  activeStatusLine = statusLine ? statusLine : FindStatusLine();
+  TStatusLink link(activeStatusLine, this);
   if (UpdateMenu()) DrawView();
   SetCurrent(menu ? menu->Default() : nullptr);
   TEvent event;
@@ -488,7 +488,7 @@ uint16_t TMenuView::Execute() {
     current = nullptr;
     DrawView();
   }
-  activeStatusLine_ = nullptr;
+  activeStatusLine = nullptr;
   return loop.result;
 }
 

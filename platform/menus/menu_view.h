@@ -81,9 +81,9 @@ class TMenuView : public TView {
   void OpenAndIssue(TEvent& event);
 
  private:
-  std::unique_ptr<TMenu> ownedMenu_;
+  std::unique_ptr<TMenu> ownedMenu;
   // The status line linked while the menu runs.
-  TStatusLine* activeStatusLine_ = nullptr;
+  TStatusLine* activeStatusLine = nullptr;
 
   struct LoopState;
   void RunOnMouse(TEvent& event, LoopState& loop);

@@ -105,34 +105,34 @@ const TPalette* TStatusLine::GetPalette() const {
 }
 
 void TStatusLine::FindItems() {
-  currentDef_ = -1;
+  currentDef = -1;
   for (size_t i = 0; i < defs.size(); ++i) {
     if (helpCtx >= defs[i].min && helpCtx <= defs[i].max) {
-      currentDef_ = static_cast<int>(i);
+      currentDef = static_cast<int>(i);
       return;
     }
   }
 }
 
 const std::vector<TStatusItem>* TStatusLine::CurrentItems() const {
-  if (currentDef_ < 0 || currentDef_ >= static_cast<int>(defs.size())) return nullptr;
-  return &defs[static_cast<size_t>(currentDef_)].items;
+  if (currentDef < 0 || currentDef >= static_cast<int>(defs.size())) return nullptr;
+  return &defs[static_cast<size_t>(currentDef)].items;
 }
 
 void TStatusLine::SetHelpSource(TView* view) {
-  helpSource_ = view;
+  helpSource = view;
   Update();
 }
 
 void TStatusLine::Update() {
-  TView* source = helpSource_ ? helpSource_ : TopView();
+  TView* source = helpSource ? helpSource : TopView();
   uint16_t context = hcNoContext;
   if (source && source != this) context = source->GetHelpCtx();
-  int shownDef = currentDef_;
+  int shownDef = currentDef;
   uint16_t shownContext = helpCtx;
   helpCtx = context;
   FindItems();
-  if (context != shownContext || currentDef_ != shownDef) DrawView();
+  if (context != shownContext || currentDef != shownDef) DrawView();
 }
 
 // Calls `visit` with each shown key and its first column, as Draw lays them
@@ -159,7 +159,7 @@ const TStatusItem* TStatusLine::ItemAt(int x) const {
 }
 
 void TStatusLine::DrawSelect(const TStatusItem* selected) {
-  pressed_ = selected;
+  pressedItem = selected;
   uint16_t cNormal = GetColor(kNormalColors);
   uint16_t cSelect = GetColor(kSelectedColors);
   uint16_t cNormDisabled = GetColor(kDisabledColors);
@@ -178,7 +178,7 @@ void TStatusLine::DrawSelect(const TStatusItem* selected) {
   WriteLine(0, 0, size.x, 1, b);
 }
 
-void TStatusLine::Draw() { DrawSelect(pressed_); }
+void TStatusLine::Draw() { DrawSelect(pressedItem); }
 
 // Follows the mouse while the button is down, highlighting the key under it;
 // a release on an enabled key issues its command.

@@ -66,7 +66,7 @@ class TStatusLine : public TView {
   void Update();
   // While `view` is set (an open menu), its help context rules the line.
   void SetHelpSource(TView* view);
-  TView* HelpSource() const { return helpSource_; }
+  TView* HelpSource() const { return helpSource; }
 
   // The keys of the definition in force, or none.
   const std::vector<TStatusItem>* CurrentItems() const;
@@ -80,11 +80,11 @@ class TStatusLine : public TView {
   void DrawSelect(const TStatusItem* selected);
   void TrackClick(TEvent& event);
 
-  int currentDef_ = -1;  // index into defs, -1 when no range holds the context
-  TView* helpSource_ = nullptr;
+  int currentDef = -1;  // index into defs, -1 when no range holds the context
+  TView* helpSource = nullptr;
   // The key under the mouse while a click is being tracked; it stays
   // highlighted through any redraw.
-  const TStatusItem* pressed_ = nullptr;
+  const TStatusItem* pressedItem = nullptr;
 };
 
 // The platform's standard status keys, none of them shown: Alt+X cmQuit,

@@ -12,17 +12,17 @@
 class TMenuApp : public TApplication {
  public:
   explicit TMenuApp(TMenu menu = SampleMenu(), std::vector<TStatusDef> defs = SampleStatus())
-      : menu_(std::move(menu)), defs_(std::move(defs)) {
+      : menuTree(std::move(menu)), statusDefs(std::move(defs)) {
     StartUp();
   }
 
   TMenuBar* InitMenuBar(TRect r) override {
     r.b.y = static_cast<int16_t>(r.a.y + 1);
-    return new TMenuBar(r, std::move(menu_));
+    return new TMenuBar(r, std::move(menuTree));
   }
   TStatusLine* InitStatusLine(TRect r) override {
     r.a.y = static_cast<int16_t>(r.b.y - 1);
-    return new TStatusLine(r, std::move(defs_));
+    return new TStatusLine(r, std::move(statusDefs));
   }
   void HandleEvent(TEvent& event) override {
     TApplication::HandleEvent(event);
@@ -32,6 +32,6 @@ class TMenuApp : public TApplication {
   std::vector<uint16_t> issued;
 
  private:
-  TMenu menu_;
-  std::vector<TStatusDef> defs_;
+  TMenu menuTree;
+  std::vector<TStatusDef> statusDefs;
 };
