@@ -47,7 +47,7 @@ class TmuxSession {
   // Starts `command` (run by /bin/sh -c inside the pane) in a fresh server.
   // The pane stays after the program ends, so its exit status can be read.
   explicit TmuxSession(const std::string& command) : TmuxSession(command, Options{}) {}
-  TmuxSession(const std::string& command, const Options& options) : socket_(UniqueSocketName()) {
+  TmuxSession(const std::string& command, const Options& options) : socketName(UniqueSocketName()) {
     // One tmux invocation sets the options and then creates the session, so
     // remain-on-exit holds before the program can end.
     const std::string size_x = std::to_string(options.width);
@@ -86,7 +86,7 @@ class TmuxSession {
       args.push_back(options.workingDirectory);
     }
     args.push_back(line);
-    started_ = Run(args).Ok();
+    started = Run(args).Ok();
   }
 
   TmuxSession(const TmuxSession&) = delete;
@@ -97,14 +97,14 @@ class TmuxSession {
   // removed under it.
   ~TmuxSession() {
     std::vector<pid_t> processes;
-    if (started_) CollectProcessTree(PanePid(), processes);
+    if (started) CollectProcessTree(PanePid(), processes);
     Run({"kill-server"});
     Poll([&] { return std::none_of(processes.begin(), processes.end(), IsRunning); },
          std::chrono::seconds(5));
   }
 
-  bool Started() const { return started_; }
-  const std::string& Socket() const { return socket_; }
+  bool Started() const { return started; }
+  const std::string& Socket() const { return socketName; }
 
   // Sends keys by tmux name ("Enter", "C-x", "M-x", "F5", "S-Left") or plain text.
   bool SendKeys(std::initializer_list<std::string_view> keys) {
@@ -218,7 +218,7 @@ class TmuxSession {
 
   // Runs one tmux command against this session's server.
   CommandResult Run(const std::vector<std::string>& args) {
-    std::vector<std::string> full = {"tmux", "-L", socket_, "-f", "/dev/null"};
+    std::vector<std::string> full = {"tmux", "-L", socketName, "-f", "/dev/null"};
     full.insert(full.end(), args.begin(), args.end());
     return RunProgram(full);
   }
@@ -319,6 +319,6 @@ class TmuxSession {
     return result;
   }
 
-  std::string socket_;
-  bool started_ = false;
+  std::string socketName;
+  bool started = false;
 };

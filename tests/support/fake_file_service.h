@@ -19,13 +19,13 @@ class TFakeFileService : public TFileService {
  public:
   TFakeFileService() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quillmar-XXXXXX").string();
-    if (mkdtemp(pattern.data())) root_ = pattern;
-    currentDirectory_ = root_;
+    if (mkdtemp(pattern.data())) root = pattern;
+    currentDirectory = root;
   }
   ~TFakeFileService() override {
-    for (int handle : handles_) real_.Close(handle);
+    for (int handle : openHandles) realFiles.Close(handle);
     std::error_code ignored;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+    if (!root.empty()) std::filesystem::remove_all(root, ignored);
   }
   TFakeFileService(const TFakeFileService&) = delete;
   TFakeFileService& operator=(const TFakeFileService&) = delete;
@@ -50,11 +50,11 @@ class TFakeFileService : public TFileService {
   std::function<void(const std::string&)> afterCreateNew;
 
   // The temporary directory, which is also the starting current directory.
-  const std::string& Root() const { return root_; }
+  const std::string& Root() const { return root; }
   // The full path of `name` in the temporary directory.
-  std::string PathOf(const std::string& name) const { return root_ + "/" + name; }
+  std::string PathOf(const std::string& name) const { return root + "/" + name; }
   // Files opened and not yet closed.
-  size_t OpenHandles() const { return handles_.size(); }
+  size_t OpenHandles() const { return openHandles.size(); }
 
   // Each directory forced to the disk, with the names it held at that moment.
   struct TDirectorySync {
@@ -75,7 +75,7 @@ class TFakeFileService : public TFileService {
   bool FileExists(const std::string& name) const { return std::filesystem::exists(Map(name)); }
   std::vector<std::string> FileNames() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(root_))
+    for (const auto& entry : std::filesystem::directory_iterator(root))
       names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -85,40 +85,40 @@ class TFakeFileService : public TFileService {
     const bool creates = mode == TFileMode::create || mode == TFileMode::createNew;
     if (creates ? refuseCreate : refuseOpen) return -1;
     if (mode == TFileMode::createNew && beforeCreateNew) beforeCreateNew(Map(path));
-    const int handle = real_.Open(Map(path), mode);
-    if (handle >= 0) handles_.insert(handle);
+    const int handle = realFiles.Open(Map(path), mode);
+    if (handle >= 0) openHandles.insert(handle);
     if (handle >= 0 && mode == TFileMode::createNew && afterCreateNew) afterCreateNew(Map(path));
     return handle;
   }
   int64_t Read(int handle, void* buffer, uint64_t count) override {
     if (failRead) return -1;
-    return real_.Read(handle, buffer, count);
+    return realFiles.Read(handle, buffer, count);
   }
   int64_t Write(int handle, const void* buffer, uint64_t count) override {
     if (failWrite) return -1;
     if (diskSpace >= 0 && count > static_cast<uint64_t>(diskSpace)) count = static_cast<uint64_t>(diskSpace);
-    const int64_t written = real_.Write(handle, buffer, count);
+    const int64_t written = realFiles.Write(handle, buffer, count);
     if (diskSpace >= 0 && written > 0) diskSpace -= written;
     return written;
   }
-  bool Seek(int handle, uint64_t position) override { return real_.Seek(handle, position); }
-  int64_t Size(int handle) override { return real_.Size(handle); }
-  bool Truncate(int handle, uint64_t size) override { return real_.Truncate(handle, size); }
-  bool Sync(int handle) override { return !failSync && real_.Sync(handle); }
+  bool Seek(int handle, uint64_t position) override { return realFiles.Seek(handle, position); }
+  int64_t Size(int handle) override { return realFiles.Size(handle); }
+  bool Truncate(int handle, uint64_t size) override { return realFiles.Truncate(handle, size); }
+  bool Sync(int handle) override { return !failSync && realFiles.Sync(handle); }
   bool Close(int handle) override {
-    handles_.erase(handle);
-    const bool closed = real_.Close(handle);
+    openHandles.erase(handle);
+    const bool closed = realFiles.Close(handle);
     return closed && !failClose;
   }
-  bool Delete(const std::string& path) override { return !failDelete && real_.Delete(Map(path)); }
+  bool Delete(const std::string& path) override { return !failDelete && realFiles.Delete(Map(path)); }
   bool Rename(const std::string& from, const std::string& to) override {
-    return !failRename && real_.Rename(Map(from), Map(to));
+    return !failRename && realFiles.Rename(Map(from), Map(to));
   }
   bool Link(const std::string& from, const std::string& to) override {
-    return !failLink && real_.Link(Map(from), Map(to));
+    return !failLink && realFiles.Link(Map(from), Map(to));
   }
   bool CopyAccessRightsTo(const std::string& from, int handle) override {
-    return real_.CopyAccessRightsTo(Map(from), handle);
+    return realFiles.CopyAccessRightsTo(Map(from), handle);
   }
   bool SyncDirectory(const std::string& path) override {
     const std::string directory = Map(path.empty() ? "." : path);
@@ -128,25 +128,25 @@ class TFakeFileService : public TFileService {
       sync.names.push_back(entry.path().filename().string());
     std::sort(sync.names.begin(), sync.names.end());
     directorySyncs.push_back(std::move(sync));
-    return !failSyncDirectory && real_.SyncDirectory(directory);
+    return !failSyncDirectory && realFiles.SyncDirectory(directory);
   }
   bool ReadLink(const std::string& path, std::string& target) override {
-    return real_.ReadLink(Map(path), target);
+    return realFiles.ReadLink(Map(path), target);
   }
-  bool Exists(const std::string& path) override { return real_.Exists(Map(path)); }
-  bool IsDirectory(const std::string& path) override { return real_.IsDirectory(Map(path)); }
-  std::string CurrentDirectory() override { return currentDirectory_; }
+  bool Exists(const std::string& path) override { return realFiles.Exists(Map(path)); }
+  bool IsDirectory(const std::string& path) override { return realFiles.IsDirectory(Map(path)); }
+  std::string CurrentDirectory() override { return currentDirectory; }
   bool ChangeDirectory(const std::string& path) override {
     const std::string target = Map(path);
-    if (!real_.IsDirectory(target)) return false;
-    currentDirectory_ = target;
+    if (!realFiles.IsDirectory(target)) return false;
+    currentDirectory = target;
     return true;
   }
   bool ListDirectory(const std::string& path, std::vector<TDirEntry>& entries) override {
-    return real_.ListDirectory(Map(path), entries);
+    return realFiles.ListDirectory(Map(path), entries);
   }
   bool GetInfo(const std::string& path, TDirEntry& info) override {
-    return real_.GetInfo(Map(path), info);
+    return realFiles.GetInfo(Map(path), info);
   }
 
  private:
@@ -155,11 +155,11 @@ class TFakeFileService : public TFileService {
   std::string Map(const std::string& path) const {
     if (!path.empty() && path.front() == '/') return path;
     if (path.empty()) return path;
-    return currentDirectory_ + "/" + path;
+    return currentDirectory + "/" + path;
   }
 
-  TPosixFileService real_;
-  std::string root_;
-  std::string currentDirectory_;
-  std::set<int> handles_;
+  TPosixFileService realFiles;
+  std::string root;
+  std::string currentDirectory;
+  std::set<int> openHandles;
 };
