@@ -11,25 +11,25 @@
 class TEditorGlobalsGuard {
  public:
   TEditorGlobalsGuard()
-      : prompt_(EditorPrompt),
-        clipboard_(ClipboardEditor),
-        searchText_(SearchText),
-        replaceText_(ReplaceText),
-        options_(EditorOptions) {}
+      : savedPrompt(EditorPrompt),
+        savedClipboard(ClipboardEditor),
+        savedSearchText(SearchText),
+        savedReplaceText(ReplaceText),
+        savedOptions(EditorOptions) {}
   ~TEditorGlobalsGuard() {
-    EditorPrompt = prompt_;
-    ClipboardEditor = clipboard_;
-    SearchText = searchText_;
-    ReplaceText = replaceText_;
-    EditorOptions = options_;
+    EditorPrompt = savedPrompt;
+    ClipboardEditor = savedClipboard;
+    SearchText = savedSearchText;
+    ReplaceText = savedReplaceText;
+    EditorOptions = savedOptions;
   }
   TEditorGlobalsGuard(const TEditorGlobalsGuard&) = delete;
   TEditorGlobalsGuard& operator=(const TEditorGlobalsGuard&) = delete;
 
  private:
-  TEditorPrompt prompt_;
-  TTextEditor* clipboard_;
-  std::string searchText_;
-  std::string replaceText_;
-  uint16_t options_;
+  TEditorPrompt savedPrompt;
+  TTextEditor* savedClipboard;
+  std::string savedSearchText;
+  std::string savedReplaceText;
+  uint16_t savedOptions;
 };

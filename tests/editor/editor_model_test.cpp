@@ -252,45 +252,45 @@ void PrintTo(const ModelConfig& c, std::ostream* os) { *os << c.name << ", seed 
 
 class ModelRun {
  public:
-  explicit ModelRun(const ModelConfig& config)
-      : config_(config), memory_(config.budget), rng_(config.seed) {
+  explicit ModelRun(const ModelConfig& aConfig)
+      : config(aConfig), memory(aConfig.budget), generator(aConfig.seed) {
     const TRect bounds(0, 0, 20, 6);
-    if (config.growing) {
-      editor_ = std::make_unique<TGrowingEditor>(bounds);
-      const size_t budget = config.budget;
-      model_.fits = [budget](int need, int live) {
+    if (aConfig.growing) {
+      editor = std::make_unique<TGrowingEditor>(bounds);
+      const size_t budget = aConfig.budget;
+      model.fits = [budget](int need, int live) {
         return TGrowingEditor::Rounded(static_cast<uint32_t>(std::max(need, live))) <= budget;
       };
     } else {
-      editor_ = std::make_unique<TTextEditor>(bounds, nullptr, nullptr, nullptr, config.capacity);
-      const int capacity = editor_->capacity;  // 0 when the memory refused it
-      model_.fits = [capacity](int need, int) { return need <= capacity; };
+      editor = std::make_unique<TTextEditor>(bounds, nullptr, nullptr, nullptr, aConfig.capacity);
+      const int capacity = editor->capacity;  // 0 when the memory refused it
+      model.fits = [capacity](int need, int) { return need <= capacity; };
     }
-    editor_->undoEnabled = model_.undoEnabled = config.undoEnabled;
-    model_.isClipboard = config.clipboard;
-    if (config.clipboard) ClipboardEditor = editor_.get();
-    model_.width = 20;
-    model_.height = 6;
+    editor->undoEnabled = model.undoEnabled = aConfig.undoEnabled;
+    model.isClipboard = aConfig.clipboard;
+    if (aConfig.clipboard) ClipboardEditor = editor.get();
+    model.width = 20;
+    model.height = 6;
   }
   ModelRun(const ModelRun&) = delete;
   ModelRun& operator=(const ModelRun&) = delete;
 
   void Run() {
-    if (!config_.growing) {
-      std::string start = RandomText(std::min<int>(editor_->capacity, 40));
-      LoadText(*editor_, start);
-      model_.Load(start);
+    if (!config.growing) {
+      std::string start = RandomText(std::min<int>(editor->capacity, 40));
+      LoadText(*editor, start);
+      model.Load(start);
       Check("load");
     }
-    for (step_ = 0; step_ < config_.steps && !::testing::Test::HasFailure(); ++step_) {
+    for (step = 0; step < config.steps && !::testing::Test::HasFailure(); ++step) {
       std::string what = Step();
       Check(what);
     }
   }
 
  private:
-  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
-  int Offset() { return Pick(model_.Length() + 1); }
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(generator); }
+  int Offset() { return Pick(model.Length() + 1); }
 
   std::string RandomText(int maxLength) {
     static const char* const pieces[] = {"a", "b", "Zz", " ", "\t", "_", "\r\n", "\r", "\n",
@@ -306,39 +306,39 @@ class ModelRun {
 
   // A cursor target reached the way a command reaches it, compared on both sides.
   int Target() {
-    TTextEditor& e = *editor_;
+    TTextEditor& e = *editor;
     const uint16_t c = e.cursorOffset;
     const int k = static_cast<int16_t>(Pick(9) - 4);
     int expected = 0, actual = 0;
     switch (Pick(11)) {
-      case 0: expected = model_.PrevChar(c), actual = e.PrevCharOf(c); break;
-      case 1: expected = model_.NextChar(c), actual = e.NextCharOf(c); break;
-      case 2: expected = model_.PrevWord(c), actual = e.PrevWordOf(c); break;
-      case 3: expected = model_.NextWord(c), actual = e.NextWordOf(c); break;
-      case 4: expected = model_.LineStart(c), actual = e.LineStartOf(c); break;
-      case 5: expected = model_.LineEnd(c), actual = e.LineEndOf(c); break;
-      case 6: expected = model_.MoveLines(c, k), actual = e.MoveLines(c, static_cast<int16_t>(k)); break;
-      case 7: expected = model_.MoveLines(c, 5 * k), actual = e.MoveLines(c, static_cast<int16_t>(5 * k)); break;
+      case 0: expected = model.PrevChar(c), actual = e.PrevCharOf(c); break;
+      case 1: expected = model.NextChar(c), actual = e.NextCharOf(c); break;
+      case 2: expected = model.PrevWord(c), actual = e.PrevWordOf(c); break;
+      case 3: expected = model.NextWord(c), actual = e.NextWordOf(c); break;
+      case 4: expected = model.LineStart(c), actual = e.LineStartOf(c); break;
+      case 5: expected = model.LineEnd(c), actual = e.LineEndOf(c); break;
+      case 6: expected = model.MoveLines(c, k), actual = e.MoveLines(c, static_cast<int16_t>(k)); break;
+      case 7: expected = model.MoveLines(c, 5 * k), actual = e.MoveLines(c, static_cast<int16_t>(5 * k)); break;
       case 8: expected = 0, actual = 0; break;
-      case 9: expected = actual = model_.Length(); break;
+      case 9: expected = actual = model.Length(); break;
       default: expected = actual = Offset(); break;
     }
-    EXPECT_EQ(actual, expected) << "cursor target at step " << step_;
+    EXPECT_EQ(actual, expected) << "cursor target at step " << step;
     return expected;
   }
 
   std::string Step() {
-    TTextEditor& e = *editor_;
+    TTextEditor& e = *editor;
     // Phases of mostly inserting let the text grow until the buffer is full.
-    const bool growing = (step_ / 400) % 2 == 0;
+    const bool growing = (step / 400) % 2 == 0;
     switch (growing && Pick(2) == 0 ? 4 : Pick(16)) {
       case 0:
       case 1: {
         int p = Target();
         uint8_t mode = static_cast<uint8_t>(Pick(4));
-        if (model_.selecting) mode |= selectExtend;
+        if (model.selecting) mode |= selectExtend;
         e.MoveCursorTo(static_cast<uint16_t>(p), mode);
-        model_.MoveCursorTo(p, mode);
+        model.MoveCursorTo(p, mode);
         return "move to " + std::to_string(p) + " mode " + std::to_string(mode);
       }
       case 2:
@@ -346,29 +346,29 @@ class ModelRun {
         static const char typed[] = "ab \t_x\xE9Q9";
         char ch = typed[Pick(static_cast<int>(sizeof typed) - 1)];
         e.TypeCharacter(static_cast<uint8_t>(ch));
-        model_.Type(ch);
+        model.Type(ch);
         return "type " + std::to_string(static_cast<unsigned char>(ch));
       }
       case 4: {
         std::string s = RandomText(24);
         bool selectText = Pick(2) == 1;
         bool ok = Insert(e, s, selectText);
-        bool modelOk = model_.Replace(s, model_.undoEnabled, selectText);
-        EXPECT_EQ(ok, modelOk) << "insert result at step " << step_;
+        bool modelOk = model.Replace(s, model.undoEnabled, selectText);
+        EXPECT_EQ(ok, modelOk) << "insert result at step " << step;
         return "insert \"" + s + "\"";
       }
       case 5: {
         e.DeleteSelection();
-        model_.DeleteSelection();
+        model.DeleteSelection();
         return "delete selection";
       }
       case 6:
       case 7: {
         const uint16_t c = e.cursorOffset;
         int kind = Pick(6);
-        const int ms[6][2] = {{model_.PrevChar(c), c},       {c, model_.NextChar(c)},
-                              {c, model_.NextWord(c)},       {model_.LineStart(c), c},
-                              {c, model_.LineEnd(c)},        {model_.LineStart(c), model_.NextLine(c)}};
+        const int ms[6][2] = {{model.PrevChar(c), c},       {c, model.NextChar(c)},
+                              {c, model.NextWord(c)},       {model.LineStart(c), c},
+                              {c, model.LineEnd(c)},        {model.LineStart(c), model.NextLine(c)}};
         const uint16_t es[6][2] = {{e.PrevCharOf(c), c},     {c, e.NextCharOf(c)},
                                    {c, e.NextWordOf(c)},     {e.LineStartOf(c), c},
                                    {c, e.LineEndOf(c)},      {e.LineStartOf(c), e.NextLineOf(c)}};
@@ -376,18 +376,18 @@ class ModelRun {
         EXPECT_EQ(es[kind][0], ms[kind][0]);
         EXPECT_EQ(es[kind][1], ms[kind][1]);
         e.DeleteSpan(es[kind][0], es[kind][1], selectionFirst);
-        model_.DeleteSpan(ms[kind][0], ms[kind][1], selectionFirst);
+        model.DeleteSpan(ms[kind][0], ms[kind][1], selectionFirst);
         return "delete span kind " + std::to_string(kind);
       }
       case 8: {
         e.BreakLine();
-        model_.BreakLine();
+        model.BreakLine();
         return "break line";
       }
       case 9:
       case 10: {
         e.UndoLastEdit();
-        model_.Undo();
+        model.Undo();
         return "undo";
       }
       case 11: {
@@ -395,92 +395,92 @@ class ModelRun {
         if (a > b) std::swap(a, b);
         bool atStart = Pick(2) == 1;
         e.SelectRange(static_cast<uint16_t>(a), static_cast<uint16_t>(b), atStart);
-        model_.SelectRange(a, b, atStart);
+        model.SelectRange(a, b, atStart);
         return "select " + std::to_string(a) + ".." + std::to_string(b);
       }
       case 12: {
         if (Pick(2)) {
           e.BeginKeyboardSelection();
-          model_.SelectRange(model_.cursor, model_.cursor, false);
-          model_.selecting = true;
+          model.SelectRange(model.cursor, model.cursor, false);
+          model.selecting = true;
           return "begin selection";
         }
         e.ClearSelection();
-        model_.SelectRange(model_.cursor, model_.cursor, false);
-        model_.selecting = false;
+        model.SelectRange(model.cursor, model.cursor, false);
+        model.selecting = false;
         return "clear selection";
       }
       case 13: {
         e.ToggleOverwrite();
-        model_.overwrite = !model_.overwrite;
+        model.overwrite = !model.overwrite;
         return "toggle overwrite";
       }
       case 14: {
         e.autoIndentMode = !e.autoIndentMode;
-        model_.autoIndent = !model_.autoIndent;
+        model.autoIndent = !model.autoIndent;
         return "toggle auto-indent";
       }
       default: {
-        int x = Pick(300) - 20, y = Pick(model_.Lines() + 4) - 2;
+        int x = Pick(300) - 20, y = Pick(model.Lines() + 4) - 2;
         e.ScrollOriginTo(static_cast<int16_t>(x), static_cast<int16_t>(y));
-        model_.ScrollTo(x, y);
+        model.ScrollTo(x, y);
         return "scroll";
       }
     }
   }
 
   void Check(const std::string& what) {
-    const TTextEditor& e = *editor_;
-    SCOPED_TRACE(std::string(config_.name) + " seed " + std::to_string(config_.seed) + " step " +
-                 std::to_string(step_) + ": " + what);
+    const TTextEditor& e = *editor;
+    SCOPED_TRACE(std::string(config.name) + " seed " + std::to_string(config.seed) + " step " +
+                 std::to_string(step) + ": " + what);
     EXPECT_EDITOR_SOUND(e);
-    EXPECT_EQ(TextOf(e), model_.text);
-    EXPECT_EQ(e.cursorOffset, model_.cursor);
-    EXPECT_EQ(e.selFirst, model_.selFirst);
-    EXPECT_EQ(e.selLast, model_.selLast);
-    EXPECT_EQ(KeptTextOf(e), model_.kept);
-    EXPECT_EQ(e.undoInserted, model_.inserted);
-    EXPECT_EQ(e.cursorCell, model_.CursorCell());
-    EXPECT_EQ(e.contentExtent, (TTextPoint{256, model_.Lines()}));
+    EXPECT_EQ(TextOf(e), model.text);
+    EXPECT_EQ(e.cursorOffset, model.cursor);
+    EXPECT_EQ(e.selFirst, model.selFirst);
+    EXPECT_EQ(e.selLast, model.selLast);
+    EXPECT_EQ(KeptTextOf(e), model.kept);
+    EXPECT_EQ(e.undoInserted, model.inserted);
+    EXPECT_EQ(e.cursorCell, model.CursorCell());
+    EXPECT_EQ(e.contentExtent, (TTextPoint{256, model.Lines()}));
     EXPECT_EQ(e.topLine, e.cursorCell.y);
-    EXPECT_EQ(e.topLineOffset, model_.LineStart(model_.cursor));
-    EXPECT_EQ(e.scrollOrigin, (TTextPoint{model_.scrollX, model_.scrollY}));
-    EXPECT_EQ(e.modified, model_.modified);
-    EXPECT_EQ(e.selecting, model_.selecting);
-    EXPECT_EQ(e.overwriteMode, model_.overwrite);
+    EXPECT_EQ(e.topLineOffset, model.LineStart(model.cursor));
+    EXPECT_EQ(e.scrollOrigin, (TTextPoint{model.scrollX, model.scrollY}));
+    EXPECT_EQ(e.modified, model.modified);
+    EXPECT_EQ(e.selecting, model.selecting);
+    EXPECT_EQ(e.overwriteMode, model.overwrite);
     EXPECT_EQ(e.lockDepth, 0);
     EXPECT_EQ(e.pendingUpdates, 0);
     EXPECT_EQ(e.restoringKept, 0);
-    if (config_.growing) {
+    if (config.growing) {
       EXPECT_EQ(e.capacity, TGrowingEditor::Rounded(uint32_t{e.textLength} + e.undoDeleted));
     }
     // Navigation from a few places, against the plain definitions.
     for (int i = 0; i < 4; ++i) {
-      const int p = i == 0 ? model_.cursor : Offset();
+      const int p = i == 0 ? model.cursor : Offset();
       const uint16_t q = static_cast<uint16_t>(p);
-      const int start = model_.LineStart(p);
+      const int start = model.LineStart(p);
       ASSERT_EQ(e.LineStartOf(q), start) << "at " << p;
-      ASSERT_EQ(e.LineEndOf(q), model_.LineEnd(p)) << "at " << p;
-      ASSERT_EQ(e.NextCharOf(q), model_.NextChar(p)) << "at " << p;
-      ASSERT_EQ(e.PrevCharOf(q), model_.PrevChar(p)) << "at " << p;
-      ASSERT_EQ(e.NextWordOf(q), model_.NextWord(p)) << "at " << p;
-      ASSERT_EQ(e.PrevWordOf(q), model_.PrevWord(p)) << "at " << p;
+      ASSERT_EQ(e.LineEndOf(q), model.LineEnd(p)) << "at " << p;
+      ASSERT_EQ(e.NextCharOf(q), model.NextChar(p)) << "at " << p;
+      ASSERT_EQ(e.PrevCharOf(q), model.PrevChar(p)) << "at " << p;
+      ASSERT_EQ(e.NextWordOf(q), model.NextWord(p)) << "at " << p;
+      ASSERT_EQ(e.PrevWordOf(q), model.PrevWord(p)) << "at " << p;
       if (start <= p) {
-        const int column = model_.Column(start, p);
+        const int column = model.Column(start, p);
         ASSERT_EQ(e.ColumnOf(static_cast<uint16_t>(start), q), column) << "at " << p;
         ASSERT_EQ(e.OffsetAtColumn(static_cast<uint16_t>(start), static_cast<int16_t>(column + i - 1)),
-                  model_.OffsetAtColumn(start, column + i - 1))
+                  model.OffsetAtColumn(start, column + i - 1))
             << "at " << p;
       }
     }
   }
 
-  ModelConfig config_;
-  ScopedBufferMemory memory_;
-  std::mt19937 rng_;
-  std::unique_ptr<TTextEditor> editor_;
-  EditorModel model_;
-  int step_ = 0;
+  ModelConfig config;
+  ScopedBufferMemory memory;
+  std::mt19937 generator;
+  std::unique_ptr<TTextEditor> editor;
+  EditorModel model;
+  int step = 0;
   // Last, so that the globals are put back before the editors they may
   // point to go.
   TEditorGlobalsGuard globals;

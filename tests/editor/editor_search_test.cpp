@@ -85,12 +85,12 @@ TEST(EditorSearchScans, AgreeWithTryingEveryOffset) {
 class ScriptedPrompt {
  public:
   ScriptedPrompt() {
-    instance_ = this;
+    installed = this;
     EditorPrompt = &Answer;
   }
   ~ScriptedPrompt() {
     EditorPrompt = NullEditorPrompt;
-    instance_ = nullptr;
+    installed = nullptr;
   }
   ScriptedPrompt(const ScriptedPrompt&) = delete;
   ScriptedPrompt& operator=(const ScriptedPrompt&) = delete;
@@ -103,7 +103,7 @@ class ScriptedPrompt {
 
  private:
   static uint16_t Answer(int16_t request, void* info) {
-    ScriptedPrompt& self = *instance_;
+    ScriptedPrompt& self = *installed;
     self.requests.push_back(request);
     self.arguments.push_back(reinterpret_cast<uintptr_t>(info));
     if (request == dlgFind) *static_cast<TSearchRequest*>(info) = self.find;
@@ -113,7 +113,7 @@ class ScriptedPrompt {
     self.answers.pop_front();
     return answer;
   }
-  static inline ScriptedPrompt* instance_ = nullptr;
+  static inline ScriptedPrompt* installed = nullptr;
 };
 
 class EditorSearchTest : public ::testing::Test {

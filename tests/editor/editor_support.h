@@ -55,36 +55,36 @@ inline void PrintTo(const TTextPoint& p, std::ostream* os) {
 class PromptRecorder {
  public:
   PromptRecorder() {
-    requests_.clear();
+    requests.clear();
     EditorPrompt = &Record;
   }
   ~PromptRecorder() { EditorPrompt = NullEditorPrompt; }
   PromptRecorder(const PromptRecorder&) = delete;
   PromptRecorder& operator=(const PromptRecorder&) = delete;
 
-  const std::vector<int16_t>& Requests() const { return requests_; }
-  void Clear() { requests_.clear(); }
+  const std::vector<int16_t>& Requests() const { return requests; }
+  void Clear() { requests.clear(); }
 
  private:
   static uint16_t Record(int16_t request, void* info) {
-    requests_.push_back(request);
+    requests.push_back(request);
     return NullEditorPrompt(request, info);
   }
-  static inline std::vector<int16_t> requests_;
+  static inline std::vector<int16_t> requests;
 };
 
 // Installs a buffer memory with its own budget for the duration of a test.
 class ScopedBufferMemory {
  public:
-  explicit ScopedBufferMemory(size_t budget) : memory_(budget) { SetBufferMemory(&memory_); }
+  explicit ScopedBufferMemory(size_t budget) : memory(budget) { SetBufferMemory(&memory); }
   ~ScopedBufferMemory() { SetBufferMemory(nullptr); }
   ScopedBufferMemory(const ScopedBufferMemory&) = delete;
   ScopedBufferMemory& operator=(const ScopedBufferMemory&) = delete;
 
-  THeapBufferMemory& Memory() { return memory_; }
+  THeapBufferMemory& Memory() { return memory; }
 
  private:
-  THeapBufferMemory memory_;
+  THeapBufferMemory memory;
 };
 
 // An editor whose buffer grows and shrinks in steps of `kStep` bytes, the way

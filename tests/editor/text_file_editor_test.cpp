@@ -41,25 +41,25 @@ void PrintTo(const PromptCall& call, std::ostream* os) {
 class ScriptedPrompt {
  public:
   ScriptedPrompt() {
-    calls_.clear();
-    answers_.clear();
-    chosenName_.reset();
-    nullArgumentSeen_ = false;
+    calls.clear();
+    answers.clear();
+    chosenName.reset();
+    nullArgumentSeen = false;
     EditorPrompt = &Answer;
   }
   ~ScriptedPrompt() { EditorPrompt = NullEditorPrompt; }
   ScriptedPrompt(const ScriptedPrompt&) = delete;
   ScriptedPrompt& operator=(const ScriptedPrompt&) = delete;
 
-  void AnswerWith(int16_t request, uint16_t answer) { answers_[request] = answer; }
+  void AnswerWith(int16_t request, uint16_t answer) { answers[request] = answer; }
   void ChooseName(const std::string& name) {
-    chosenName_ = name;
-    answers_[dlgSaveAs] = cmOK;
+    chosenName = name;
+    answers[dlgSaveAs] = cmOK;
   }
-  const std::vector<PromptCall>& Calls() const { return calls_; }
+  const std::vector<PromptCall>& Calls() const { return calls; }
   // Whether a request about a file came without its name.
-  bool NullArgumentSeen() const { return nullArgumentSeen_; }
-  void Clear() { calls_.clear(); }
+  bool NullArgumentSeen() const { return nullArgumentSeen; }
+  void Clear() { calls.clear(); }
 
  private:
   static uint16_t Answer(int16_t request, void* info) {
@@ -69,23 +69,23 @@ class ScriptedPrompt {
       if (info)
         name = *static_cast<std::string*>(info);
       else
-        nullArgumentSeen_ = true;
+        nullArgumentSeen = true;
     } else if (request == dlgOutOfMemory && info) {
       name = "(unexpected argument)";
     }
-    calls_.push_back({request, name});
-    const auto found = answers_.find(request);
-    const uint16_t answer = found == answers_.end() ? uint16_t{cmCancel} : found->second;
-    if (request == dlgSaveAs && answer != cmCancel && chosenName_ && info) {
-      *static_cast<std::string*>(info) = *chosenName_;
+    calls.push_back({request, name});
+    const auto found = answers.find(request);
+    const uint16_t answer = found == answers.end() ? uint16_t{cmCancel} : found->second;
+    if (request == dlgSaveAs && answer != cmCancel && chosenName && info) {
+      *static_cast<std::string*>(info) = *chosenName;
     }
     return answer;
   }
 
-  static inline std::vector<PromptCall> calls_;
-  static inline std::map<int16_t, uint16_t> answers_;
-  static inline std::optional<std::string> chosenName_;
-  static inline bool nullArgumentSeen_ = false;
+  static inline std::vector<PromptCall> calls;
+  static inline std::map<int16_t, uint16_t> answers;
+  static inline std::optional<std::string> chosenName;
+  static inline bool nullArgumentSeen = false;
 };
 
 // Lines that are all different, so a block of text moved to a wrong place
