@@ -11,9 +11,9 @@ namespace {
 
 // Stored item kinds.
 enum : uint8_t {
-  kStoredSeparator = 0,
-  kStoredCommand = 1,
-  kStoredSubMenu = 2,
+  storedSeparator = 0,
+  storedCommand = 1,
+  storedSubMenu = 2,
 };
 
 // The least a stored item takes: its kind byte (a separator).
@@ -29,15 +29,15 @@ void WriteMenu(TStream& stream, const TMenu& menu) {
   stream.WriteU16(static_cast<uint16_t>(menu.items.size()));
   for (const TMenuItem& item : menu.items) {
     if (item.IsSeparator()) {
-      stream.WriteU8(kStoredSeparator);
+      stream.WriteU8(storedSeparator);
     } else if (item.IsSubMenu()) {
-      stream.WriteU8(kStoredSubMenu);
+      stream.WriteU8(storedSubMenu);
       stream.WriteString(item.name);
       stream.WriteU16(item.keyCode);
       stream.WriteU16(item.helpCtx);
       WriteMenu(stream, *item.subMenu);
     } else {
-      stream.WriteU8(kStoredCommand);
+      stream.WriteU8(storedCommand);
       stream.WriteString(item.name);
       stream.WriteU16(item.command);
       stream.WriteU16(item.keyCode);
@@ -65,9 +65,9 @@ std::unique_ptr<TMenu> ReadMenu(TStream& stream, int depth) {
   menu->defaultIndex = defaultIndex;
   for (uint16_t i = 0; i < count; ++i) {
     uint8_t kind = stream.ReadU8();
-    if (kind == kStoredSeparator) {
+    if (kind == storedSeparator) {
       menu->items.push_back(NewLine());
-    } else if (kind == kStoredCommand) {
+    } else if (kind == storedCommand) {
       std::string name = stream.ReadString();
       uint16_t command = stream.ReadU16();
       uint16_t keyCode = stream.ReadU16();
@@ -75,7 +75,7 @@ std::unique_ptr<TMenu> ReadMenu(TStream& stream, int depth) {
       std::string param = stream.ReadString();
       if (name.empty()) stream.Reject();  // an item without a name is a separator
       menu->items.emplace_back(std::move(name), command, keyCode, helpCtx, std::move(param));
-    } else if (kind == kStoredSubMenu) {
+    } else if (kind == storedSubMenu) {
       std::string name = stream.ReadString();
       uint16_t keyCode = stream.ReadU16();
       uint16_t helpCtx = stream.ReadU16();
@@ -186,8 +186,8 @@ bool TMenuView::IsDisabled(const TMenuItem& item) {
 }
 
 uint16_t TMenuView::ItemColors(const TMenuItem& item, bool highlighted) const {
-  if (IsDisabled(item)) return GetColor(highlighted ? kSelectedDisabledColors : kDisabledColors);
-  return GetColor(highlighted ? kSelectedColors : kNormalColors);
+  if (IsDisabled(item)) return GetColor(highlighted ? colorsSelectedDisabled : colorsDisabled);
+  return GetColor(highlighted ? colorsSelected : colorsNormal);
 }
 
 TMenuView* TMenuView::TopMenu() {
@@ -577,7 +577,7 @@ TRect TMenuBar::GetItemRect(const TMenuItem* item) const {
 
 void TMenuBar::Draw() {
   TDrawBuffer b;
-  b.MoveChar(0, ' ', static_cast<uint8_t>(GetColor(kNormalColors)), size.x);
+  b.MoveChar(0, ' ', static_cast<uint8_t>(GetColor(colorsNormal)), size.x);
   ForEachTitle(menu, size.x, [&](const TMenuItem& title, int x, int cells) {
     if (cells == 0) return;
     uint16_t colors = ItemColors(title, &title == current);
@@ -643,7 +643,7 @@ TRect TMenuBox::GetItemRect(const TMenuItem* item) const {
 }
 
 void TMenuBox::Draw() {
-  uint8_t frame = static_cast<uint8_t>(GetColor(kNormalColors));
+  uint8_t frame = static_cast<uint8_t>(GetColor(colorsNormal));
   TDrawBuffer b;
   auto frameLine = [&](uint8_t left, uint8_t fill, uint8_t right, uint8_t fillColor) {
     b.MoveChar(0, ' ', frame, 1);

@@ -21,10 +21,10 @@ enum : uint8_t {
 // Colour pairs for drawing with "~" hot letters: the plain text's palette
 // index in the low byte, the hot letter's in the high byte.
 enum : uint16_t {
-  kNormalColors = menuShortcut << 8 | menuNormal,
-  kSelectedColors = menuSelectedShortcut << 8 | menuSelected,
-  kDisabledColors = menuDisabled << 8 | menuDisabled,
-  kSelectedDisabledColors = menuSelectedDisabled << 8 | menuSelectedDisabled,
+  colorsNormal = menuShortcut << 8 | menuNormal,
+  colorsSelected = menuSelectedShortcut << 8 | menuSelected,
+  colorsDisabled = menuDisabled << 8 | menuDisabled,
+  colorsSelectedDisabled = menuSelectedDisabled << 8 | menuSelectedDisabled,
 };
 
 // The common base of the menu bar and the drop-down boxes: the menu loop that

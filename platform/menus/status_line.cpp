@@ -160,10 +160,10 @@ const TStatusItem* TStatusLine::ItemAt(int x) const {
 
 void TStatusLine::DrawSelect(const TStatusItem* selected) {
   pressedItem = selected;
-  uint16_t cNormal = GetColor(kNormalColors);
-  uint16_t cSelect = GetColor(kSelectedColors);
-  uint16_t cNormDisabled = GetColor(kDisabledColors);
-  uint16_t cSelDisabled = GetColor(kSelectedDisabledColors);
+  uint16_t cNormal = GetColor(colorsNormal);
+  uint16_t cSelect = GetColor(colorsSelected);
+  uint16_t cNormDisabled = GetColor(colorsDisabled);
+  uint16_t cSelDisabled = GetColor(colorsSelectedDisabled);
   TDrawBuffer b;
   b.MoveChar(0, ' ', static_cast<uint8_t>(cNormal), size.x);
   ForEachShownItem(CurrentItems(), size.x, [&](const TStatusItem& item, int x, int length) {

@@ -14,18 +14,18 @@ struct NavigationFixture : ::testing::Test {
   }
 };
 
-enum Function { kLineStart, kLineEnd, kNextChar, kPrevChar, kNextLine, kPrevLine, kNextWord, kPrevWord };
+enum Function { fnLineStart, fnLineEnd, fnNextChar, fnPrevChar, fnNextLine, fnPrevLine, fnNextWord, fnPrevWord };
 
 uint16_t Apply(const TTextEditor& e, Function f, uint16_t p) {
   switch (f) {
-    case kLineStart: return e.LineStartOf(p);
-    case kLineEnd: return e.LineEndOf(p);
-    case kNextChar: return e.NextCharOf(p);
-    case kPrevChar: return e.PrevCharOf(p);
-    case kNextLine: return e.NextLineOf(p);
-    case kPrevLine: return e.PrevLineOf(p);
-    case kNextWord: return e.NextWordOf(p);
-    case kPrevWord: return e.PrevWordOf(p);
+    case fnLineStart: return e.LineStartOf(p);
+    case fnLineEnd: return e.LineEndOf(p);
+    case fnNextChar: return e.NextCharOf(p);
+    case fnPrevChar: return e.PrevCharOf(p);
+    case fnNextLine: return e.NextLineOf(p);
+    case fnPrevLine: return e.PrevLineOf(p);
+    case fnNextWord: return e.NextWordOf(p);
+    case fnPrevWord: return e.PrevWordOf(p);
   }
   return 0;
 }
@@ -42,52 +42,52 @@ TEST_F(NavigationFixture, FindsLinesCharactersAndWords) {
   const std::string crlf = "a\r\nb";
   const NavigationCase cases[] = {
       // The empty text: everything is 0.
-      {"", 0, kLineStart, 0, 0},
-      {"", 0, kLineEnd, 0, 0},
-      {"", 0, kNextChar, 0, 0},
-      {"", 0, kPrevChar, 0, 0},
+      {"", 0, fnLineStart, 0, 0},
+      {"", 0, fnLineEnd, 0, 0},
+      {"", 0, fnNextChar, 0, 0},
+      {"", 0, fnPrevChar, 0, 0},
       // A CR LF pair is one character and one line break.
-      {"a\r\nb", 0, kNextChar, 1, 3},
-      {"a\r\nb", 0, kPrevChar, 3, 1},
-      {"a\r\nb", 0, kLineEnd, 0, 1},
-      {"a\r\nb", 0, kNextLine, 0, 3},
-      {"a\r\nb", 0, kLineStart, 4, 3},
-      {"a\r\nb", 0, kLineStart, 2, 3},
-      {"a\r\nb", 4, kLineStart, 2, 3},
-      {"a\r\nb", 4, kNextChar, 1, 3},
-      {"a\r\nb", 4, kPrevChar, 3, 1},
-      {"a\r\nb", 0, kPrevLine, 3, 0},
-      {"a\r\nb", 0, kPrevLine, 4, 3},
+      {"a\r\nb", 0, fnNextChar, 1, 3},
+      {"a\r\nb", 0, fnPrevChar, 3, 1},
+      {"a\r\nb", 0, fnLineEnd, 0, 1},
+      {"a\r\nb", 0, fnNextLine, 0, 3},
+      {"a\r\nb", 0, fnLineStart, 4, 3},
+      {"a\r\nb", 0, fnLineStart, 2, 3},
+      {"a\r\nb", 4, fnLineStart, 2, 3},
+      {"a\r\nb", 4, fnNextChar, 1, 3},
+      {"a\r\nb", 4, fnPrevChar, 3, 1},
+      {"a\r\nb", 0, fnPrevLine, 3, 0},
+      {"a\r\nb", 0, fnPrevLine, 4, 3},
       // With the cursor between CR and LF the pair is split in two.
-      {"a\r\nb", 2, kLineStart, 2, 2},
-      {"a\r\nb", 2, kLineStart, 4, 2},
-      {"a\r\nb", 2, kNextChar, 1, 2},
-      {"a\r\nb", 2, kPrevChar, 3, 2},
-      {"a\r\nb", 2, kNextLine, 0, 2},
+      {"a\r\nb", 2, fnLineStart, 2, 2},
+      {"a\r\nb", 2, fnLineStart, 4, 2},
+      {"a\r\nb", 2, fnNextChar, 1, 2},
+      {"a\r\nb", 2, fnPrevChar, 3, 2},
+      {"a\r\nb", 2, fnNextLine, 0, 2},
       // A lone CR ends a line; a lone LF does not.
-      {"a\rb", 0, kLineStart, 3, 2},
-      {"a\rb", 0, kNextLine, 0, 2},
-      {"a\nb", 0, kLineEnd, 0, 3},
-      {"a\nb", 0, kLineStart, 3, 0},
-      {"a\nb", 0, kNextChar, 1, 2},
+      {"a\rb", 0, fnLineStart, 3, 2},
+      {"a\rb", 0, fnNextLine, 0, 2},
+      {"a\nb", 0, fnLineEnd, 0, 3},
+      {"a\nb", 0, fnLineStart, 3, 0},
+      {"a\nb", 0, fnNextChar, 1, 2},
       // A CR LF at the very end, and an LF as the last byte after a CR.
-      {"ab\r\n", 4, kLineStart, 4, 4},
-      {"ab\r\n", 4, kNextChar, 2, 4},
-      {"ab\r", 0, kNextChar, 2, 3},
-      {"ab\r", 0, kLineStart, 3, 3},
+      {"ab\r\n", 4, fnLineStart, 4, 4},
+      {"ab\r\n", 4, fnNextChar, 2, 4},
+      {"ab\r", 0, fnNextChar, 2, 3},
+      {"ab\r", 0, fnLineStart, 3, 3},
       // The last line's next line is the end of the text.
-      {"ab\r\ncd", 0, kNextLine, 4, 6},
-      {"ab\r\ncd", 6, kPrevLine, 0, 0},
+      {"ab\r\ncd", 0, fnNextLine, 4, 6},
+      {"ab\r\ncd", 6, fnPrevLine, 0, 0},
       // Words.
-      {"foo_bar1 +baz", 0, kNextWord, 0, 10},
-      {"foo_bar1 +baz", 13, kPrevWord, 13, 10},
-      {"foo_bar1 +baz", 5, kPrevWord, 10, 0},
-      {"foo_bar1 +baz", 0, kNextWord, 10, 13},
-      {"foo_bar1 +baz", 0, kPrevWord, 3, 0},
-      {"ab\xE9\xE9" "cd", 0, kNextWord, 0, 4},
-      {"ab\xE9\xE9" "cd", 0, kPrevWord, 6, 4},
-      {"ab\r\ncd", 0, kNextWord, 0, 4},
-      {"ab\r\ncd", 0, kPrevWord, 4, 0},
+      {"foo_bar1 +baz", 0, fnNextWord, 0, 10},
+      {"foo_bar1 +baz", 13, fnPrevWord, 13, 10},
+      {"foo_bar1 +baz", 5, fnPrevWord, 10, 0},
+      {"foo_bar1 +baz", 0, fnNextWord, 10, 13},
+      {"foo_bar1 +baz", 0, fnPrevWord, 3, 0},
+      {"ab\xE9\xE9" "cd", 0, fnNextWord, 0, 4},
+      {"ab\xE9\xE9" "cd", 0, fnPrevWord, 6, 4},
+      {"ab\r\ncd", 0, fnNextWord, 0, 4},
+      {"ab\r\ncd", 0, fnPrevWord, 4, 0},
   };
   for (const auto& c : cases) {
     auto e = MakeEditor(c.text, c.cursor);

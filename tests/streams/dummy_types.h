@@ -105,11 +105,11 @@ class TDummyUnregistered : public TDummyBase {
   void Store(TStream&) const override {}
 };
 
-enum : uint16_t { kLeafType = 1000, kOtherType = 1001, kPeerType = 1002, kGroupType = 1003 };
+enum : uint16_t { otDummyLeaf = 1000, otDummyOther = 1001, otDummyPeer = 1002, otDummyGroup = 1003 };
 
 inline void RegisterDummyTypes() {
-  RegisterTypeOnce(MakeStreamRec<TDummyLeaf>(kLeafType));
-  RegisterTypeOnce(MakeStreamRec<TDummyOther>(kOtherType));
-  RegisterTypeOnce(MakeStreamRec<TDummyPeer>(kPeerType));
-  RegisterTypeOnce(MakeStreamRec<TDummyGroup>(kGroupType));
+  RegisterTypeOnce(MakeStreamRec<TDummyLeaf>(otDummyLeaf));
+  RegisterTypeOnce(MakeStreamRec<TDummyOther>(otDummyOther));
+  RegisterTypeOnce(MakeStreamRec<TDummyPeer>(otDummyPeer));
+  RegisterTypeOnce(MakeStreamRec<TDummyGroup>(otDummyGroup));
 }

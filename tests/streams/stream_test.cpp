@@ -163,7 +163,7 @@ TEST_F(StreamTest, NilObjectIsTwoZeroBytes) {
 TEST_F(StreamTest, ObjectRecordIsObjTypeThenStoredFields) {
   TDummyLeaf leaf(0x0102);
   EXPECT_EQ(Written([&](TStream& s) { s.Put(&leaf); }),
-            (std::vector<uint8_t>{kLeafType & 0xFF, kLeafType >> 8, 0x02, 0x01}));
+            (std::vector<uint8_t>{otDummyLeaf & 0xFF, otDummyLeaf >> 8, 0x02, 0x01}));
 }
 
 // An outer group holding a leaf, a peer with a forward reference, the leaf it
@@ -250,7 +250,7 @@ TEST_F(StreamTest, TruncationAtEveryLengthIsAReadErrorAndDestroysEverything) {
 // `current`, with no reference of its own.
 std::vector<uint8_t> GroupRecord(const std::vector<std::vector<uint8_t>>& members, uint16_t current) {
   return Written([&](TStream& s) {
-    s.WriteU16(kGroupType);
+    s.WriteU16(otDummyGroup);
     s.WriteU16(0);
     s.WriteU16(static_cast<uint16_t>(members.size()));
     for (const auto& m : members) s.WriteBytes(m.data(), static_cast<uint32_t>(m.size()));
@@ -258,12 +258,12 @@ std::vector<uint8_t> GroupRecord(const std::vector<std::vector<uint8_t>>& member
   });
 }
 std::vector<uint8_t> LeafRecord(uint16_t value) {
-  return {kLeafType & 0xFF, kLeafType >> 8, static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+  return {otDummyLeaf & 0xFF, otDummyLeaf >> 8, static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
 }
 std::vector<uint8_t> PeerRecord(uint16_t index) {
-  return {kPeerType & 0xFF, kPeerType >> 8, static_cast<uint8_t>(index), static_cast<uint8_t>(index >> 8)};
+  return {otDummyPeer & 0xFF, otDummyPeer >> 8, static_cast<uint8_t>(index), static_cast<uint8_t>(index >> 8)};
 }
-std::vector<uint8_t> OtherRecord() { return {kOtherType & 0xFF, kOtherType >> 8}; }
+std::vector<uint8_t> OtherRecord() { return {otDummyOther & 0xFF, otDummyOther >> 8}; }
 
 TEST_F(StreamTest, InconsistentObjectsAreRejectedAndEverythingReadIsDestroyed) {
   struct Case {
@@ -324,7 +324,7 @@ TEST_F(StreamTest, HugeCountIsAReadErrorWithoutReadingItemByItem) {
 std::vector<uint8_t> NestedRecord(int depth) {
   TMemoryStream s;
   for (int i = 0; i < depth; ++i) {
-    s.WriteU16(kGroupType);
+    s.WriteU16(otDummyGroup);
     s.WriteU16(0);
     s.WriteU16(1);
   }
@@ -388,22 +388,22 @@ using StreamRegistryDeathTest = StreamTest;
 TEST_F(StreamRegistryDeathTest, ZeroOrDuplicateRegistrationIsFatal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(RegisterType(MakeStreamRec<TDummyUnregistered>(0)), "ObjType 0");
-  EXPECT_DEATH(RegisterType(MakeStreamRec<TDummyUnregistered>(kLeafType)), "ObjType registered twice");
-  EXPECT_DEATH(RegisterType(MakeStreamRec<TDummyLeaf>(kLeafType)), "ObjType registered twice");
+  EXPECT_DEATH(RegisterType(MakeStreamRec<TDummyUnregistered>(otDummyLeaf)), "ObjType registered twice");
+  EXPECT_DEATH(RegisterType(MakeStreamRec<TDummyLeaf>(otDummyLeaf)), "ObjType registered twice");
   EXPECT_DEATH(RegisterType(MakeStreamRec<TDummyLeaf>(2000)), "class registered twice");
-  EXPECT_DEATH(RegisterTypeOnce(MakeStreamRec<TDummyUnregistered>(kLeafType)), "registered twice");
+  EXPECT_DEATH(RegisterTypeOnce(MakeStreamRec<TDummyUnregistered>(otDummyLeaf)), "registered twice");
 }
 
 TEST_F(StreamTest, RegistryFindsTypesByObjTypeAndClass) {
-  RegisterTypeOnce(MakeStreamRec<TDummyLeaf>(kLeafType));  // already there: no effect
-  ASSERT_TRUE(FindStreamRec(kLeafType));
-  EXPECT_EQ(FindStreamRec(kLeafType)->cls, std::type_index(typeid(TDummyLeaf)));
-  EXPECT_EQ(FindStreamRec(typeid(TDummyPeer))->objType, kPeerType);
+  RegisterTypeOnce(MakeStreamRec<TDummyLeaf>(otDummyLeaf));  // already there: no effect
+  ASSERT_TRUE(FindStreamRec(otDummyLeaf));
+  EXPECT_EQ(FindStreamRec(otDummyLeaf)->cls, std::type_index(typeid(TDummyLeaf)));
+  EXPECT_EQ(FindStreamRec(typeid(TDummyPeer))->objType, otDummyPeer);
   EXPECT_EQ(FindStreamRec(typeid(TDummyUnregistered)), nullptr);
-  EXPECT_TRUE(IsRegistered(kGroupType));
+  EXPECT_TRUE(IsRegistered(otDummyGroup));
   EXPECT_FALSE(IsRegistered(0));
   ClearStreamRegistry();
-  EXPECT_FALSE(IsRegistered(kLeafType));
+  EXPECT_FALSE(IsRegistered(otDummyLeaf));
 }
 
 }  // namespace
