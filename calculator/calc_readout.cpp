@@ -17,12 +17,14 @@ constexpr char kErrorText[] = "Error";
 constexpr size_t kMaxFixedText = 26;
 
 bool IsOperatorKey(uint8_t key) {
+  // clang-format off
   switch (key) {
     case '+': case '-': case '*': case '/': case '=': case '%': case kEnterKey:
       return true;
     default:
       return false;
   }
+  // clang-format on
 }
 
 // Digits with at most one ".", as typing and results leave the display.
@@ -189,6 +191,7 @@ void TCalcReadout::ApplyOperator(char key) {
         r = RoundToReal48(r / 100);
       }
     }
+    // clang-format off
     switch (pendingOp) {
       case '+': ShowNumber(RoundToReal48(acc + r)); break;
       case '-': ShowNumber(RoundToReal48(acc - r)); break;
@@ -202,6 +205,7 @@ void TCalcReadout::ApplyOperator(char key) {
         break;
       default: break;  // "=", "%" and Enter leave the typed number shown
     }
+    // clang-format on
   }
   pendingOp = key;
   accumulator = TReal48::FromDouble(ReadNumber());

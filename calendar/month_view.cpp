@@ -17,9 +17,11 @@ constexpr uint8_t kPreviousMark = 31;  // ▼
 constexpr uint16_t kNormalColor = 6;
 constexpr uint16_t kHighlightColor = 7;
 
+// clang-format off
 constexpr const char* MonthTitles[12] = {
     "January   ", "February  ", "March     ", "April     ", "May       ", "June      ",
     "July      ", "August    ", "September ", "October   ", "November  ", "December  "};
+// clang-format on
 constexpr const char kWeekdayHeader[] = "Su Mo Tu We Th Fr Sa";
 
 // The year right-aligned in four columns, wider when it has more digits.

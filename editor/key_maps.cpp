@@ -9,6 +9,7 @@ constexpr uint16_t PrefixCommand(uint16_t state) { return static_cast<uint16_t>(
 
 }  // namespace
 
+// clang-format off
 const uint16_t BaseKeyMap[1 + 2 * 37] = {
     37,
     0x0001, cmEdWordLeft,    // Ctrl-A
@@ -70,6 +71,7 @@ const uint16_t CtrlKKeyMap[1 + 2 * 5] = {
     0x004B, cmCopy,           // K
     0x0059, cmCut,            // Y
 };
+// clang-format on
 
 const TKeyMap KeyMapTable[3] = {BaseKeyMap, CtrlQKeyMap, CtrlKKeyMap};
 

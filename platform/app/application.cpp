@@ -58,7 +58,9 @@ namespace {
 void RunUserShell() {
   const char* shell = std::getenv("SHELL");
   if (!shell || !*shell) shell = "/bin/sh";
-  struct sigaction ignore {}, savedInt {}, savedQuit {};
+  struct sigaction ignore{};
+  struct sigaction savedInt{};
+  struct sigaction savedQuit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &savedInt);

@@ -53,10 +53,12 @@ class TButton : public TView {
   bool amDefault = false;
 
   // Button palette entries (mapped onto the dialog's).
+  // clang-format off
   enum : uint8_t {
     cNormal = 1, cDefault = 2, cSelected = 3, cDisabled = 4,
     cNormalShortcut = 5, cDefaultShortcut = 6, cSelectedShortcut = 7, cShadow = 8,
   };
+  // clang-format on
 
  private:
   void TrackMouse(TEvent& event);

@@ -17,11 +17,13 @@ const TPalette& DialogPalette(int16_t which) {
   static const TPalette gray = DialogRange(32);
   static const TPalette blue = DialogRange(64);
   static const TPalette cyan = DialogRange(96);
+  // clang-format off
   switch (which) {
     case dpBlueDialog: return blue;
     case dpCyanDialog: return cyan;
     default: return gray;
   }
+  // clang-format on
 }
 
 TDialog::TDialog(const TRect& bounds, std::string_view aTitle) : TWindow(bounds, aTitle, wnNoNumber) {

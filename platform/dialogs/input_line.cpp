@@ -210,6 +210,7 @@ bool TInputLine::HandleKey(TEvent& event) {
   const int len = static_cast<int>(data.size());
   const int anchor = HasSelection() ? (curPos == selStart ? selEnd : selStart) : curPos;
   int target = -1;
+  // clang-format off
   switch (key) {
     case kbLeft: case kbCtrlS: target = std::max(0, curPos - 1); break;
     case kbRight: case kbCtrlD: target = std::min(len, curPos + 1); break;
@@ -219,6 +220,7 @@ bool TInputLine::HandleKey(TEvent& event) {
     case kbCtrlRight: target = NextWord(data, curPos); break;
     default: break;
   }
+  // clang-format on
   if (target >= 0) {
     curPos = target;
     if (extend) {

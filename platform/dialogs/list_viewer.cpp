@@ -179,6 +179,7 @@ void TListViewer::ScrollByWheel(int notches) {
 bool TListViewer::HandleKey(const TEvent& event) {
   int newItem;
   const int page = std::max(1, ItemsShown());
+  // clang-format off
   switch (event.keyDown.keyCode) {
     case kbUp: newItem = focused - 1; break;
     case kbDown: newItem = focused + 1; break;
@@ -200,6 +201,7 @@ bool TListViewer::HandleKey(const TEvent& event) {
       }
       return false;
   }
+  // clang-format on
   if (range > 0) FocusItemNum(static_cast<int16_t>(std::clamp(newItem, 0, range - 1)));
   return true;
 }

@@ -13,12 +13,14 @@ namespace {
 TMessageBoxOwner messageBoxOwner = nullptr;
 
 std::string_view TitleOf(uint16_t options) {
+  // clang-format off
   switch (options & 0x0003) {
     case mfError: return "Error";
     case mfInformation: return "Information";
     case mfConfirmation: return "Confirm";
     default: return "Warning";
   }
+  // clang-format on
 }
 
 struct TButtonChoice {

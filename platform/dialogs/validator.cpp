@@ -229,11 +229,13 @@ class TPicParser {
         node.kind = TPicKind::literal;
         node.ch = picture[position++];
         return node;
+      // clang-format off
       case '#': node.kind = TPicKind::anyDigit; return node;
       case '?': node.kind = TPicKind::anyLetter; return node;
       case '&': node.kind = TPicKind::upperLetter; return node;
       case '@': node.kind = TPicKind::anyChar; return node;
       case '!': node.kind = TPicKind::upperChar; return node;
+      // clang-format on
       default:
         node.kind = TPicKind::literal;
         node.ch = c;

@@ -3,6 +3,7 @@
 
 // The platform's 16-bit key codes: character code in the low byte, PC scan code
 // in the high byte.
+// clang-format off
 enum : uint16_t {
   kbNoKey = 0x0000,
   kbCtrlA = 0x1E01, kbCtrlB = 0x3002, kbCtrlC = 0x2E03, kbCtrlD = 0x2004, kbCtrlE = 0x1205,
@@ -41,6 +42,7 @@ enum : uint16_t {
   kbAltMinus = 0x8200, kbAltEqual = 0x8300, kbCtrlPgUp = 0x8400,
   kbF11 = 0x8500, kbF12 = 0x8600,
 };
+// clang-format on
 
 // Shift-state bits, as the BIOS keyboard flag byte had them.
 enum : uint8_t {

@@ -32,6 +32,7 @@ struct TRect {
 
   friend bool operator==(const TRect&, const TRect&) = default;
 
+  // clang-format off
   TRect& Move(int dx, int dy) {
     a.x += dx; a.y += dy; b.x += dx; b.y += dy;
     return *this;
@@ -52,6 +53,7 @@ struct TRect {
     b.x = std::max(b.x, r.b.x); b.y = std::max(b.y, r.b.y);
     return *this;
   }
+  // clang-format on
   bool Contains(TPoint p) const { return p.x >= a.x && p.x < b.x && p.y >= a.y && p.y < b.y; }
   bool Empty() const { return a.x >= b.x || a.y >= b.y; }
   int16_t Width() const { return static_cast<int16_t>(b.x - a.x); }

@@ -262,6 +262,7 @@ struct TBufStream::State {
 namespace {
 
 bool FileModeFor(uint16_t mode, TFileMode& fileMode) {
+  // clang-format off
   switch (mode) {
     case stCreate: fileMode = TFileMode::create; return true;
     case stOpenRead: fileMode = TFileMode::readOnly; return true;
@@ -269,6 +270,7 @@ bool FileModeFor(uint16_t mode, TFileMode& fileMode) {
     case stOpen: fileMode = TFileMode::readWrite; return true;
     default: return false;
   }
+  // clang-format on
 }
 
 int32_t ClampToStreamRange(int64_t value) {

@@ -25,6 +25,7 @@ bool IsUsablePath(const std::string& path) {
 }
 
 int OpenFlagsFor(TFileMode mode) {
+  // clang-format off
   switch (mode) {
     case TFileMode::readOnly: return O_RDONLY;
     case TFileMode::readWrite: return O_RDWR;
@@ -32,6 +33,7 @@ int OpenFlagsFor(TFileMode mode) {
     case TFileMode::create: return O_RDWR | O_CREAT | O_TRUNC;
     case TFileMode::createNew: return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
   }
+  // clang-format on
   return O_RDONLY;
 }
 

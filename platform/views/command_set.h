@@ -10,10 +10,12 @@ class TCommandSet {
   TCommandSet(std::initializer_list<uint16_t> commands) { Enable(commands); }
 
   bool Has(uint16_t command) const { return command < 256 && bits[command]; }
+  // clang-format off
   void Enable(uint16_t command) { if (command < 256) bits.set(command); }
   void Disable(uint16_t command) { if (command < 256) bits.reset(command); }
   void Enable(std::initializer_list<uint16_t> commands) { for (auto c : commands) Enable(c); }
   void Disable(std::initializer_list<uint16_t> commands) { for (auto c : commands) Disable(c); }
+  // clang-format on
   void Enable(const TCommandSet& s) { bits |= s.bits; }
   void Disable(const TCommandSet& s) { bits &= ~s.bits; }
   void EnableAll() { bits.set(); }

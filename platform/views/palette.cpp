@@ -5,6 +5,7 @@
 namespace {
 
 // Entries 1..127 of the colour palette; see palette.h for the layout.
+// clang-format off
 constexpr std::array<uint8_t, 127> kColor = {
     // 1 desktop, 2..7 menus and status line
     0x71, 0x70, 0x78, 0x74, 0x20, 0x28, 0x24,
@@ -50,6 +51,7 @@ constexpr std::array<uint8_t, 127> kMonochrome = {
     0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x07, 0x0F, 0x0F, 0x70, 0x70, 0x70, 0x01, 0x70, 0x01, 0x70,
     0x70, 0x70, 0x70, 0x07, 0x70, 0x70, 0x07, 0x70, 0x07, 0x70, 0x07, 0x70, 0x70, 0x70, 0x01, 0x70,
 };
+// clang-format on
 
 }  // namespace
 
@@ -57,9 +59,11 @@ const TPalette& ApplicationPalette(uint8_t which) {
   static const TPalette color(kColor.data(), kColor.size());
   static const TPalette blackWhite(kBlackWhite.data(), kBlackWhite.size());
   static const TPalette monochrome(kMonochrome.data(), kMonochrome.size());
+  // clang-format off
   switch (which) {
     case apBlackWhite: return blackWhite;
     case apMonochrome: return monochrome;
     default: return color;
   }
+  // clang-format on
 }

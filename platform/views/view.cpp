@@ -248,19 +248,21 @@ void TView::DragView(TEvent& event, uint8_t mode, TRect limits, TPoint minSize, 
           s.y += dy;
         }
       };
+      // clang-format off
       switch (event.keyDown.keyCode) {
         case kbLeft: change(-1, 0); break;
-        case kbRight: change(1, 0); break; 
+        case kbRight: change(1, 0); break;
         case kbUp: change(0, -1); break;
-        case kbDown: change(0, 1); break; 
+        case kbDown: change(0, 1); break;
         case kbCtrlLeft: change(-8, 0); break;
-        case kbCtrlRight: change(8, 0); break; 
-        case kbHome: p.x = limits.a.x; break;            
-        case kbEnd: p.x = limits.b.x - s.x; break;      
-        case kbPgUp: p.y = limits.a.y; break;            
-        case kbPgDn: p.y = limits.b.y - s.y; break;      
+        case kbCtrlRight: change(8, 0); break;
+        case kbHome: p.x = limits.a.x; break;
+        case kbEnd: p.x = limits.b.x - s.x; break;
+        case kbPgUp: p.y = limits.a.y; break;
+        case kbPgDn: p.y = limits.b.y - s.y; break;
         default: break;
       }
+      // clang-format on
       MoveGrow(*this, p, s, limits, minSize, maxSize, mode);
     } while (event.keyDown.keyCode != kbEsc && event.keyDown.keyCode != kbEnter);
     if (event.keyDown.keyCode == kbEsc) Locate(saved);

@@ -183,6 +183,7 @@ bool TScrollBar::HandleKey(TEvent& event) {
   int target = value;
   const uint16_t key = event.keyDown.keyCode;
   if (IsVertical()) {
+    // clang-format off
     switch (key) {
       case kbUp: target += ScrollStep(sbUpArrow); break;
       case kbDown: target += ScrollStep(sbDownArrow); break;
@@ -202,6 +203,7 @@ bool TScrollBar::HandleKey(TEvent& event) {
       case kbEnd: target = maxVal; break;
       default: return false;
     }
+    // clang-format on
   }
   SetValue(Clamp16(target, INT16_MIN, INT16_MAX));
   return true;

@@ -12,11 +12,13 @@ const TPalette& WindowPalette(int16_t which) {
   static const TPalette blue{8, 9, 10, 11, 12, 13, 14, 15};
   static const TPalette cyan{16, 17, 18, 19, 20, 21, 22, 23};
   static const TPalette gray{24, 25, 26, 27, 28, 29, 30, 31};
+  // clang-format off
   switch (which) {
     case wpCyanWindow: return cyan;
     case wpGrayWindow: return gray;
     default: return blue;
   }
+  // clang-format on
 }
 
 TWindow::TWindow(const TRect& bounds, std::string_view aTitle, int16_t aNumber)

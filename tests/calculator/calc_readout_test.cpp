@@ -198,6 +198,7 @@ std::vector<uint8_t> StoredBytes(const TCalcReadout& readout) {
 TEST(CalcReadout, StoresItsRecordByteForByte) {
   TCalcReadout readout(TRect(3, 2, 21, 3));
   PressKeys(readout, "12+3");
+  // clang-format off
   const std::vector<uint8_t> expected = {
       // The view record: origin, size, cursor, grow and drag mode, help
       // context, state, options, event mask.
@@ -207,6 +208,7 @@ TEST(CalcReadout, StoresItsRecordByteForByte) {
       esTyping, 1, '3', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ' ', '+',
       // The accumulator 12.
       0x84, 0x00, 0x00, 0x00, 0x00, 0x40};
+  // clang-format on
   EXPECT_EQ(StoredBytes(readout), expected);
 }
 

@@ -10,11 +10,13 @@ TEST(WeekdayOf, KnownDates) {
   struct Case {
     int16_t day, month, year, weekday;
   };
+  // clang-format off
   const Case cases[] = {
       {1, 1, 2024, 1},  {1, 9, 2024, 0},  {1, 3, 2025, 6},  {1, 2, 2024, 4},
       {29, 2, 2000, 2}, {1, 1, 1900, 1},  {31, 12, 1999, 5}, {1, 1, 1, 1},
       {31, 12, 9999, 5},
   };
+  // clang-format on
   for (const auto& c : cases) {
     EXPECT_EQ(WeekdayOf(c.day, c.month, c.year), c.weekday)
         << c.day << "." << c.month << "." << c.year;

@@ -98,6 +98,7 @@ struct DrawnMonth {
 };
 
 TEST_F(MonthViewTest, DrawsMonthsRowByRow) {
+  // clang-format off
   const DrawnMonth months[] = {
       {2024, 9,
        {"September 2024 \x1e  \x1f ", "Su Mo Tu We Th Fr Sa", " 1  2  3  4  5  6  7",
@@ -120,6 +121,7 @@ TEST_F(MonthViewTest, DrawsMonthsRowByRow) {
         " 8  9 10 11 12 13 14", "15 16 17 18 19 20 21", "22 23 24 25 26 27 28",
         "29 30 31            ", "                    "}},
   };
+  // clang-format on
   TMonthView* view = Open();
   for (const auto& m : months) {
     Show(view, m.year, m.month);

@@ -85,10 +85,12 @@ TEST_F(TimeViewTest, FollowsTheSecondsAcrossMinuteHourAndDay) {
     int hour, minute, second;
     const char* shown;
   };
+  // clang-format off
   const Step steps[] = {
       {23, 59, 59, "23:59:59 "}, {0, 0, 0, "00:00:00 "}, {14, 30, 59, "14:30:59 "},
       {14, 31, 0, "14:31:00 "},  {14, 31, 1, "14:31:01 "},
   };
+  // clang-format on
   int draws = 0;
   for (const auto& step : steps) {
     TickAt(step.hour, step.minute, step.second);

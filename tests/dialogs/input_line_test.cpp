@@ -76,6 +76,7 @@ TEST_F(InputLinesTest, APasteTypesItsFirstLineWithoutTheBreak) {
     bool digitsOnly;
     const char* result;
   };
+  // clang-format off
   const Case cases[] = {
       {"the first line replaces the selected text", "old", 20, [](THeadless&) {},
        {"new text\nsecond line", false}, false, "new text"},
@@ -94,6 +95,7 @@ TEST_F(InputLinesTest, APasteTypesItsFirstLineWithoutTheBreak) {
       {"a button ignores it", "old", 20, [](THeadless& p) { p.Key("Tab"); }, {"x", false}, false,
        "old"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LineDialog d(c.maxLen);

@@ -9,6 +9,7 @@ TEST(LayOutText, CentreMarksLineBreaksAndWrapping) {
     int width;
     std::vector<std::pair<int, std::string>> lines;
   };
+  // clang-format off
   const Case cases[] = {
       {"", 10, {}},
       {"short", 10, {{0, "short"}}},
@@ -22,6 +23,7 @@ TEST(LayOutText, CentreMarksLineBreaksAndWrapping) {
       {"abcdefghijkl", 5, {{0, "abcde"}, {0, "fghij"}, {0, "kl"}}},
       {"word   spaced", 6, {{0, "word"}, {0, "spaced"}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::vector<TTextLine> lines = LayOutText(c.text, c.width);
     std::vector<std::pair<int, std::string>> got;

@@ -5,6 +5,7 @@
 namespace {
 
 const char* Name(TPicResult r) {
+  // clang-format off
   switch (r) {
     case TPicResult::complete: return "complete";
     case TPicResult::incomplete: return "incomplete";
@@ -13,6 +14,7 @@ const char* Name(TPicResult r) {
     case TPicResult::syntax: return "syntax";
     case TPicResult::ambiguous: return "ambiguous";
   }
+  // clang-format on
   return "?";
 }
 

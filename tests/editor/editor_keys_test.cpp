@@ -54,10 +54,12 @@ TEST(EditorKeyMaps, EveryEntryMapsItsKeysToItsCommand) {
 
 TEST(EditorKeyMaps, UnknownKeysStayKeysAndEndThePrefix) {
   TTextEditor e(TRect(0, 0, 20, 5), nullptr, nullptr, nullptr, 10);
+  // clang-format off
   const std::pair<uint16_t, uint16_t> cases[] = {
       {0, kbCtrlJ}, {0, kbCtrlZ}, {0, kbEsc}, {0, kbF1}, {0, 'x'},
       {kbCtrlK, 'x'}, {kbCtrlQ, kbCtrlQ}, {kbCtrlQ, kbLeft}, {kbCtrlK, kbF2},
   };
+  // clang-format on
   for (auto [prefix, key] : cases) {
     if (prefix) {
       TEvent p = TEvent::Key(prefix);
@@ -86,6 +88,7 @@ TEST(EditorKeyMaps, ShiftTurnsKeypadDigitsBackIntoCursorKeys) {
     uint16_t what;
     uint16_t result;  // command, or the key code left
   };
+  // clang-format off
   const Case cases[] = {
       {0x4838, kbLeftShift, evCommand, cmEdLineUp},      // keypad 8
       {0x4B34, kbRightShift, evCommand, cmEdCharLeft},   // keypad 4
@@ -98,6 +101,7 @@ TEST(EditorKeyMaps, ShiftTurnsKeypadDigitsBackIntoCursorKeys) {
       {0x1E41, kbLeftShift, evKeyDown, 0x1E41},          // outside the keypad: unchanged
       {0x5230, kbLeftShift, evKeyDown, 0x5230},          // Ins reporting 0: not in the range
   };
+  // clang-format on
   for (const auto& c : cases) {
     TEvent event = TEvent::Key(c.key, c.shift);
     e.MapKeyEvent(event);

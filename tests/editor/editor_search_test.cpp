@@ -15,12 +15,14 @@ struct ScanCase {
 };
 
 TEST(EditorSearchScans, FindTheFirstOccurrence) {
+  // clang-format off
   const ScanCase cases[] = {
       {"aabx", "ab", 1, 1},          {"xCATx", "cat", 0xFFFF, 1}, {"cAt", "Cat", 0xFFFF, 0},
       {"\x84", "\x8E", 0xFFFF, 0xFFFF}, {"abc", "", 0xFFFF, 0xFFFF}, {"ab", "abc", 0xFFFF, 0xFFFF},
       {"", "a", 0xFFFF, 0xFFFF},     {"aaab", "aab", 1, 1},       {"abcabc", "cab", 2, 2},
       {"xyz", "z", 2, 2},            {"[{", "{", 1, 1},           {"@`", "`", 1, 1},
   };
+  // clang-format on
   for (const auto& c : cases) {
     const auto* block = reinterpret_cast<const uint8_t*>(c.block);
     const auto size = static_cast<uint16_t>(std::strlen(c.block));
@@ -140,10 +142,12 @@ struct WordCase {
 };
 
 TEST_F(EditorSearchTest, WholeWordsRejectCandidatesTouchingWordCharacters) {
+  // clang-format off
   const WordCase cases[] = {
       {"concatenate", "cat", -1}, {"cat_1", "cat", -1}, {"cat-1", "cat", 0}, {"(cat)", "cat", 1},
       {"the cat", "cat", 4},      {"aaa aa", "aa", 4},  {"xcat cat", "cat", 5},
   };
+  // clang-format on
   for (const auto& c : cases) {
     TTextEditor& e = Make(c.text);
     bool found = e.SearchForward(c.pattern, srWholeWords | srCaseSensitive);

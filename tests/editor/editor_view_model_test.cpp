@@ -98,8 +98,10 @@ TEST_P(EditorViewModelTest, ScreenFollowsEveryStep) {
   for (int step = 0; step < 2000 && !HasFailure(); ++step) {
     std::string what;
     switch (Pick(20)) {
+      // clang-format off
       case 0: case 1: case 2: case 3: case 4: case 5:
       case 6: case 7: case 8: case 9: case 10: case 11: {
+      // clang-format on
         const uint16_t key = keys[Pick(static_cast<int>(std::size(keys)))];
         const uint8_t shift = Pick(4) == 0 ? kbLeftShift : 0;
         Key(key, shift);

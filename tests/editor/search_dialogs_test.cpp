@@ -91,14 +91,22 @@ TEST_F(SearchDialogsTest, TheFindDialogIsCentredWithItsControlsAndTheTextToFindF
   platform.Key("Esc");
   EXPECT_EQ(Run(std::move(dialog), &record), cmCancel);
   EXPECT_EQ(bounds, TRect(21, 5, 59, 17));
+  // clang-format off
   const std::vector<std::string> expected = {
-      "╔═[■]═══════════ Find ═══════════════╗", "║                                    ║",
-      "║  Text to find                      ║", "║   needle                      ▐↓▌  ║",
-      "║                                    ║", "║   [X] Case sensitive               ║",
-      "║   [ ] Whole words only             ║", "║                                    ║",
-      "║                                    ║", "║                OK    ▄   Cancel  ▄ ║",
-      "║              ▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀ ║", "╚════════════════════════════════════╝",
+      "╔═[■]═══════════ Find ═══════════════╗",
+      "║                                    ║",
+      "║  Text to find                      ║",
+      "║   needle                      ▐↓▌  ║",
+      "║                                    ║",
+      "║   [X] Case sensitive               ║",
+      "║   [ ] Whole words only             ║",
+      "║                                    ║",
+      "║                                    ║",
+      "║                OK    ▄   Cancel  ▄ ║",
+      "║              ▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀ ║",
+      "╚════════════════════════════════════╝",
   };
+  // clang-format on
   EXPECT_EQ(rows, expected);
   // The text to find has the focus, its cursor after the text.
   EXPECT_EQ(cursor, (TPoint{31, 9}));
@@ -134,16 +142,26 @@ TEST_F(SearchDialogsTest, TheReplaceDialogIsCentredWithItsControlsAndTheTextToFi
   platform.Key("Esc");
   EXPECT_EQ(Run(std::move(dialog), &record), cmCancel);
   EXPECT_EQ(bounds, TRect(20, 3, 60, 19));
+  // clang-format off
   const std::vector<std::string> expected = {
-      "╔═[■]══════════ Replace ═══════════════╗", "║                                      ║",
-      "║  Text to find                        ║", "║   old                           ▐↓▌  ║",
-      "║                                      ║", "║  New text                            ║",
-      "║   new                           ▐↓▌  ║", "║                                      ║",
-      "║   [X] Case sensitive                 ║", "║   [ ] Whole words only               ║",
-      "║   [X] Prompt on replace              ║", "║   [ ] Replace all                    ║",
-      "║                                      ║", "║                   OK    ▄  Cancel  ▄ ║",
-      "║                 ▀▀▀▀▀▀▀▀▀  ▀▀▀▀▀▀▀▀▀ ║", "╚══════════════════════════════════════╝",
+      "╔═[■]══════════ Replace ═══════════════╗",
+      "║                                      ║",
+      "║  Text to find                        ║",
+      "║   old                           ▐↓▌  ║",
+      "║                                      ║",
+      "║  New text                            ║",
+      "║   new                           ▐↓▌  ║",
+      "║                                      ║",
+      "║   [X] Case sensitive                 ║",
+      "║   [ ] Whole words only               ║",
+      "║   [X] Prompt on replace              ║",
+      "║   [ ] Replace all                    ║",
+      "║                                      ║",
+      "║                   OK    ▄  Cancel  ▄ ║",
+      "║                 ▀▀▀▀▀▀▀▀▀  ▀▀▀▀▀▀▀▀▀ ║",
+      "╚══════════════════════════════════════╝",
   };
+  // clang-format on
   EXPECT_EQ(rows, expected);
   EXPECT_EQ(cursor, (TPoint{27, 7}));
   EXPECT_EQ(hot, (std::vector<uint8_t>{DialogColor(9), DialogColor(9), DialogColor(18),

@@ -160,11 +160,13 @@ struct OverwriteCase {
 };
 
 TEST_F(EditingFixture, OverwriteModeReplacesOneCharacterButNotALineEnd) {
+  // clang-format off
   const OverwriteCase cases[] = {
       {"abc", 1, 'X', "aXc"},          {"abc", 3, 'X', "abcX"},
       {"ab\r\ncd", 2, 'X', "abX\r\ncd"}, {"a\tb", 1, 'X', "aXb"},
       {"a\r\nb", 2, 'X', "a\rXb"},  // the cursor splits the pair: the LF is a character
   };
+  // clang-format on
   for (const auto& c : cases) {
     TTextEditor& e = Make(c.text, 0);
     e.ToggleOverwrite();
@@ -200,11 +202,13 @@ struct IndentCase {
 };
 
 TEST_F(EditingFixture, BreakLineCopiesTheIndentationUpToTheCursor) {
+  // clang-format off
   const IndentCase cases[] = {
       {"    x", 5, true, "    x\r\n    "},  {"    x", 2, true, "  \r\n    x"},
       {"    x", 5, false, "    x\r\n"},     {"\t \tx", 4, true, "\t \tx\r\n\t \t"},
       {"ab\r\n  cd", 8, true, "ab\r\n  cd\r\n  "}, {"", 0, true, "\r\n"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     TTextEditor& e = Make(c.text, c.cursor);
     e.autoIndentMode = c.autoIndent;
@@ -431,6 +435,7 @@ TEST_F(EditingFixture, RefreshesAreDeferredWhileLockedAndSizedByTheEdit) {
     void (*action)(TTextEditor&);
     uint8_t flags;
   };
+  // clang-format off
   const Step steps[] = {
       {"typing inside a line", [](TTextEditor& t) { Insert(t, "x"); }, refreshLine},
       {"inserting a line break", [](TTextEditor& t) { Insert(t, "\r"); }, refreshView},
@@ -446,6 +451,7 @@ TEST_F(EditingFixture, RefreshesAreDeferredWhileLockedAndSizedByTheEdit) {
          t.DeleteSelection();
        }, 0},
   };
+  // clang-format on
   for (const auto& s : steps) {
     SCOPED_TRACE(s.name);
     e.LockUpdates();
@@ -502,10 +508,12 @@ TEST_F(EditingFixture, BringCursorIntoViewCentresOrScrollsAsLittleAsPossible) {
     bool center;
     TTextPoint origin;
   };
+  // clang-format off
   const Case cases[] = {
       {25, 100, true, {61, 20}},  {25, 10, true, {0, 20}},  {25, 100, false, {61, 16}},
       {3, 5, false, {0, 0}},      {39, 0, true, {0, 31}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     e.ScrollOriginTo(0, 0);
     PlaceCursor(e, static_cast<uint16_t>(c.line * 121 + c.column));

@@ -17,6 +17,7 @@ struct NavigationFixture : ::testing::Test {
 enum Function { fnLineStart, fnLineEnd, fnNextChar, fnPrevChar, fnNextLine, fnPrevLine, fnNextWord, fnPrevWord };
 
 uint16_t Apply(const TTextEditor& e, Function f, uint16_t p) {
+  // clang-format off
   switch (f) {
     case fnLineStart: return e.LineStartOf(p);
     case fnLineEnd: return e.LineEndOf(p);
@@ -27,6 +28,7 @@ uint16_t Apply(const TTextEditor& e, Function f, uint16_t p) {
     case fnNextWord: return e.NextWordOf(p);
     case fnPrevWord: return e.PrevWordOf(p);
   }
+  // clang-format on
   return 0;
 }
 
@@ -40,6 +42,7 @@ struct NavigationCase {
 
 TEST_F(NavigationFixture, FindsLinesCharactersAndWords) {
   const std::string crlf = "a\r\nb";
+  // clang-format off
   const NavigationCase cases[] = {
       // The empty text: everything is 0.
       {"", 0, fnLineStart, 0, 0},
@@ -89,6 +92,7 @@ TEST_F(NavigationFixture, FindsLinesCharactersAndWords) {
       {"ab\r\ncd", 0, fnNextWord, 0, 4},
       {"ab\r\ncd", 0, fnPrevWord, 4, 0},
   };
+  // clang-format on
   for (const auto& c : cases) {
     auto e = MakeEditor(c.text, c.cursor);
     EXPECT_EQ(Apply(*e, c.function, c.argument), c.expected)
@@ -125,10 +129,12 @@ struct ColumnCase {
 };
 
 TEST_F(NavigationFixture, ColumnsExpandTabsToMultiplesOfEight) {
+  // clang-format off
   const ColumnCase cases[] = {
       {"abcde\tx", 6, 8},    {"abcdefgh\tx", 9, 16}, {"\t", 1, 8},   {"\t\t", 2, 16},
       {"a\nb", 3, 3},        {"\x01\x1b", 2, 2},     {"ab\tc\t", 5, 16},
   };
+  // clang-format on
   for (const auto& c : cases) {
     auto e = MakeEditor(c.text, 0);
     EXPECT_EQ(e->ColumnOf(0, c.offset), c.column) << c.text;
@@ -153,6 +159,7 @@ struct MoveCase {
 };
 
 TEST_F(NavigationFixture, MoveLinesKeepsTheColumnAndStopsAtTheEnds) {
+  // clang-format off
   const MoveCase cases[] = {
       {"abcdef\r\nxy\r\nlonger line", 3, -1, 0},     // up from the first line
       {"abcdef\r\nxy\r\nlonger line", 15, 1, 23},    // down from the last line
@@ -165,6 +172,7 @@ TEST_F(NavigationFixture, MoveLinesKeepsTheColumnAndStopsAtTheEnds) {
       {"\tab\r\n12345678x", 1, 1, 13},               // after the TAB is column 8
       {"12345678x\r\n\tab", 4, 1, 11},               // inside the TAB's span: the TAB
   };
+  // clang-format on
   for (const auto& c : cases) {
     auto e = MakeEditor(c.text, 0);
     EXPECT_EQ(e->MoveLines(c.from, c.count), c.expected) << c.text << " from " << c.from << " by " << c.count;

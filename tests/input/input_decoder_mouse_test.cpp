@@ -118,6 +118,7 @@ TEST(InputDecoderMouse, DoubleClickNeedsTheSameButtonAndCellInTime) {
     int64_t secondAtMs;
     bool doubleClick;
   };
+  // clang-format off
   const Case cases[] = {
       {"in time", 0, 7, 300, true},
       {"at the limit", 0, 7, 400, true},
@@ -125,6 +126,7 @@ TEST(InputDecoderMouse, DoubleClickNeedsTheSameButtonAndCellInTime) {
       {"another cell", 0, 8, 100, false},
       {"another button", 2, 7, 100, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TInputDecoder decoder;

@@ -65,6 +65,7 @@ TEST_F(MenuTest, BoxShowsItemsShortcutsSeparatorsAndSubMenuMark) {
   std::string rowUnderBox;
   platform.Then([&] { rowUnderBox = platform.Row(4); });
   platform.Key("Alt+F").Then([&] {
+    // clang-format off
     const std::vector<std::string> box = {
         "┌─────────────┐ ",
         "│ New      F4 │ ",
@@ -75,6 +76,7 @@ TEST_F(MenuTest, BoxShowsItemsShortcutsSeparatorsAndSubMenuMark) {
         "│ Exit  Alt+X │ ",
         "└─────────────┘ ",
     };
+    // clang-format on
     for (size_t i = 0; i < box.size(); ++i) {
       EXPECT_EQ(platform.display.Text(0, static_cast<int>(i) + 1, 16), box[i]) << "row " << i + 1;
     }
@@ -122,10 +124,12 @@ TEST_F(MenuTest, DisabledItemsAreDimmedAndCannotBeChosen) {
 
 TEST_F(MenuTest, ItemsFollowTheCommandSet) {
   THeadless platform;
+  // clang-format off
   TMenuApp app(TMenu{TSubMenu("~T~est", {
                    TMenuItem("~O~ff", 200, kbF7, hcNoContext, "F7"),
                    TMenuItem("O~n~", 201, kbF8, hcNoContext, "F8"),
                })});
+  // clang-format on
   TView::DisableCommand(200);
   TMenuItem& off = MenuBar->menu->items[0].subMenu->items[0];
   platform.Key("Alt+T").Key("Enter").Type("o").Key("F7").Key("Esc");  // all refused
@@ -162,6 +166,7 @@ TEST_P(MenuKeys, ChooseByKeys) {
   EXPECT_EQ(MenuBar->current, nullptr);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Navigation, MenuKeys,
     ::testing::Values(
@@ -194,6 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{{"Alt+F", "End", "Up", "Enter", "Esc", "Up", "Enter"}, {cmSaveAs}},
         // A box opens on the item chosen last time.
         KeyCase{{"Alt+F", "Down", "Enter", "Alt+F", "Enter"}, {cmOpen, cmOpen}}));
+// clang-format on
 
 TEST_F(MenuTest, ShortcutsWorkWhileTheMenuIsClosed) {
   THeadless platform;
@@ -268,10 +274,12 @@ TEST_F(MenuTest, ClickedBoxStaysOpenUntilChosen) {
 TEST_F(MenuTest, PopupIssuesItsItemsByLetterAndKey) {
   THeadless platform;
   TMenuApp app;
+  // clang-format off
   auto* popup = new TMenuPopup(TRect(10, 5, 60, 20), TMenu{
       TMenuItem("~C~opy here", 310, kbNoKey),
       TMenuItem("~M~ove here", 311, kbF9, hcNoContext, "F9"),
   });
+  // clang-format on
   Desktop->Insert(popup);
   platform.Type("m").Key("F9").Type("c");
   RunScript(app, platform);
@@ -284,11 +292,13 @@ class TPopupApp : public TMenuApp {
  public:
   void HandleEvent(TEvent& event) override {
     if (event.what == evCommand && event.message.command == 400) {
+      // clang-format off
       TMenuPopup popup(TRect(10, 5, 60, 20), TMenu{
           TMenuItem("~C~opy here", 310, kbNoKey),
           NewLine(),
           TMenuItem("~M~ove here", 311, kbF9, hcNoContext, "F9"),
       });
+      // clang-format on
       answers.push_back(Desktop->ExecView(&popup));
       ClearEvent(event);
       return;

@@ -18,6 +18,7 @@ constexpr uint16_t hcTestHelp = 0xF001;
 // A tree like the application's: File with shortcuts, a nested sub-menu and a
 // separator, the standard Edit and Window lists.
 inline TMenu SampleMenu() {
+  // clang-format off
   return TMenu{
       TSubMenu("~F~ile", {
           TMenuItem("~N~ew", cmNew, kbF4, hcNoContext, "F4"),
@@ -37,10 +38,12 @@ inline TMenu SampleMenu() {
       }),
       TSubMenu("~W~indow", {StdWindowMenuItems()}),
   };
+  // clang-format on
 }
 
 // The application's status definition, and a second one for hcTestHelp.
 inline std::vector<TStatusDef> SampleStatus() {
+  // clang-format off
   return {
       TStatusDef(0, 0xEFFF, {
           TStatusItem("~F4~ New", kbF4, cmNew),
@@ -50,4 +53,5 @@ inline std::vector<TStatusDef> SampleStatus() {
       }),
       TStatusDef(0xF000, 0xF0FF, {TStatusItem("~F1~ Help", kbF1, cmHelp)}),
   };
+  // clang-format on
 }

@@ -33,6 +33,7 @@ void ExpectItems(const std::vector<TMenuItem>& items, const std::vector<ItemRow>
 }
 
 TEST(StandardLists, EditItemsAreUndoSeparatorCutCopyPasteClear) {
+  // clang-format off
   ExpectItems(StdEditMenuItems().items,
               {
                   {"~U~ndo", "", 0x0800, 23, 0xFF10},
@@ -42,9 +43,11 @@ TEST(StandardLists, EditItemsAreUndoSeparatorCutCopyPasteClear) {
                   {"~P~aste", "Shift+Ins", 0x0500, 22, 0xFF13},
                   {"C~l~ear", "Ctrl+Del", 0x0600, 24, 0xFF14},
               });
+  // clang-format on
 }
 
 TEST(StandardLists, WindowItemsInOrder) {
+  // clang-format off
   ExpectItems(StdWindowMenuItems().items,
               {
                   {"~T~ile", "", 0, 25, 0xFF20},
@@ -57,6 +60,7 @@ TEST(StandardLists, WindowItemsInOrder) {
                   {"~P~revious", "Shift+F6", 0x5900, 8, 0xFF26},
                   {"~C~lose", "Alt+F3", 0x6A00, 4, 0xFF27},
               });
+  // clang-format on
 }
 
 TEST(StandardLists, StatusKeysHaveNoTextAndKeepTheirOrder) {
@@ -77,6 +81,7 @@ TEST(StandardLists, StatusKeysHaveNoTextAndKeepTheirOrder) {
 }
 
 TEST(MenuTree, OneExpressionSplicesListsInTableOrder) {
+  // clang-format off
   TMenu menu{
       TSubMenu("~F~ile", {
           TMenuItem("~N~ew", cmNew, kbF4, hcNoContext, "F4"),
@@ -90,14 +95,17 @@ TEST(MenuTree, OneExpressionSplicesListsInTableOrder) {
       }),
       TSubMenu("~G~eneral", kbNoKey) + TMenuItem("~A~bout...", 270, kbNoKey) + NewLine(),
   };
+  // clang-format on
   ASSERT_EQ(menu.items.size(), 3u);
   for (const TMenuItem& title : menu.items) {
     EXPECT_TRUE(title.IsSubMenu()) << title.name;
     EXPECT_EQ(title.helpCtx, hcNoContext);
   }
+  // clang-format off
   ExpectItems(menu.items[0].subMenu->items, {{"~N~ew", "F4", kbF4, cmNew, 0},
                                              {"", "", 0, 0, 0},
                                              {"~E~xit", "Alt+X", kbAltX, cmQuit, 0}});
+  // clang-format on
   const auto& edit = menu.items[1].subMenu->items;
   ASSERT_EQ(edit.size(), 8u);
   EXPECT_EQ(edit[0].name, "~U~ndo");
@@ -143,11 +151,13 @@ TEST(MenuTree, DefaultIsTheRememberedItemOrElseTheFirstThatCanBeHighlighted) {
 }
 
 TEST(StatusDefs, OneExpressionSplicesTheStandardKeys) {
+  // clang-format off
   TStatusDef def(0, 0xEFFF, {
       TStatusItem("~F4~ New", kbF4, cmNew),
       TStatusItem("~Alt+F3~ Close", kbAltF3, cmClose),
       StdStatusKeys(),
   });
+  // clang-format on
   EXPECT_EQ(def.min, 0);
   EXPECT_EQ(def.max, 0xEFFF);
   ASSERT_EQ(def.items.size(), 9u);

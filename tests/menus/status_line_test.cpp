@@ -40,6 +40,7 @@ TEST_F(StatusLineTest, KeysOfTheDefinitionInForceBecomeTheirCommands) {
     uint16_t key;
     uint16_t command;  // 0: the key is left alone
   };
+  // clang-format off
   const Case cases[] = {
       {0, kbF4, cmNew},
       {0, kbAltX, cmQuit},    // keys without text work too
@@ -53,6 +54,7 @@ TEST_F(StatusLineTest, KeysOfTheDefinitionInForceBecomeTheirCommands) {
       {0xFF10, kbF4, 0},       // no range: no key works
       {0xFF10, kbAltX, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     THelpSource source(c.helpCtx);
     line.SetHelpSource(&source);
@@ -125,6 +127,7 @@ TEST_F(StatusLineTest, ClicksOnShownKeys) {
     TScript script;
     std::vector<uint16_t> issued;
   };
+  // clang-format off
   const Case cases[] = {
       {"a click on a key", [](THeadless& p) { p.Click(12, 24); }, {cmOpen}},
       {"a click on each blank around a key", [](THeadless& p) { p.Click(0, 24).Click(7, 24); },
@@ -136,6 +139,7 @@ TEST_F(StatusLineTest, ClicksOnShownKeys) {
       {"dragged off the keys", [](THeadless& p) { p.Press(3, 24).MoveTo(50, 24).Release(50, 24); },
        {}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     THeadless platform;

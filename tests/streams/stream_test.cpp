@@ -110,6 +110,7 @@ TEST_F(StreamTest, EachErrorSetsItsStatusAndCallsTheHookBeforeReturning) {
     std::function<void(TStream&)> operation;
     int16_t status;
   };
+  // clang-format off
   const Case cases[] = {
       {"read past the end", {1}, [](TStream& s) { s.ReadU16(); }, stReadError},
       {"string cut short", {5, 'a'}, [](TStream& s) { s.ReadString(); }, stReadError},
@@ -120,6 +121,7 @@ TEST_F(StreamTest, EachErrorSetsItsStatusAndCallsTheHookBeforeReturning) {
       {"seek before the start", {}, [](TStream& s) { s.Seek(-1); }, stError},
       {"count beyond the end", {1, 2, 3}, [](TStream& s) { s.CheckCount(2, 2); }, stReadError},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     log = {};

@@ -196,6 +196,7 @@ THeadless& THeadless::Resize(int width, int height) {
 // ---- Key names ----
 
 bool KeyByName(std::string_view name, uint16_t& keyCode, uint8_t& shiftState) {
+  // clang-format off
   static const std::map<std::string, uint16_t, std::less<>> keys = {
       {"Esc", kbEsc}, {"Enter", kbEnter}, {"Tab", kbTab}, {"Shift+Tab", kbShiftTab},
       {"Backspace", kbBack}, {"Space", kbSpace}, {"Left", kbLeft}, {"Right", kbRight},
@@ -208,6 +209,7 @@ bool KeyByName(std::string_view name, uint16_t& keyCode, uint8_t& shiftState) {
       {"F5", kbF5}, {"F6", kbF6}, {"F7", kbF7}, {"F8", kbF8}, {"F9", kbF9}, {"F10", kbF10},
       {"Shift+F6", kbShiftF6}, {"Ctrl+F5", kbCtrlF5}, {"Alt+F3", kbAltF3},
   };
+  // clang-format on
   shiftState = 0;
   if (auto it = keys.find(name); it != keys.end()) {
     keyCode = it->second;

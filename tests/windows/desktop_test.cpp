@@ -157,6 +157,7 @@ TEST_F(DesktopTest, NextBringsTheWindowsToTheFrontInTurnAndPrevSendsTheCurrentBa
     uint16_t command;
     std::vector<std::string> order;
   };
+  // clang-format off
   const Step steps[] = {
       {cmNext, {"A", "C", "B"}},
       {cmNext, {"B", "A", "C"}},
@@ -165,6 +166,7 @@ TEST_F(DesktopTest, NextBringsTheWindowsToTheFrontInTurnAndPrevSendsTheCurrentBa
       {cmPrev, {"A", "C", "B"}},
       {cmNext, {"B", "A", "C"}},
   };
+  // clang-format on
   for (const Step& s : steps) {
     platform.Command(s.command);
     Run();

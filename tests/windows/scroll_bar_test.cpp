@@ -11,11 +11,13 @@ TEST(ScrollBarParamsTest, SetParamsRaisesTheMaximumAndClampsTheValue) {
     int16_t value, min, max;
     int16_t wantValue, wantMin, wantMax;
   };
+  // clang-format off
   const Case cases[] = {
       {5, 0, 10, 5, 0, 10},     {15, 0, 10, 10, 0, 10},     {-3, 0, 10, 0, 0, 10},
       {5, 10, 3, 10, 10, 10},   {0, -5, -10, -5, -5, -5},   {-7, -20, -5, -7, -20, -5},
       {32767, 0, 32767, 32767, 0, 32767},
   };
+  // clang-format on
   for (const Case& c : cases) {
     TScrollBar bar(TRect(0, 0, 1, 10));
     bar.SetParams(c.value, c.min, c.max, 4, 2);
@@ -146,6 +148,7 @@ TEST_F(ScrollBarTest, ClicksOnArrowsAndPageAreasStepTheValue) {
     int row;  // within the bar
     int16_t expected;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 9, 1},    // down arrow
       {0, 0, 0},    // up arrow at the minimum: no change
@@ -154,6 +157,7 @@ TEST_F(ScrollBarTest, ClicksOnArrowsAndPageAreasStepTheValue) {
       {50, 2, 40},  // page above the thumb (at row 5)
       {92, 8, 100}, // page down clamps at the maximum
   };
+  // clang-format on
   for (const Case& c : cases) {
     bar->SetValue(c.start);
     recorder->received.clear();
@@ -226,11 +230,13 @@ TEST_F(ScrollBarTest, KeysMoveTheValueWhenTheBarHandlesTheKeyboard) {
     int16_t vertical;
     int16_t horizontal;
   };
+  // clang-format off
   const Case cases[] = {
       {"Down", 1, 0},      {"PgDn", 11, 0},     {"Up", 10, 0},          {"Ctrl+PgDn", 100, 0},
       {"PgUp", 90, 0},     {"Ctrl+PgUp", 0, 0}, {"Right", 0, 1},        {"Ctrl+Right", 0, 9},
       {"End", 0, 40},      {"Left", 0, 39},     {"Ctrl+Left", 0, 31},   {"Home", 0, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     platform.Key(c.key);
     Run();
