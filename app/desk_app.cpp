@@ -63,9 +63,7 @@ void TDeskApp::InsertClipboard() {
   window->editor->undoEnabled = false;
 }
 
-TDeskApp::~TDeskApp() {
-  SaveDesktop();
-}
+TDeskApp::~TDeskApp() { SaveDesktop(); }
 
 // ---- Menus and status line ----
 
@@ -162,9 +160,7 @@ void TDeskApp::About() {
       {}, mfInformation | mfOKButton);
 }
 
-void TDeskApp::NewEditWindow() {
-  InsertEditWindow("");
-}
+void TDeskApp::NewEditWindow() { InsertEditWindow(""); }
 
 // A window whose editor refuses its file is dropped by InsertWindow; only the
 // editor's own message has been shown.
@@ -187,13 +183,9 @@ void TDeskApp::OpenFile() {
   InsertEditWindow(StringRecordText(record, kMaxPathLength));
 }
 
-void TDeskApp::OpenCalendar() {
-  InsertWindow(new TMonthWindow());
-}
+void TDeskApp::OpenCalendar() { InsertWindow(new TMonthWindow()); }
 
-void TDeskApp::OpenCalculator() {
-  InsertWindow(new TCalcDialog());
-}
+void TDeskApp::OpenCalculator() { InsertWindow(new TCalcDialog()); }
 
 // Brings the clipboard window to the front, shown and focused, even when it is
 // shown already.

@@ -80,9 +80,7 @@ class TOneKeyAtATime : public TEventSource {
   bool ready = false;
 };
 
-uint16_t AnswerNo(int16_t, void*) {
-  return cmNo;
-}
+uint16_t AnswerNo(int16_t, void*) { return cmNo; }
 
 // A directory of its own with a nil desktop file, made the current one while
 // the program runs and removed afterwards.

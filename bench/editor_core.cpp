@@ -15,7 +15,8 @@ namespace {
 constexpr uint16_t kTextBytes = 65000;
 
 std::unique_ptr<TTextEditor> MakeEditor() {
-  return std::make_unique<TTextEditor>(TRect(0, 0, 78, 21), nullptr, nullptr, nullptr, MaxEditBytes);
+  return std::make_unique<TTextEditor>(TRect(0, 0, 78, 21), nullptr, nullptr, nullptr,
+                                       MaxEditBytes);
 }
 
 // Lines of 63 letters and a CR LF, cut at `length` bytes.
@@ -79,7 +80,8 @@ void BM_BackspaceAll(benchmark::State& state) {
       e->SelectRange(e->textLength, e->textLength, false);
     }
     state.ResumeTiming();
-    while (e->cursorOffset > 0) e->DeleteSpan(e->PrevCharOf(e->cursorOffset), e->cursorOffset, true);
+    while (e->cursorOffset > 0)
+      e->DeleteSpan(e->PrevCharOf(e->cursorOffset), e->cursorOffset, true);
     benchmark::DoNotOptimize(e->textLength);
   }
   state.SetItemsProcessed(state.iterations() * kTextBytes);

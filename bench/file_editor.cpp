@@ -298,9 +298,7 @@ class TQueuedKeys : public TEventSource {
 
 // Every question an editor asks is answered No, so that no dialog waits for
 // keys that never come.
-uint16_t AnswerNo(int16_t, void*) {
-  return cmNo;
-}
+uint16_t AnswerNo(int16_t, void*) { return cmNo; }
 
 // Quillmar's application on an 80 by 25 pseudo-terminal, started in a
 // directory of its own with a nil desktop file, taking its keys from a queue.

@@ -82,7 +82,8 @@ uint16_t FindKeyCommand(TKeyMap map, uint16_t keyCode) {
   for (uint16_t i = 0; i < count; ++i) {
     const uint16_t entryKey = map[1 + 2 * i];
     const uint8_t entryScan = static_cast<uint8_t>(entryKey >> 8);
-    if (static_cast<uint8_t>(entryKey & 0xFF) == charCode && (entryScan == 0 || entryScan == scanCode)) {
+    if (static_cast<uint8_t>(entryKey & 0xFF) == charCode &&
+        (entryScan == 0 || entryScan == scanCode)) {
       return map[2 + 2 * i];
     }
   }

@@ -38,9 +38,7 @@ TTextEditor::TTextEditor(TStream& stream, TDeferBuffer) : TView(stream) {
   undoEnabled = stream.ReadBool();
 }
 
-TTextEditor::~TTextEditor() {
-  ReleaseBuffer();
-}
+TTextEditor::~TTextEditor() { ReleaseBuffer(); }
 
 // The view settings every editor starts with: it follows its owner's right
 // and bottom edges, can be selected, and shows the text cursor.
@@ -72,13 +70,9 @@ void TTextEditor::Store(TStream& stream) const {
   stream.WriteBool(undoEnabled);
 }
 
-bool TTextEditor::Valid(uint16_t) {
-  return valid;
-}
+bool TTextEditor::Valid(uint16_t) { return valid; }
 
-void TTextEditor::AllocateBuffer() {
-  bufferPtr = static_cast<uint8_t*>(MemAlloc(capacity));
-}
+void TTextEditor::AllocateBuffer() { bufferPtr = static_cast<uint8_t*>(MemAlloc(capacity)); }
 
 void TTextEditor::ReleaseBuffer() {
   if (!bufferPtr) return;
@@ -86,9 +80,7 @@ void TTextEditor::ReleaseBuffer() {
   bufferPtr = nullptr;
 }
 
-bool TTextEditor::ResizeBuffer(uint16_t needed) {
-  return needed <= capacity;
-}
+bool TTextEditor::ResizeBuffer(uint16_t needed) { return needed <= capacity; }
 
 void TTextEditor::SetTextLength(uint16_t length) {
   textLength = length;
@@ -107,9 +99,7 @@ void TTextEditor::SetTextLength(uint16_t length) {
   RequestRefresh(refreshView);
 }
 
-bool TTextEditor::IsClipboardEditor() const {
-  return ClipboardEditor == this;
-}
+bool TTextEditor::IsClipboardEditor() const { return ClipboardEditor == this; }
 
 bool TTextEditor::InsertFromEditor(TTextEditor& source) {
   // The source's selection lies in one piece, since its gap is at one end.
@@ -118,9 +108,7 @@ bool TTextEditor::InsertFromEditor(TTextEditor& source) {
                           IsClipboardEditor());
 }
 
-void TTextEditor::LockUpdates() {
-  ++lockDepth;
-}
+void TTextEditor::LockUpdates() { ++lockDepth; }
 
 void TTextEditor::UnlockUpdates() {
   if (lockDepth == 0) return;

@@ -103,9 +103,7 @@ bool TTextEditor::InsertChars(const uint8_t* text, uint16_t length, bool selectT
   return ReplaceSelection(text, 0, length, undoEnabled, selectText);
 }
 
-void TTextEditor::DeleteSelection() {
-  InsertChars(nullptr, 0, false);
-}
+void TTextEditor::DeleteSelection() { InsertChars(nullptr, 0, false); }
 
 void TTextEditor::DeleteSpan(uint16_t start, uint16_t end, bool deleteSelectionFirst) {
   if (deleteSelectionFirst && HasSelectedText()) {

@@ -24,9 +24,7 @@ bool ShiftKeyDown(const TEvent& event) {
 
 // The numeric keypad's scan codes: Home, Up, PgUp, grey minus, Left, centre,
 // Right, grey plus, End, Down, PgDn.
-bool IsKeypadScanCode(uint8_t scanCode) {
-  return scanCode >= 0x47 && scanCode <= 0x51;
-}
+bool IsKeypadScanCode(uint8_t scanCode) { return scanCode >= 0x47 && scanCode <= 0x51; }
 
 // After a prefix, Ctrl+letter and a lower-case letter both mean the letter.
 uint16_t NormalisedForPrefix(uint16_t keyCode) {

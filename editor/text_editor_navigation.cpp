@@ -130,13 +130,9 @@ uint16_t TTextEditor::PrevCharOf(uint16_t p) const {
   return static_cast<uint16_t>(p - 1);
 }
 
-uint16_t TTextEditor::NextLineOf(uint16_t p) const {
-  return NextCharOf(LineEndOf(p));
-}
+uint16_t TTextEditor::NextLineOf(uint16_t p) const { return NextCharOf(LineEndOf(p)); }
 
-uint16_t TTextEditor::PrevLineOf(uint16_t p) const {
-  return LineStartOf(PrevCharOf(p));
-}
+uint16_t TTextEditor::PrevLineOf(uint16_t p) const { return LineStartOf(PrevCharOf(p)); }
 
 uint16_t TTextEditor::NextWordOf(uint16_t p) const {
   while (p < textLength && WordCharSet.Contains(CharAt(p))) p = NextCharOf(p);

@@ -12,13 +12,9 @@ namespace {
 
 constexpr uint16_t kNotFound = 0xFFFF;
 
-uint8_t FoldCase(uint8_t c) {
-  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
-}
+uint8_t FoldCase(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
 
-bool IsUpperLetter(uint8_t c) {
-  return c >= 'A' && c <= 'Z';
-}
+bool IsUpperLetter(uint8_t c) { return c >= 'A' && c <= 'Z'; }
 
 constexpr uint64_t kEveryByte = 0x0101010101010101;
 constexpr uint64_t kLow7Bits = 0x7F7F7F7F7F7F7F7F;
@@ -33,9 +29,7 @@ uint64_t LoadEight(const uint8_t* p) {
 
 // 0x80 in each byte of `v` that is 0, and 0 in every other byte: the low
 // seven bits are added without a carry into the next byte.
-uint64_t ZeroBytes(uint64_t v) {
-  return ~(((v & kLow7Bits) + kLow7Bits) | v | kLow7Bits);
-}
+uint64_t ZeroBytes(uint64_t v) { return ~(((v & kLow7Bits) + kLow7Bits) | v | kLow7Bits); }
 
 // Tests eight bytes at once against one byte of the pattern: a byte matches
 // when, with `orMask` set into it, it equals `target`. Folded, a letter

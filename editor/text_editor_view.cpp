@@ -33,9 +33,7 @@ int16_t ViewCoordinate(int32_t v) {
 
 }  // namespace
 
-int32_t PositionOnScrollBar(const TScrollBar& bar) {
-  return int32_t{bar.value} - bar.minVal;
-}
+int32_t PositionOnScrollBar(const TScrollBar& bar) { return int32_t{bar.value} - bar.minVal; }
 
 const TPalette& EditorPalette() {
   static const TPalette palette{6, 7};
@@ -53,7 +51,8 @@ void TTextEditor::Draw() {
   PaintLines(0, size.y, topLineOffset);
 }
 
-void TTextEditor::BuildLineImage(TScreenCell* image, uint16_t p, uint16_t limit, uint16_t colours) const {
+void TTextEditor::BuildLineImage(TScreenCell* image, uint16_t p, uint16_t limit,
+                                 uint16_t colours) const {
   const uint8_t normal = static_cast<uint8_t>(colours & 0xFF);
   const uint8_t selected = static_cast<uint8_t>(colours >> 8);
   // The stretches in text order, each up to its end offset; the cursor's end
@@ -61,7 +60,8 @@ void TTextEditor::BuildLineImage(TScreenCell* image, uint16_t p, uint16_t limit,
   const struct {
     uint16_t end;
     uint8_t attr;
-  } stretches[4] = {{selFirst, normal}, {cursorOffset, selected}, {selLast, selected}, {textLength, normal}};
+  } stretches[4] = {
+      {selFirst, normal}, {cursorOffset, selected}, {selLast, selected}, {textLength, normal}};
   uint16_t column = 0;
   // The rest of the row takes the colour of the stretch whose CR ended the
   // line; a line that runs to the text's end is filled in the normal colour.
@@ -98,7 +98,8 @@ void TTextEditor::PaintLines(int16_t row, int16_t count, uint16_t p) {
   // Nothing beyond column 256 is ever shown; a view wider than that gets the
   // rest of its rows blank.
   const int16_t width = size.x;
-  const uint16_t limit = static_cast<uint16_t>(std::min<int>(scrollOrigin.x + width, MaxLineColumns));
+  const uint16_t limit =
+      static_cast<uint16_t>(std::min<int>(scrollOrigin.x + width, MaxLineColumns));
   TScreenCell image[MaxLineColumns];
   for (; count > 0; --count, ++row) {
     BuildLineImage(image, p, limit, colours);

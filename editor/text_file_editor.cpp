@@ -165,9 +165,7 @@ bool TTextFileEditor::WriteText(TSafeSave& save) const {
                     static_cast<uint64_t>(textLength - cursorOffset));
 }
 
-bool TTextFileEditor::SaveText() {
-  return fileName.empty() ? SaveTextAs() : WriteToFile();
-}
+bool TTextFileEditor::SaveText() { return fileName.empty() ? SaveTextAs() : WriteToFile(); }
 
 bool TTextFileEditor::SaveTextAs() {
   std::string chosen = fileName;

@@ -53,9 +53,7 @@ void TTextMemo::Store(TStream& stream) const {
   if (after) stream.WriteBytes(bufferPtr + cursorOffset + gapLength, after);
 }
 
-uint16_t TTextMemo::DataSize() {
-  return static_cast<uint16_t>(capacity + kLengthBytes);
-}
+uint16_t TTextMemo::DataSize() { return static_cast<uint16_t>(capacity + kLengthBytes); }
 
 void TTextMemo::GetData(void* record) {
   auto* bytes = static_cast<uint8_t*>(record);

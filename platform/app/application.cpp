@@ -32,9 +32,7 @@ void TApplication::HandleEvent(TEvent& event) {
   ClearEvent(event);
 }
 
-void TApplication::GetTileRect(TRect& rect) {
-  rect = Desktop ? Desktop->GetExtent() : TRect();
-}
+void TApplication::GetTileRect(TRect& rect) { rect = Desktop ? Desktop->GetExtent() : TRect(); }
 
 void TApplication::Tile() {
   if (!Desktop) return;
@@ -58,9 +56,9 @@ namespace {
 void RunUserShell() {
   const char* shell = std::getenv("SHELL");
   if (!shell || !*shell) shell = "/bin/sh";
-  struct sigaction ignore{};
-  struct sigaction savedInt{};
-  struct sigaction savedQuit{};
+  struct sigaction ignore {};
+  struct sigaction savedInt {};
+  struct sigaction savedQuit {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &savedInt);

@@ -153,9 +153,9 @@ void TProgram::GetEvent(TEvent& event) {
     if (!source.Poll(event)) event.what = evNothing;
   }
   if (StatusLine) {
-    bool onStatusLine = (event.what & evMouseDown) &&
-                        FirstThat([&event](TView* v) { return v->ContainsMouse(event); }) ==
-                            StatusLine;
+    bool onStatusLine = (event.what & evMouseDown) && FirstThat([&event](TView* v) {
+                                                        return v->ContainsMouse(event);
+                                                      }) == StatusLine;
     if ((event.what & evKeyDown) || onStatusLine) {
       StatusLine->HandleEvent(event);
     }
@@ -167,8 +167,7 @@ void TProgram::HandleEvent(TEvent& event) {
     uint16_t key = event.keyDown.keyCode;
     if (key >= kbAlt1 && key <= kbAlt9) {
       auto number = static_cast<intptr_t>((key - kbAlt1) / 0x100 + 1);
-      if (Message(Desktop, evBroadcast, cmSelectWindowNum,
-                  reinterpret_cast<void*>(number))) {
+      if (Message(Desktop, evBroadcast, cmSelectWindowNum, reinterpret_cast<void*>(number))) {
         ClearEvent(event);
       }
     }
@@ -266,4 +265,3 @@ void TProgram::FlushScreen() {
     ActiveDisplay().SetTitle(shown);
   }
 }
-

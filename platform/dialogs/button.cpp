@@ -8,7 +8,11 @@
 #include "platform/views/group.h"
 
 TButton::TButton(const TRect& bounds, std::string_view aTitle, uint16_t aCommand, uint8_t aFlags)
-    : TView(bounds), title(aTitle), command(aCommand), flags(aFlags), amDefault((aFlags & bfDefault) != 0) {
+    : TView(bounds),
+      title(aTitle),
+      command(aCommand),
+      flags(aFlags),
+      amDefault((aFlags & bfDefault) != 0) {
   options |= ofSelectable | ofFirstClick | ofPreProcess | ofPostProcess;
   eventMask |= evBroadcast;
   if (!CommandEnabled(command)) state |= sfDisabled;
@@ -74,7 +78,9 @@ void TButton::DrawState(bool down) {
       b.MoveCStr(x + shift, title, face);
     }
     // The shadow column goes last, so that a long title never covers it.
-    if (!down) b.MoveChar(width - 1, y == 0 ? button_glyphs::kShadowTop : button_glyphs::kShadowSide, shadow, 1);
+    if (!down)
+      b.MoveChar(width - 1, y == 0 ? button_glyphs::kShadowTop : button_glyphs::kShadowSide, shadow,
+                 1);
     WriteLine(0, y, width, 1, b);
   }
   if (size.y >= 2) {
@@ -89,7 +95,8 @@ bool TButton::IsPressKey(const TEvent& event) const {
   if (IsHotKeyEvent(event, HotKey(title), letterAlone)) return true;
   if (!GetState(sfFocused)) return false;
   if (event.keyDown.keyCode == kbEnter) return true;
-  return event.keyDown.CharCode() == ' ' && (event.keyDown.shiftState & (kbAltShift | kbCtrlShift)) == 0;
+  return event.keyDown.CharCode() == ' ' &&
+         (event.keyDown.shiftState & (kbAltShift | kbCtrlShift)) == 0;
 }
 
 void TButton::HandleEvent(TEvent& event) {

@@ -17,7 +17,8 @@ void InitClusterView(TView& view) {
 
 }  // namespace
 
-TCluster::TCluster(const TRect& bounds, std::initializer_list<std::string_view> aStrings) : TView(bounds) {
+TCluster::TCluster(const TRect& bounds, std::initializer_list<std::string_view> aStrings)
+    : TView(bounds) {
   InitClusterView(*this);
   for (std::string_view s : aStrings) {
     if (Count() == kMaxItems) break;
@@ -141,9 +142,9 @@ void TCluster::DrawMultiBox(std::string_view icon, std::string_view markers) {
     b.MoveChar(0, ' ', static_cast<uint8_t>(normal), size.x);
     for (int item = y; item < Count(); item += size.y) {
       int col = Column(item);
-      uint16_t color = !ButtonState(item) ? disabled
+      uint16_t color = !ButtonState(item)                     ? disabled
                        : (item == sel && GetState(sfFocused)) ? selected
-                                                             : normal;
+                                                              : normal;
       const std::string& label = strings[static_cast<size_t>(item)];
       b.MoveChar(col, ' ', static_cast<uint8_t>(color), CStrLen(label) + 6);
       b.MoveStr(col, icon, static_cast<uint8_t>(color));
@@ -198,7 +199,8 @@ void TCluster::TrackMouse(TEvent& event) {
 }
 
 bool TCluster::HandleHotKey(TEvent& event) {
-  bool letterAlone = GetState(sfFocused) || (owner != nullptr && owner->phase == TGroup::phPostProcess);
+  bool letterAlone =
+      GetState(sfFocused) || (owner != nullptr && owner->phase == TGroup::phPostProcess);
   for (int i = 0; i < Count(); ++i) {
     if (!IsHotKeyEvent(event, HotKey(strings[static_cast<size_t>(i)]), letterAlone)) continue;
     if (ButtonState(i) && Focus()) ChooseItem(i);
@@ -219,8 +221,12 @@ void TCluster::HandleEvent(TEvent& event) {
   if (GetState(sfFocused)) {
     bool handled = true;
     switch (event.keyDown.keyCode) {
-      case kbUp: MoveSel(-1); break;
-      case kbDown: MoveSel(1); break;
+      case kbUp:
+        MoveSel(-1);
+        break;
+      case kbDown:
+        MoveSel(1);
+        break;
       case kbRight:
         if (sel + size.y < Count()) MoveSel(size.y);
         break;
@@ -254,7 +260,9 @@ void TCluster::SetState(uint16_t aState, bool enable) {
 
 void TCheckBoxes::Draw() { DrawBox(" [ ] ", 'X'); }
 
-bool TCheckBoxes::Mark(int item) { return item >= 0 && item < 16 && (value & (uint32_t{1} << item)) != 0; }
+bool TCheckBoxes::Mark(int item) {
+  return item >= 0 && item < 16 && (value & (uint32_t{1} << item)) != 0;
+}
 
 void TCheckBoxes::Press(int item) {
   if (item >= 0 && item < 16) value ^= uint32_t{1} << item;
@@ -278,17 +286,23 @@ void TRadioButtons::Press(int item) { value = static_cast<uint32_t>(item); }
 
 // Multi-state check boxes.
 
-TMultiCheckBoxes::TMultiCheckBoxes(const TRect& bounds, std::initializer_list<std::string_view> aStrings,
+TMultiCheckBoxes::TMultiCheckBoxes(const TRect& bounds,
+                                   std::initializer_list<std::string_view> aStrings,
                                    uint8_t aSelRange, uint16_t aFlags, std::string_view aStates)
-    : TCluster(bounds, aStrings), selRange(std::max<uint8_t>(aSelRange, 1)), flags(aFlags), states(aStates) {
-  if (flags != cfOneBit && flags != cfTwoBits && flags != cfFourBits && flags != cfEightBits) flags = cfOneBit;
+    : TCluster(bounds, aStrings),
+      selRange(std::max<uint8_t>(aSelRange, 1)),
+      flags(aFlags),
+      states(aStates) {
+  if (flags != cfOneBit && flags != cfTwoBits && flags != cfFourBits && flags != cfEightBits)
+    flags = cfOneBit;
 }
 
 TMultiCheckBoxes::TMultiCheckBoxes(TStream& stream) : TCluster(stream) {
   selRange = stream.ReadU8();
   flags = stream.ReadU16();
   states = stream.ReadString(255);
-  if (selRange == 0 || (flags != cfOneBit && flags != cfTwoBits && flags != cfFourBits && flags != cfEightBits)) {
+  if (selRange == 0 ||
+      (flags != cfOneBit && flags != cfTwoBits && flags != cfFourBits && flags != cfEightBits)) {
     stream.Reject();
     selRange = 1;
     flags = cfOneBit;

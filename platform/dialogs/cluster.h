@@ -56,7 +56,13 @@ class TCluster : public TView {
   std::vector<std::string> strings;
 
   // Cluster palette entries.
-  enum : uint8_t { cNormal = 1, cSelected = 2, cNormalShortcut = 3, cSelectedShortcut = 4, cDisabled = 5 };
+  enum : uint8_t {
+    cNormal = 1,
+    cSelected = 2,
+    cNormalShortcut = 3,
+    cSelectedShortcut = 4,
+    cDisabled = 5
+  };
 
   // The most items a cluster holds (one bit of enableMask each).
   static constexpr int kMaxItems = 32;
@@ -120,8 +126,8 @@ constexpr uint16_t otMultiCheckBoxes = 27;
 // states, shown by the characters of `states`.
 class TMultiCheckBoxes : public TCluster {
  public:
-  TMultiCheckBoxes(const TRect& bounds, std::initializer_list<std::string_view> aStrings, uint8_t aSelRange,
-                   uint16_t aFlags, std::string_view aStates);
+  TMultiCheckBoxes(const TRect& bounds, std::initializer_list<std::string_view> aStrings,
+                   uint8_t aSelRange, uint16_t aFlags, std::string_view aStates);
   // Reads the cluster, then selRange, flags and the state characters.
   explicit TMultiCheckBoxes(TStream& stream);
 

@@ -26,7 +26,8 @@ const TPalette& DialogPalette(int16_t which) {
   // clang-format on
 }
 
-TDialog::TDialog(const TRect& bounds, std::string_view aTitle) : TWindow(bounds, aTitle, wnNoNumber) {
+TDialog::TDialog(const TRect& bounds, std::string_view aTitle)
+    : TWindow(bounds, aTitle, wnNoNumber) {
   growMode = 0;
   flags = wfMove | wfClose;
   palette = dpGrayDialog;

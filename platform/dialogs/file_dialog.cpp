@@ -20,9 +20,7 @@
 
 namespace {
 
-bool HasWildcard(std::string_view s) {
-  return s.find_first_of("*?") != std::string_view::npos;
-}
+bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
 
 // A directory path without its trailing "/" (the root stays "/").
 std::string WithoutTrailingSlash(std::string s) {
@@ -70,9 +68,7 @@ std::string FormatDate(int64_t seconds) {
   return text;
 }
 
-TFileDialog* FileDialogOf(TView* view) {
-  return dynamic_cast<TFileDialog*>(view->owner);
-}
+TFileDialog* FileDialogOf(TView* view) { return dynamic_cast<TFileDialog*>(view->owner); }
 
 }  // namespace
 
@@ -209,9 +205,7 @@ void TFileList::SelectItem(int16_t) {
 
 // ---- TFileInfoPane ----
 
-TFileInfoPane::TFileInfoPane(const TRect& bounds) : TView(bounds) {
-  eventMask |= evBroadcast;
-}
+TFileInfoPane::TFileInfoPane(const TRect& bounds) : TView(bounds) { eventMask |= evBroadcast; }
 
 const TPalette* TFileInfoPane::GetPalette() const {
   static const TPalette palette{30};
@@ -329,9 +323,7 @@ bool TFileDialog::ChangeListing(const std::string& dir, std::string_view wildcar
   return true;
 }
 
-std::string TFileDialog::FileName() const {
-  return ExpandPath(LineAsFileSystemName(), directory);
-}
+std::string TFileDialog::FileName() const { return ExpandPath(LineAsFileSystemName(), directory); }
 
 void TFileDialog::ShowNameInLine(const std::string& name) {
   lineName = name;
@@ -344,13 +336,9 @@ std::string TFileDialog::LineAsFileSystemName() const {
   return FileSystemNameOf(fileName->data);
 }
 
-uint16_t TFileDialog::DataSize() {
-  return static_cast<uint16_t>(kMaxPathLength + 1);
-}
+uint16_t TFileDialog::DataSize() { return static_cast<uint16_t>(kMaxPathLength + 1); }
 
-void TFileDialog::GetData(void* record) {
-  PutStringRecord(record, FileName(), kMaxPathLength);
-}
+void TFileDialog::GetData(void* record) { PutStringRecord(record, FileName(), kMaxPathLength); }
 
 void TFileDialog::SetData(const void* record) {
   const auto* bytes = static_cast<const uint8_t*>(record);

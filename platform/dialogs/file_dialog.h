@@ -87,8 +87,8 @@ class TFileInfoPane : public TView {
 // or wildcard, GetData gives the chosen name as a full path.
 class TFileDialog : public TDialog {
  public:
-  TFileDialog(std::string_view aWildCard, std::string_view aTitle, std::string_view inputName, uint16_t aOptions,
-              uint16_t historyId);
+  TFileDialog(std::string_view aWildCard, std::string_view aTitle, std::string_view inputName,
+              uint16_t aOptions, uint16_t historyId);
 
   uint16_t DataSize() override;
   void GetData(void* record) override;

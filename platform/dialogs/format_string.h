@@ -26,7 +26,9 @@ struct TFormatArg {
     a.number = n;
     return a;
   }
-  std::string_view Text() const { return text ? std::string_view(text, textLength) : std::string_view(); }
+  std::string_view Text() const {
+    return text ? std::string_view(text, textLength) : std::string_view();
+  }
 };
 
 // Formats `format` with `args` in order: "%s" takes a string, "%d" a number,

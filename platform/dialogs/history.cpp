@@ -37,7 +37,8 @@ int HistoryCount(uint16_t id) {
 
 std::string HistoryStr(uint16_t id, int index) {
   auto it = HistoryLists().find(id);
-  if (it == HistoryLists().end() || index < 0 || index >= static_cast<int>(it->second.size())) return std::string();
+  if (it == HistoryLists().end() || index < 0 || index >= static_cast<int>(it->second.size()))
+    return std::string();
   return it->second[static_cast<size_t>(index)];
 }
 
@@ -45,14 +46,15 @@ void ClearHistory() { HistoryLists().clear(); }
 
 // ---- THistoryViewer ----
 
-THistoryViewer::THistoryViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar,
-                               uint16_t aHistoryId)
+THistoryViewer::THistoryViewer(const TRect& bounds, TScrollBar* aHScrollBar,
+                               TScrollBar* aVScrollBar, uint16_t aHistoryId)
     : TListViewer(bounds, 1, aHScrollBar, aVScrollBar), historyId(aHistoryId) {
   SetRange(static_cast<int16_t>(HistoryCount(historyId)));
   if (range > 1) FocusItem(1);  // entry 0 is what the input line holds already
   if (hScrollBar) {
     int widest = 0;
-    for (int i = 0; i < range; ++i) widest = std::max(widest, static_cast<int>(HistoryStr(historyId, i).size()));
+    for (int i = 0; i < range; ++i)
+      widest = std::max(widest, static_cast<int>(HistoryStr(historyId, i).size()));
     hScrollBar->SetRange(0, static_cast<int16_t>(std::max(0, widest - size.x + 3)));
   }
 }
@@ -177,7 +179,8 @@ void THistory::OpenHistory() {
   uint16_t answer = owner->ExecView(window.get());
   if (answer == cmOK) {
     std::string chosen = window->GetSelection();
-    if (static_cast<int>(chosen.size()) > link->maxLen) chosen.resize(static_cast<size_t>(link->maxLen));
+    if (static_cast<int>(chosen.size()) > link->maxLen)
+      chosen.resize(static_cast<size_t>(link->maxLen));
     link->data = chosen;
     link->SelectAll(true);
   }
@@ -185,8 +188,8 @@ void THistory::OpenHistory() {
 
 void THistory::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
-  if (event.what == evMouseDown ||
-      (event.what == evKeyDown && event.keyDown.keyCode == kbDown && link && link->GetState(sfFocused))) {
+  if (event.what == evMouseDown || (event.what == evKeyDown && event.keyDown.keyCode == kbDown &&
+                                    link && link->GetState(sfFocused))) {
     OpenHistory();
     ClearEvent(event);
   } else if (event.what == evBroadcast && link) {

@@ -25,7 +25,8 @@ void ClearHistory();
 // double click takes the focused entry, Esc gives up.
 class THistoryViewer : public TListViewer {
  public:
-  THistoryViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar, uint16_t aHistoryId);
+  THistoryViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar,
+                 uint16_t aHistoryId);
 
   const TPalette* GetPalette() const override;
   std::string GetText(int16_t item, int maxLen) override;

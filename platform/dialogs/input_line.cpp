@@ -81,7 +81,8 @@ uint16_t TInputLine::DataSize() {
 }
 
 void TInputLine::GetData(void* record) {
-  if (validator && (validator->options & voTransfer) && validator->Transfer(data, record, TVTransfer::getData) != 0) {
+  if (validator && (validator->options & voTransfer) &&
+      validator->Transfer(data, record, TVTransfer::getData) != 0) {
     return;
   }
   PutStringRecord(record, data, static_cast<size_t>(maxLen));
@@ -119,7 +120,10 @@ void TInputLine::Draw() {
   b.MoveChar(0, ' ', color, size.x);
   int visible = std::max(0, size.x - 2);
   if (firstPos < static_cast<int>(data.size())) {
-    b.MoveStr(1, std::string_view(data).substr(static_cast<size_t>(firstPos), static_cast<size_t>(visible)), color);
+    b.MoveStr(
+        1,
+        std::string_view(data).substr(static_cast<size_t>(firstPos), static_cast<size_t>(visible)),
+        color);
   }
   uint8_t arrows = static_cast<uint8_t>(GetColor(cArrows));
   if (CanScroll(1)) b.MoveChar(size.x - 1, input_line_glyphs::kRightArrow, arrows, 1);
@@ -194,7 +198,8 @@ bool TInputLine::CheckValid(bool noAutoFill) {
 bool TInputLine::InsertChar(uint8_t c) {
   SaveState();
   DeleteSelect();
-  if (GetState(sfCursorIns) && curPos < static_cast<int>(data.size())) data.erase(static_cast<size_t>(curPos), 1);
+  if (GetState(sfCursorIns) && curPos < static_cast<int>(data.size()))
+    data.erase(static_cast<size_t>(curPos), 1);
   if (static_cast<int>(data.size()) >= maxLen) {
     RestoreState();
     return false;
@@ -241,7 +246,8 @@ bool TInputLine::HandleKey(TEvent& event) {
       }
       CheckValid(true);
       return true;
-    case kbDel: case kbCtrlG:
+    case kbDel:
+    case kbCtrlG:
       SaveState();
       if (HasSelection()) {
         DeleteSelect();
@@ -250,7 +256,8 @@ bool TInputLine::HandleKey(TEvent& event) {
       }
       CheckValid(true);
       return true;
-    case kbIns: case kbCtrlV:
+    case kbIns:
+    case kbCtrlV:
       SetState(sfCursorIns, !GetState(sfCursorIns));
       return true;
     case kbCtrlY:

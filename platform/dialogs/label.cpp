@@ -4,7 +4,8 @@
 #include "platform/streams/stream.h"
 #include "platform/views/group.h"
 
-TLabel::TLabel(const TRect& bounds, std::string_view aText, TView* aLink) : TStaticText(bounds, aText), link(aLink) {
+TLabel::TLabel(const TRect& bounds, std::string_view aText, TView* aLink)
+    : TStaticText(bounds, aText), link(aLink) {
   options |= ofPreProcess | ofPostProcess;
   eventMask |= evBroadcast;
 }
@@ -23,7 +24,8 @@ const TPalette* TLabel::GetPalette() const {
 
 void TLabel::Draw() {
   light = link != nullptr && link->GetState(sfFocused);
-  uint16_t color = light ? GetColor((cSelectedShortcut << 8) | cSelected) : GetColor((cNormalShortcut << 8) | cNormal);
+  uint16_t color = light ? GetColor((cSelectedShortcut << 8) | cSelected)
+                         : GetColor((cNormalShortcut << 8) | cNormal);
   TDrawBuffer b;
   b.MoveChar(0, ' ', static_cast<uint8_t>(color), size.x);
   b.MoveCStr(1, text, color);
@@ -50,7 +52,8 @@ void TLabel::HandleEvent(TEvent& event) {
       ClearEvent(event);
     }
   } else if (event.what == evBroadcast && link &&
-             (event.message.command == cmReceivedFocus || event.message.command == cmReleasedFocus)) {
+             (event.message.command == cmReceivedFocus ||
+              event.message.command == cmReleasedFocus)) {
     bool lit = link->GetState(sfFocused);
     if (lit != light) {
       light = lit;

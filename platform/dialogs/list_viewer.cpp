@@ -8,8 +8,12 @@
 #include "platform/views/group.h"
 #include "platform/windows/scroll_bar.h"
 
-TListViewer::TListViewer(const TRect& bounds, int16_t aNumCols, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar)
-    : TView(bounds), hScrollBar(aHScrollBar), vScrollBar(aVScrollBar), numCols(std::clamp<int16_t>(aNumCols, 1, kMaxColumns)) {
+TListViewer::TListViewer(const TRect& bounds, int16_t aNumCols, TScrollBar* aHScrollBar,
+                         TScrollBar* aVScrollBar)
+    : TView(bounds),
+      hScrollBar(aHScrollBar),
+      vScrollBar(aVScrollBar),
+      numCols(std::clamp<int16_t>(aNumCols, 1, kMaxColumns)) {
   options |= ofFirstClick | ofSelectable;
   eventMask |= evBroadcast;
   UpdateScrollBars();
@@ -22,7 +26,8 @@ TListViewer::TListViewer(TStream& stream) : TView(stream) {
   topItem = stream.ReadI16();
   focused = stream.ReadI16();
   range = stream.ReadI16();
-  if (numCols < 1 || numCols > kMaxColumns || range < 0 || topItem < 0 || focused < 0 || (range > 0 && (focused >= range || topItem >= range)) ||
+  if (numCols < 1 || numCols > kMaxColumns || range < 0 || topItem < 0 || focused < 0 ||
+      (range > 0 && (focused >= range || topItem >= range)) ||
       (range == 0 && (focused != 0 || topItem != 0))) {
     stream.Reject();
     numCols = 1;
@@ -51,7 +56,8 @@ void TListViewer::UpdateScrollBars() {
     int16_t arrow = static_cast<int16_t>(numCols == 1 ? 1 : std::max<int>(size.y, 1));
     vScrollBar->SetParams(focused, 0, static_cast<int16_t>(std::max(0, range - 1)), page, arrow);
   }
-  if (hScrollBar) hScrollBar->SetStep(static_cast<int16_t>(std::max(1, size.x / std::max<int>(numCols, 1))), 1);
+  if (hScrollBar)
+    hScrollBar->SetStep(static_cast<int16_t>(std::max(1, size.x / std::max<int>(numCols, 1))), 1);
 }
 
 void TListViewer::ChangeBounds(const TRect& bounds) {

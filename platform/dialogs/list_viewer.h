@@ -18,7 +18,8 @@ constexpr uint16_t otListViewer = 5;
 // broadcasts cmListItemSelected to the owner with the viewer as infoPtr.
 class TListViewer : public TView {
  public:
-  TListViewer(const TRect& bounds, int16_t aNumCols, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar);
+  TListViewer(const TRect& bounds, int16_t aNumCols, TScrollBar* aHScrollBar,
+              TScrollBar* aVScrollBar);
   // Reads the view record, the scroll bars as peer references, numCols,
   // topItem, focused and range.
   explicit TListViewer(TStream& stream);
@@ -57,7 +58,9 @@ class TListViewer : public TView {
 
  protected:
   int ItemsShown() const { return size.y * numCols; }
-  int ColumnWidth() const { return std::max(1, numCols > 0 ? size.x / numCols + 1 : static_cast<int>(size.x)); }
+  int ColumnWidth() const {
+    return std::max(1, numCols > 0 ? size.x / numCols + 1 : static_cast<int>(size.x));
+  }
 
  private:
   int16_t ItemAt(TPoint local) const;

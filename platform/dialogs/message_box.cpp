@@ -78,8 +78,8 @@ uint16_t RunMessageBox(TGroup& desktop, const TRect& bounds, std::string_view te
 
 void SetMessageBoxOwner(TMessageBoxOwner owner) { messageBoxOwner = owner; }
 
-uint16_t MessageBoxRect(const TRect& bounds, std::string_view text, std::initializer_list<TFormatArg> params,
-                        uint16_t options) {
+uint16_t MessageBoxRect(const TRect& bounds, std::string_view text,
+                        std::initializer_list<TFormatArg> params, uint16_t options) {
   TGroup* desktop = messageBoxOwner ? messageBoxOwner() : nullptr;
   if (!desktop) return cmCancel;
   return RunMessageBox(*desktop, bounds, text, params, options, 0);
@@ -87,7 +87,8 @@ uint16_t MessageBoxRect(const TRect& bounds, std::string_view text, std::initial
 
 // The box is marked centred, so that it stays centred when the desktop
 // changes size while it is open.
-uint16_t MessageBox(std::string_view text, std::initializer_list<TFormatArg> params, uint16_t options) {
+uint16_t MessageBox(std::string_view text, std::initializer_list<TFormatArg> params,
+                    uint16_t options) {
   TGroup* desktop = messageBoxOwner ? messageBoxOwner() : nullptr;
   if (!desktop) return cmCancel;
   TRect bounds(0, 0, kMessageBoxWidth, kMessageBoxHeight);

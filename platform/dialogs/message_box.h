@@ -30,10 +30,11 @@ constexpr int kMessageBoxHeight = 9;
 // by 9 cells centred on the desktop, with the buttons asked for centred on its
 // last rows (the first of them the default and focused). Answers the command
 // of the button pressed; cmCancel for Esc or the close icon.
-uint16_t MessageBox(std::string_view text, std::initializer_list<TFormatArg> params, uint16_t options);
+uint16_t MessageBox(std::string_view text, std::initializer_list<TFormatArg> params,
+                    uint16_t options);
 // The same in the rectangle `bounds`, in the desktop's coordinates.
-uint16_t MessageBoxRect(const TRect& bounds, std::string_view text, std::initializer_list<TFormatArg> params,
-                        uint16_t options);
+uint16_t MessageBoxRect(const TRect& bounds, std::string_view text,
+                        std::initializer_list<TFormatArg> params, uint16_t options);
 
 // The group that message boxes are placed on and run in: the program's
 // current desktop. The program layer links the dialogs, not the other way

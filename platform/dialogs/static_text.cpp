@@ -22,7 +22,8 @@ std::string_view NextParagraph(std::string_view text, size_t& pos) {
 }
 
 // Breaks one paragraph into lines of at most `width` characters at spaces.
-void WrapParagraph(std::string_view paragraph, int width, bool centred, std::vector<TTextLine>& lines) {
+void WrapParagraph(std::string_view paragraph, int width, bool centred,
+                   std::vector<TTextLine>& lines) {
   size_t w = static_cast<size_t>(width);
   size_t p = 0;
   do {
@@ -55,13 +56,15 @@ std::vector<TTextLine> LayOutText(std::string_view text, int width) {
   return lines;
 }
 
-TStaticText::TStaticText(const TRect& bounds, std::string_view aText) : TView(bounds), text(aText) {}
+TStaticText::TStaticText(const TRect& bounds, std::string_view aText)
+    : TView(bounds), text(aText) {}
 
 TStaticText::TStaticText(TStream& stream) : TView(stream) { text = stream.ReadString(255); }
 
 void TStaticText::Store(TStream& stream) const {
   TView::Store(stream);
-  stream.WriteString(text.size() > 255 ? std::string_view(text).substr(0, 255) : std::string_view(text));
+  stream.WriteString(text.size() > 255 ? std::string_view(text).substr(0, 255)
+                                       : std::string_view(text));
 }
 
 const TPalette* TStaticText::GetPalette() const {

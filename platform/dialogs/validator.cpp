@@ -46,15 +46,19 @@ void TFilterValidator::Store(TStream& stream) const {
   TValidator::Store(stream);
   uint8_t bytes[32] = {};
   for (int i = 0; i < 256; ++i) {
-    if (validChars[static_cast<size_t>(i)]) bytes[i / 8] = static_cast<uint8_t>(bytes[i / 8] | (1 << (i % 8)));
+    if (validChars[static_cast<size_t>(i)])
+      bytes[i / 8] = static_cast<uint8_t>(bytes[i / 8] | (1 << (i % 8)));
   }
   stream.WriteBytes(bytes, sizeof bytes);
 }
 
-void TFilterValidator::Error() { MessageBox("Invalid character in input", {}, mfError | mfOKButton); }
+void TFilterValidator::Error() {
+  MessageBox("Invalid character in input", {}, mfError | mfOKButton);
+}
 
 bool TFilterValidator::AllowsAll(std::string_view s) const {
-  return std::all_of(s.begin(), s.end(), [this](char c) { return Allows(static_cast<uint8_t>(c)); });
+  return std::all_of(s.begin(), s.end(),
+                     [this](char c) { return Allows(static_cast<uint8_t>(c)); });
 }
 
 bool TFilterValidator::IsValidInput(std::string& s, bool) { return AllowsAll(s); }
@@ -105,7 +109,8 @@ void TRangeValidator::Store(TStream& stream) const {
 }
 
 void TRangeValidator::Error() {
-  MessageBox("Value not in the range %d to %d", {TFormatArg::Num(min), TFormatArg::Num(max)}, mfError | mfOKButton);
+  MessageBox("Value not in the range %d to %d", {TFormatArg::Num(min), TFormatArg::Num(max)},
+             mfError | mfOKButton);
 }
 
 bool TRangeValidator::IsValid(const std::string& s) {
@@ -138,7 +143,16 @@ namespace {
 
 // What a part of a parsed picture matches.
 enum class TPicKind : uint8_t {
-  literal, anyDigit, anyLetter, upperLetter, anyChar, upperChar, sequence, choice, optional, repeat
+  literal,
+  anyDigit,
+  anyLetter,
+  upperLetter,
+  anyChar,
+  upperChar,
+  sequence,
+  choice,
+  optional,
+  repeat
 };
 
 // A parsed picture.
@@ -173,7 +187,8 @@ class TPicParser {
   TPicNode ParseSequence(char stop) {
     TPicNode node;
     node.kind = TPicKind::sequence;
-    while (ok && position < picture.size() && picture[position] != ',' && picture[position] != stop) {
+    while (ok && position < picture.size() && picture[position] != ',' &&
+           picture[position] != stop) {
       node.kids.push_back(ParseItem());
     }
     return node;
@@ -201,22 +216,27 @@ class TPicParser {
     switch (c) {
       case '*': {
         node.kind = TPicKind::repeat;
-        if (position < picture.size() && std::isdigit(static_cast<unsigned char>(picture[position]))) {
+        if (position < picture.size() &&
+            std::isdigit(static_cast<unsigned char>(picture[position]))) {
           int n = 0;
-          while (position < picture.size() && std::isdigit(static_cast<unsigned char>(picture[position])) && n < 1000) {
+          while (position < picture.size() &&
+                 std::isdigit(static_cast<unsigned char>(picture[position])) && n < 1000) {
             n = n * 10 + (picture[position++] - '0');
           }
           node.count = n;
         }
-        if (position >= picture.size() || picture[position] == ',' || picture[position] == ']' || picture[position] == '}') {
+        if (position >= picture.size() || picture[position] == ',' || picture[position] == ']' ||
+            picture[position] == '}') {
           ok = false;
           return node;
         }
         node.kids.push_back(ParseItem());
         return node;
       }
-      case '[': return ParseEnclosed(']', TPicKind::optional);
-      case '{': return ParseEnclosed('}', TPicKind::sequence);
+      case '[':
+        return ParseEnclosed(']', TPicKind::optional);
+      case '{':
+        return ParseEnclosed('}', TPicKind::sequence);
       case ']':
       case '}':
         ok = false;
@@ -313,8 +333,8 @@ class TPicMatcher {
   // Set when a picture of deeply nested repetitions would take too long: the
   // input is then refused rather than the program kept waiting.
   bool exhausted = false;
-  std::string prefixOut;        // what the whole input becomes on a way that wants more
-  bool oneLiteralWanted = true; // every way that wants more wants the same literal
+  std::string prefixOut;         // what the whole input becomes on a way that wants more
+  bool oneLiteralWanted = true;  // every way that wants more wants the same literal
   char wantedLiteral = 0;
 
  private:
@@ -332,22 +352,34 @@ class TPicMatcher {
       }
       unsigned char c = static_cast<unsigned char>(input[s.pos]);
       char out = 0;
-      if (Accepts(node, c, out) && !Has(result, s.pos + 1)) result.push_back({s.pos + 1, s.out + out});
+      if (Accepts(node, c, out) && !Has(result, s.pos + 1))
+        result.push_back({s.pos + 1, s.out + out});
     }
     return result;
   }
 
   static bool Accepts(const TPicNode& node, unsigned char c, char& out) {
     switch (node.kind) {
-      case TPicKind::anyDigit: out = static_cast<char>(c); return std::isdigit(c) != 0;
-      case TPicKind::anyLetter: out = static_cast<char>(c); return std::isalpha(c) != 0;
-      case TPicKind::upperLetter: out = static_cast<char>(std::toupper(c)); return std::isalpha(c) != 0;
-      case TPicKind::anyChar: out = static_cast<char>(c); return true;
-      case TPicKind::upperChar: out = static_cast<char>(std::toupper(c)); return true;
+      case TPicKind::anyDigit:
+        out = static_cast<char>(c);
+        return std::isdigit(c) != 0;
+      case TPicKind::anyLetter:
+        out = static_cast<char>(c);
+        return std::isalpha(c) != 0;
+      case TPicKind::upperLetter:
+        out = static_cast<char>(std::toupper(c));
+        return std::isalpha(c) != 0;
+      case TPicKind::anyChar:
+        out = static_cast<char>(c);
+        return true;
+      case TPicKind::upperChar:
+        out = static_cast<char>(std::toupper(c));
+        return true;
       case TPicKind::literal:
         out = node.ch;
         return std::toupper(c) == std::toupper(static_cast<unsigned char>(node.ch));
-      default: return false;
+      default:
+        return false;
     }
   }
 
@@ -363,7 +395,8 @@ class TPicMatcher {
   }
 
   static bool Has(const States& states, size_t pos) {
-    return std::any_of(states.begin(), states.end(), [pos](const State& s) { return s.pos == pos; });
+    return std::any_of(states.begin(), states.end(),
+                       [pos](const State& s) { return s.pos == pos; });
   }
   static void AddAll(States& into, States from) {
     for (State& s : from) {
@@ -424,7 +457,8 @@ TPicResult TPXPictureValidator::Picture(std::string& input, bool autoFill) const
 }
 
 void TPXPictureValidator::Error() {
-  MessageBox("Input does not conform to picture:\r%s", {TFormatArg::Str(pic)}, mfError | mfOKButton);
+  MessageBox("Input does not conform to picture:\r%s", {TFormatArg::Str(pic)},
+             mfError | mfOKButton);
 }
 
 bool TPXPictureValidator::IsValidInput(std::string& s, bool suppressFill) {
@@ -441,7 +475,8 @@ bool TPXPictureValidator::IsValid(const std::string& s) {
 
 // ---- TStringLookupValidator ----
 
-TStringLookupValidator::TStringLookupValidator(std::vector<std::string> aStrings) : strings(std::move(aStrings)) {}
+TStringLookupValidator::TStringLookupValidator(std::vector<std::string> aStrings)
+    : strings(std::move(aStrings)) {}
 
 TStringLookupValidator::TStringLookupValidator(TStream& stream) : TValidator(stream) {
   uint16_t count = stream.ReadU16();
@@ -455,7 +490,9 @@ void TStringLookupValidator::Store(TStream& stream) const {
   for (size_t i = 0; i < strings.size() && i < 0xFFFF; ++i) stream.WriteString(strings[i]);
 }
 
-void TStringLookupValidator::Error() { MessageBox("Input is not in list of valid strings", {}, mfError | mfOKButton); }
+void TStringLookupValidator::Error() {
+  MessageBox("Input is not in list of valid strings", {}, mfError | mfOKButton);
+}
 
 bool TStringLookupValidator::Lookup(const std::string& s) const {
   return std::find(strings.begin(), strings.end(), s) != strings.end();

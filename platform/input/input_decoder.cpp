@@ -39,15 +39,9 @@ uint16_t TextKeyCode(uint8_t ch) {
   return static_cast<uint16_t>((kTextScanCodes[ch - 0x20] << 8) | ch);
 }
 
-bool IsCsiParameterByte(uint8_t b) {
-  return b >= 0x30 && b <= 0x3F;
-}
-bool IsCsiIntermediateByte(uint8_t b) {
-  return b >= 0x20 && b <= 0x2F;
-}
-bool IsFinalByte(uint8_t b) {
-  return b >= 0x40 && b <= 0x7E;
-}
+bool IsCsiParameterByte(uint8_t b) { return b >= 0x30 && b <= 0x3F; }
+bool IsCsiIntermediateByte(uint8_t b) { return b >= 0x20 && b <= 0x2F; }
+bool IsFinalByte(uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 
 // The numbers of a parameter string such as "1;5" or "0;10;4", at most four;
 // a missing number is 0, anything but digits and separators is skipped.
@@ -86,15 +80,9 @@ uint8_t ShiftOfModifier(int modifier) {
 
 namespace {
 
-bool HasShift(uint8_t shift) {
-  return (shift & kbShift) != 0;
-}
-bool HasCtrl(uint8_t shift) {
-  return (shift & kbCtrlShift) != 0;
-}
-bool HasAlt(uint8_t shift) {
-  return (shift & kbAltShift) != 0;
-}
+bool HasShift(uint8_t shift) { return (shift & kbShift) != 0; }
+bool HasCtrl(uint8_t shift) { return (shift & kbCtrlShift) != 0; }
+bool HasAlt(uint8_t shift) { return (shift & kbAltShift) != 0; }
 
 // Of the codes the PC gives a key plain, with Shift, with Ctrl and with Alt,
 // the one that `shift` selects: Alt wins over Ctrl, and Ctrl over Shift.
@@ -754,9 +742,7 @@ void TInputDecoder::EmitFunctionKey(int number, uint8_t shift) {
   }
 }
 
-void TInputDecoder::EmitKey(uint16_t keyCode, uint8_t shift) {
-  Push(TEvent::Key(keyCode, shift));
-}
+void TInputDecoder::EmitKey(uint16_t keyCode, uint8_t shift) { Push(TEvent::Key(keyCode, shift)); }
 
 void TInputDecoder::EmitMouse(uint16_t what, uint8_t buttons, bool doubleClick) {
   TEvent event;

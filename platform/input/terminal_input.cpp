@@ -148,9 +148,7 @@ TKeyTable TerminfoKeyTable(const char* terminalName) {
 
 TTerminalInput::TTerminalInput(int input, int output) : inputFd(input), outputFd(output) {}
 
-TTerminalInput::~TTerminalInput() {
-  Stop();
-}
+TTerminalInput::~TTerminalInput() { Stop(); }
 
 void TTerminalInput::Start() {
   if (started) return;

@@ -48,7 +48,8 @@ namespace {
 
 std::vector<TMenuItem> Flatten(std::initializer_list<TMenuItems> parts) {
   std::vector<TMenuItem> list;
-  for (const TMenuItems& part : parts) list.insert(list.end(), part.items.begin(), part.items.end());
+  for (const TMenuItems& part : parts)
+    list.insert(list.end(), part.items.begin(), part.items.end());
   return list;
 }
 
@@ -60,7 +61,8 @@ TMenu::TMenu(std::vector<TMenuItem> list, uint16_t aDefaultIndex)
     : items(std::move(list)), defaultIndex(aDefaultIndex) {}
 
 TMenuItem* TMenu::Default() {
-  if (defaultIndex < items.size() && !items[defaultIndex].IsSeparator()) return &items[defaultIndex];
+  if (defaultIndex < items.size() && !items[defaultIndex].IsSeparator())
+    return &items[defaultIndex];
   for (TMenuItem& item : items) {
     if (!item.IsSeparator()) return &item;
   }

@@ -17,8 +17,8 @@ class TMenuItems;
 class TMenuItem {
  public:
   // A command item.
-  TMenuItem(std::string name, uint16_t command, uint16_t keyCode,
-            uint16_t helpCtx = hcNoContext, std::string param = {});
+  TMenuItem(std::string name, uint16_t command, uint16_t keyCode, uint16_t helpCtx = hcNoContext,
+            std::string param = {});
   // A sub-menu title with the menu it opens.
   TMenuItem(std::string name, uint16_t keyCode, TMenu subMenu, uint16_t helpCtx = hcNoContext);
   TMenuItem(const TMenuItem& other);

@@ -462,8 +462,8 @@ uint16_t TMenuView::Execute() {
     } else if (event.what == evCommand) {
       RunOnCommand(event, loop);
     }
-    bool wantsItem = loop.action == Action::select ||
-                     (loop.action == Action::none && loop.autoSelect);
+    bool wantsItem =
+        loop.action == Action::select || (loop.action == Action::none && loop.autoSelect);
     if (wantsItem && current && !current->IsSeparator()) {
       if (current->IsSubMenu()) {
         // The box sees the press or drag that opened it.
@@ -637,7 +637,8 @@ TMenuBox::TMenuBox(TStream& stream) : TMenuView(stream) {}
 TRect TMenuBox::GetItemRect(const TMenuItem* item) const {
   if (!menu || !item) return TRect(0, 0, 0, 0);
   auto index = item - menu->items.data();
-  if (index < 0 || index >= static_cast<std::ptrdiff_t>(menu->items.size())) return TRect(0, 0, 0, 0);
+  if (index < 0 || index >= static_cast<std::ptrdiff_t>(menu->items.size()))
+    return TRect(0, 0, 0, 0);
   int y = static_cast<int>(index) + 1;
   return TRect(2, y, size.x - 2, y + 1);
 }

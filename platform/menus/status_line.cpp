@@ -14,7 +14,8 @@ constexpr uint32_t kMinStoredItemBytes = 5;
 
 std::vector<TStatusItem> Flatten(std::initializer_list<TStatusItems> parts) {
   std::vector<TStatusItem> list;
-  for (const TStatusItems& part : parts) list.insert(list.end(), part.items.begin(), part.items.end());
+  for (const TStatusItems& part : parts)
+    list.insert(list.end(), part.items.begin(), part.items.end());
   return list;
 }
 
@@ -169,8 +170,8 @@ void TStatusLine::DrawSelect(const TStatusItem* selected) {
   ForEachShownItem(CurrentItems(), size.x, [&](const TStatusItem& item, int x, int length) {
     bool enabled = CommandEnabled(item.command);
     bool isSelected = &item == selected;
-    uint16_t color = enabled ? (isSelected ? cSelect : cNormal)
-                             : (isSelected ? cSelDisabled : cNormDisabled);
+    uint16_t color =
+        enabled ? (isSelected ? cSelect : cNormal) : (isSelected ? cSelDisabled : cNormDisabled);
     b.MoveChar(x, ' ', static_cast<uint8_t>(color), 1);
     b.MoveCStr(x + 1, item.text, color);
     b.MoveChar(x + length + 1, ' ', static_cast<uint8_t>(color), 1);

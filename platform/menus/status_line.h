@@ -25,7 +25,9 @@ struct TStatusItem {
 class TStatusItems {
  public:
   TStatusItems() = default;
-  TStatusItems(TStatusItem item) { items.push_back(std::move(item)); }  // NOLINT: implicit on purpose
+  TStatusItems(TStatusItem item) {
+    items.push_back(std::move(item));
+  }  // NOLINT: implicit on purpose
   explicit TStatusItems(std::vector<TStatusItem> list) : items(std::move(list)) {}
 
   std::vector<TStatusItem> items;

@@ -71,9 +71,7 @@ std::array<ReverseEntry, 160 + std::size(kLookAlikes)> BuildReverseTable() {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(uint8_t code) {
-  return kGlyphs[code];
-}
+char32_t Cp437ToUnicode(uint8_t code) { return kGlyphs[code]; }
 
 int UnicodeToCp437(char32_t ch) {
   if (ch < 0x80) return static_cast<int>(ch);

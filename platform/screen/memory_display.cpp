@@ -41,6 +41,4 @@ std::string TMemoryDisplay::Text(int x, int y, int width) const {
   return text;
 }
 
-std::string TMemoryDisplay::Row(int y) const {
-  return Text(0, y, shown.Width());
-}
+std::string TMemoryDisplay::Row(int y) const { return Text(0, y, shown.Width()); }

@@ -24,11 +24,13 @@ class TMemoryDisplay : public TDisplay {
   void OfferClipboardText(std::string_view text) override { clipboardOffers.emplace_back(text); }
 
   // Changes the size, as a terminal resize would.
-  void SetSize(int width, int height) { size = {static_cast<int16_t>(width), static_cast<int16_t>(height)}; }
+  void SetSize(int width, int height) {
+    size = {static_cast<int16_t>(width), static_cast<int16_t>(height)};
+  }
   void SetHonourRowRequests(bool honour) { honourRowRequests = honour; }
 
-  std::string Row(int y) const;                    // glyphs as UTF-8
-  std::string Text(int x, int y, int width) const; // part of a row
+  std::string Row(int y) const;                     // glyphs as UTF-8
+  std::string Text(int x, int y, int width) const;  // part of a row
   uint8_t CharAt(int x, int y) const { return shown.At(x, y).ch; }
   uint8_t AttrAt(int x, int y) const { return shown.At(x, y).attr; }
   const TCursorState& Cursor() const { return shown.cursor; }

@@ -11,6 +11,4 @@ void TScreenBuffer::Resize(int width, int height) {
   cursor.where.y = static_cast<int16_t>(std::min<int>(cursor.where.y, std::max(rowCount - 1, 0)));
 }
 
-void TScreenBuffer::Fill(TScreenCell cell) {
-  std::fill(cells.begin(), cells.end(), cell);
-}
+void TScreenBuffer::Fill(TScreenCell cell) { std::fill(cells.begin(), cells.end(), cell); }

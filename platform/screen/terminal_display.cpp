@@ -67,9 +67,7 @@ uint32_t Packed(const TScreenCell& cell) {
   return static_cast<uint32_t>(cell.ch) | (static_cast<uint32_t>(cell.attr) << 8);
 }
 
-bool IsBlank(const TScreenCell& cell) {
-  return cell.ch == ' ' || cell.ch == 0;
-}
+bool IsBlank(const TScreenCell& cell) { return cell.ch == ' ' || cell.ch == 0; }
 
 int Digits(int n) {
   int digits = 1;
@@ -124,9 +122,7 @@ std::string Capability(const char* name) {
   return result;
 }
 
-bool Flag(const char* name) {
-  return tigetflag(name) > 0;
-}
+bool Flag(const char* name) { return tigetflag(name) > 0; }
 
 // A parameterised string with its parameters put in, without padding.
 std::string Formatted(const std::string& raw, int a, int b) {
@@ -258,17 +254,14 @@ int TTerminalParamString::Length(int a, int b) const {
 TTerminalDisplay::TTerminalDisplay(int inFd, int outFd, std::string term)
     : inputFd(inFd), outputFd(outFd), givenTerm(std::move(term)) {}
 
-TTerminalDisplay::~TTerminalDisplay() {
-  Stop();
-}
+TTerminalDisplay::~TTerminalDisplay() { Stop(); }
 
 void TTerminalDisplay::Start() {
   if (started) return;
   UseUtf8Locale();
   ttyFd = ::isatty(inputFd) ? inputFd : (::isatty(outputFd) ? outputFd : -1);
   haveSavedModes = ttyFd >= 0 && ::tcgetattr(ttyFd, &savedModes) == 0;
-  ArmTerminalRestore(outputFd, haveSavedModes ? ttyFd : -1,
-                     haveSavedModes ? &savedModes : nullptr);
+  ArmTerminalRestore(outputFd, haveSavedModes ? ttyFd : -1, haveSavedModes ? &savedModes : nullptr);
   if (!OpenTerminfo()) {
     DisarmTerminalRestore();
     return;
@@ -447,7 +440,7 @@ void TTerminalDisplay::ChooseColors() {
   for (int attr = 0; attr < 256; ++attr) {
     const TLook& look = looks[attr];
     blankShown[attr] = kBlankShown | static_cast<uint32_t>(look.background + 1) |
-                        (look.reverse ? 0x100u : 0u) | (look.underline ? 0x200u : 0u);
+                       (look.reverse ? 0x100u : 0u) | (look.underline ? 0x200u : 0u);
   }
 }
 
@@ -463,8 +456,7 @@ void TTerminalDisplay::ArmRestoreBytes() {
   };
   cursorShapeBlock = shapeBytes(kBlockCursorShape);
   cursorShapeNormal = shapeBytes(kUnderlineCursorShape);
-  cursorShapeReset =
-      !reset.empty() ? reset : (xtermLike ? std::string("\x1b[0 q") : std::string());
+  cursorShapeReset = !reset.empty() ? reset : (xtermLike ? std::string("\x1b[0 q") : std::string());
   // The cursor is shown after leaving the alternate screen, for terminals
   // that keep the cursor's visibility with each screen.
   std::string restore = caps.sgr0;
@@ -516,9 +508,7 @@ void TTerminalDisplay::FindTerminalServices() {
   if (clipboardForm.empty() && xtermFamily) clipboardForm = kXtermClipboardForm;
 }
 
-std::string TTerminalDisplay::TitleBytes() const {
-  return titleStart + titleText + titleEnd;
-}
+std::string TTerminalDisplay::TitleBytes() const { return titleStart + titleText + titleEnd; }
 
 void TTerminalDisplay::SetTitle(std::string_view title) {
   std::string text = TitleSafeText(title, kMaxTitleBytes);
@@ -1086,9 +1076,7 @@ void TTerminalDisplay::UseLook(uint8_t attr) {
 }
 
 // How a CGA attribute looks with the colours the terminal has.
-TTerminalDisplay::TLook TTerminalDisplay::LookOf(uint8_t attr) const {
-  return looks[attr];
-}
+TTerminalDisplay::TLook TTerminalDisplay::LookOf(uint8_t attr) const { return looks[attr]; }
 
 TTerminalDisplay::TLook TTerminalDisplay::ComputedLook(uint8_t attr) const {
   const uint8_t foreground = attr & 0x0F;

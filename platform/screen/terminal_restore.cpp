@@ -139,9 +139,7 @@ void OnStopRequest(int sig) {
 // here (the DOS shell) gets the usual action again.
 void OnWriteSignal(int) {}
 
-bool IsStopSignal(int sig) {
-  return sig == SIGHUP || sig == SIGTERM;
-}
+bool IsStopSignal(int sig) { return sig == SIGHUP || sig == SIGTERM; }
 
 void CollectFatalSignals() {
   state.fatalCount = 0;
@@ -257,9 +255,7 @@ bool AddTerminalRetakeBytes(std::string_view bytes) {
   return AppendOnce(bytes, state.addedRetake, state.addedRetakeLength);
 }
 
-std::string_view AddedTerminalRestoreBytes() {
-  return {state.added, state.addedLength};
-}
+std::string_view AddedTerminalRestoreBytes() { return {state.added, state.addedLength}; }
 
 void DisarmTerminalRestore() {
   state.armed = 0;
@@ -319,10 +315,6 @@ bool DeferStopSignals(unsigned limitSeconds) {
   return true;
 }
 
-int PendingStopSignal() {
-  return state.stopSignal;
-}
+int PendingStopSignal() { return state.stopSignal; }
 
-int StopRequestFd() {
-  return state.stopPipe[0];
-}
+int StopRequestFd() { return state.stopPipe[0]; }

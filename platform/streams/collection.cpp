@@ -51,7 +51,7 @@ bool TCollection::Insert(std::unique_ptr<TStreamable> item) {
 bool TCollection::AtInsert(size_t index, std::unique_ptr<TStreamable> item) {
   if (items.size() >= kMaxCollectionSize) return false;
   items.insert(items.begin() + static_cast<std::ptrdiff_t>(std::min(index, items.size())),
-                std::move(item));
+               std::move(item));
   return true;
 }
 
@@ -83,7 +83,7 @@ bool TStrCollection::Insert(std::string_view text) { return AtInsert(items.size(
 bool TStrCollection::AtInsert(size_t index, std::string_view text) {
   if (text.size() > kMaxCollectionString || items.size() >= kMaxCollectionSize) return false;
   items.insert(items.begin() + static_cast<std::ptrdiff_t>(std::min(index, items.size())),
-                std::string(text));
+               std::string(text));
   return true;
 }
 
@@ -124,8 +124,9 @@ const std::string& TStringCollection::At(size_t index) const {
 }
 
 bool TStringCollection::Search(std::string_view key, size_t& index) const {
-  auto it = std::lower_bound(items.begin(), items.end(), key,
-                             [](const std::string& item, std::string_view k) { return Less(item, k); });
+  auto it =
+      std::lower_bound(items.begin(), items.end(), key,
+                       [](const std::string& item, std::string_view k) { return Less(item, k); });
   index = static_cast<size_t>(it - items.begin());
   return it != items.end() && *it == key;
 }

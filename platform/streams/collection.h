@@ -31,7 +31,9 @@ class TCollection : public TStreamable {
   void Store(TStream& stream) const override;
 
   size_t Count() const { return items.size(); }
-  TStreamable* At(size_t index) const { return index < items.size() ? items[index].get() : nullptr; }
+  TStreamable* At(size_t index) const {
+    return index < items.size() ? items[index].get() : nullptr;
+  }
   // Appends `item`; false (and `item` destroyed) when the collection is full.
   bool Insert(std::unique_ptr<TStreamable> item);
   // Puts `item` before position `index` (at the end when beyond it).

@@ -31,7 +31,8 @@ int32_t TSafeFileStream::GetPos() {
 void TSafeFileStream::WriteBytes(const void* buffer, uint32_t count) {
   const auto* in = static_cast<const uint8_t*>(buffer);
   while (count > 0 && status == stOk && !finished) {
-    const uint32_t taken = std::min<uint32_t>(count, static_cast<uint32_t>(writeBuffer.size()) - bufferUsed);
+    const uint32_t taken =
+        std::min<uint32_t>(count, static_cast<uint32_t>(writeBuffer.size()) - bufferUsed);
     std::memcpy(writeBuffer.data() + bufferUsed, in, taken);
     bufferUsed += taken;
     in += taken;

@@ -371,7 +371,8 @@ void TBufStream::WriteBytes(const void* buffer, uint32_t count) {
     s.writing = true;
   }
   while (count > 0 && status == stOk && IsOpen()) {
-    const uint32_t taken = std::min<uint32_t>(count, static_cast<uint32_t>(s.buffer.size()) - s.cursor);
+    const uint32_t taken =
+        std::min<uint32_t>(count, static_cast<uint32_t>(s.buffer.size()) - s.cursor);
     std::memcpy(s.buffer.data() + s.cursor, in, taken);
     s.cursor += taken;
     in += taken;

@@ -49,7 +49,11 @@ class TStream {
   // the first error of a stream is recorded; later operations do nothing.
   void Error(int16_t code, int16_t info);
   // Clears the status and a rejection.
-  void Reset() { status = stOk; errorInfo = 0; rejected = false; }
+  void Reset() {
+    status = stOk;
+    errorInfo = 0;
+    rejected = false;
+  }
   bool Ok() const { return status == stOk && !rejected; }
 
   uint8_t ReadU8();

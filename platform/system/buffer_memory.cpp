@@ -12,7 +12,8 @@ void* THeapBufferMemory::Allocate(size_t size) {
 }
 
 bool THeapBufferMemory::Resize(void*& block, size_t oldSize, size_t newSize) {
-  if (newSize > oldSize && (bytesInUse > byteBudget || newSize - oldSize > byteBudget - bytesInUse)) return false;
+  if (newSize > oldSize && (bytesInUse > byteBudget || newSize - oldSize > byteBudget - bytesInUse))
+    return false;
   void* moved = std::realloc(block, newSize == 0 ? 1 : newSize);
   if (!moved) return false;
   block = moved;

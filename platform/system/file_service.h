@@ -5,11 +5,11 @@
 
 // How a file is opened through the file service.
 enum class TFileMode : uint8_t {
-  readOnly,    // an existing file, for reading
-  readWrite,   // an existing file, for reading and writing
-  writeOnly,   // an existing file, for writing
-  create,      // create the file, or empty an existing one
-  createNew,   // create a file that must not exist yet, never through a symlink
+  readOnly,   // an existing file, for reading
+  readWrite,  // an existing file, for reading and writing
+  writeOnly,  // an existing file, for writing
+  create,     // create the file, or empty an existing one
+  createNew,  // create a file that must not exist yet, never through a symlink
 };
 
 // One entry of a directory listing.
@@ -17,7 +17,7 @@ struct TDirEntry {
   std::string name;
   bool isDirectory = false;
   uint64_t size = 0;
-  int64_t modified = 0;  // seconds since the epoch
+  int64_t modified = 0;      // seconds since the epoch
   bool detailsKnown = true;  // false when size and time could not be read
 };
 

@@ -119,9 +119,7 @@ TSafeSave::TSafeSave(std::string target, TTarget kind, std::string rightsFrom)
   OpenTemporary();
 }
 
-TSafeSave::~TSafeSave() {
-  Discard();
-}
+TSafeSave::~TSafeSave() { Discard(); }
 
 bool TSafeSave::OpenTemporary() {
   TFileService& files = FileSystem();

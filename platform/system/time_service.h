@@ -26,8 +26,8 @@ tm CalendarTimeOf(const TDateTime& now);
 class TTimeService {
  public:
   virtual ~TTimeService() = default;
-  virtual TDateTime Now() = 0;         // local time (localtime_r)
-  virtual int64_t MonotonicMs() = 0;   // for timeouts: double click, auto-repeat, lone Esc
+  virtual TDateTime Now() = 0;        // local time (localtime_r)
+  virtual int64_t MonotonicMs() = 0;  // for timeouts: double click, auto-repeat, lone Esc
 };
 
 // The machine's own clocks.

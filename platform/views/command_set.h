@@ -22,8 +22,14 @@ class TCommandSet {
   bool Empty() const { return bits.none(); }
 
   friend bool operator==(const TCommandSet&, const TCommandSet&) = default;
-  friend TCommandSet operator&(TCommandSet a, const TCommandSet& b) { a.bits &= b.bits; return a; }
-  friend TCommandSet operator|(TCommandSet a, const TCommandSet& b) { a.bits |= b.bits; return a; }
+  friend TCommandSet operator&(TCommandSet a, const TCommandSet& b) {
+    a.bits &= b.bits;
+    return a;
+  }
+  friend TCommandSet operator|(TCommandSet a, const TCommandSet& b) {
+    a.bits |= b.bits;
+    return a;
+  }
 
  private:
   std::bitset<256> bits;

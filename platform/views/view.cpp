@@ -26,7 +26,9 @@ constexpr uint16_t kTransientState = sfActive | sfSelected | sfFocused | sfExpos
 // Views larger than this cannot come from a real screen.
 constexpr int16_t kMaxStoredExtent = 4096;
 
-int16_t Clamp16(int v, int lo, int hi) { return static_cast<int16_t>(std::max(lo, std::min(v, hi))); }
+int16_t Clamp16(int v, int lo, int hi) {
+  return static_cast<int16_t>(std::max(lo, std::min(v, hi)));
+}
 
 }  // namespace
 
@@ -51,8 +53,8 @@ TView::TView(TStream& s) {
   options = s.ReadU16();
   eventMask = s.ReadU16();
   if (size.x < 0 || size.y < 0 || size.x > kMaxStoredExtent || size.y > kMaxStoredExtent ||
-      origin.x < -kMaxStoredExtent || origin.x > kMaxStoredExtent ||
-      origin.y < -kMaxStoredExtent || origin.y > kMaxStoredExtent) {
+      origin.x < -kMaxStoredExtent || origin.x > kMaxStoredExtent || origin.y < -kMaxStoredExtent ||
+      origin.y > kMaxStoredExtent) {
     s.Reject();
     size = {};
   }
@@ -119,15 +121,18 @@ void TView::CalcBounds(TRect& bounds, TPoint delta) {
   // view that keeps its size (a dialog, the clock) is clipped by a small
   // owner and comes back whole when the owner grows again.
   auto changesSize = [this](uint8_t lo, uint8_t hi) {
-    return (growMode & gfGrowRel) ? (growMode & (lo | hi)) != 0 : ((growMode & lo) != 0) != ((growMode & hi) != 0);
+    return (growMode & gfGrowRel) ? (growMode & (lo | hi)) != 0
+                                  : ((growMode & lo) != 0) != ((growMode & hi) != 0);
   };
   TPoint minSize, maxSize;
   SizeLimits(minSize, maxSize);
   if (changesSize(gfGrowLoX, gfGrowHiX)) {
-    bounds.b.x = static_cast<int16_t>(bounds.a.x + Clamp16(bounds.b.x - bounds.a.x, minSize.x, maxSize.x));
+    bounds.b.x =
+        static_cast<int16_t>(bounds.a.x + Clamp16(bounds.b.x - bounds.a.x, minSize.x, maxSize.x));
   }
   if (changesSize(gfGrowLoY, gfGrowHiY)) {
-    bounds.b.y = static_cast<int16_t>(bounds.a.y + Clamp16(bounds.b.y - bounds.a.y, minSize.y, maxSize.y));
+    bounds.b.y =
+        static_cast<int16_t>(bounds.a.y + Clamp16(bounds.b.y - bounds.a.y, minSize.y, maxSize.y));
   }
 }
 
@@ -148,8 +153,10 @@ void TView::SizeLimits(TPoint& minSize, TPoint& maxSize) {
 void TView::Locate(TRect bounds) {
   TPoint minSize, maxSize;
   SizeLimits(minSize, maxSize);
-  bounds.b.x = static_cast<int16_t>(bounds.a.x + Clamp16(bounds.b.x - bounds.a.x, minSize.x, maxSize.x));
-  bounds.b.y = static_cast<int16_t>(bounds.a.y + Clamp16(bounds.b.y - bounds.a.y, minSize.y, maxSize.y));
+  bounds.b.x =
+      static_cast<int16_t>(bounds.a.x + Clamp16(bounds.b.x - bounds.a.x, minSize.x, maxSize.x));
+  bounds.b.y =
+      static_cast<int16_t>(bounds.a.y + Clamp16(bounds.b.y - bounds.a.y, minSize.y, maxSize.y));
   TRect old = GetBounds();
   if (bounds == old) return;
   ChangeBounds(bounds);
@@ -163,13 +170,9 @@ void TView::Locate(TRect bounds) {
   }
 }
 
-void TView::MoveTo(int x, int y) {
-  Locate(TRect(x, y, x + size.x, y + size.y));
-}
+void TView::MoveTo(int x, int y) { Locate(TRect(x, y, x + size.x, y + size.y)); }
 
-void TView::GrowTo(int x, int y) {
-  Locate(TRect(origin.x, origin.y, origin.x + x, origin.y + y));
-}
+void TView::GrowTo(int x, int y) { Locate(TRect(origin.x, origin.y, origin.x + x, origin.y + y)); }
 
 TPoint TView::MakeGlobal(TPoint p) const {
   for (const TView* v = this; v; v = v->owner) p += v->origin;
@@ -203,8 +206,8 @@ void TView::KeyEvent(TEvent& event) {
 namespace {
 
 // Moves and sizes `view` to (p, s) within the drag limits.
-void MoveGrow(TView& view, TPoint p, TPoint s, const TRect& limits, TPoint minSize,
-              TPoint maxSize, uint8_t mode) {
+void MoveGrow(TView& view, TPoint p, TPoint s, const TRect& limits, TPoint minSize, TPoint maxSize,
+              uint8_t mode) {
   s.x = Clamp16(s.x, minSize.x, maxSize.x);
   s.y = Clamp16(s.y, minSize.y, maxSize.y);
   p.x = Clamp16(p.x, limits.a.x - s.x + 1, limits.b.x - 1);
@@ -493,7 +496,9 @@ void TView::WriteStr(int x, int y, std::string_view str, uint8_t color) {
 uint16_t TView::DataSize() { return 0; }
 void TView::GetData(void*) {}
 void TView::SetData(const void*) {}
-uint16_t TView::GetHelpCtx() { return (state & sfDragging) ? static_cast<uint16_t>(hcDragging) : helpCtx; }
+uint16_t TView::GetHelpCtx() {
+  return (state & sfDragging) ? static_cast<uint16_t>(hcDragging) : helpCtx;
+}
 const TPalette* TView::GetPalette() const { return nullptr; }
 bool TView::Valid(uint16_t) { return true; }
 uint16_t TView::Execute() { return cmCancel; }

@@ -178,9 +178,9 @@ class TView : public TStreamable {
   void KeyEvent(TEvent& event);
 
   // Links.
-  TView* NextView() const;   // the view behind this one in its owner, or none
-  TView* TopView();          // the innermost modal view around this one
-  TGroup* Root() const;      // the outermost owner, or this view's own group
+  TView* NextView() const;  // the view behind this one in its owner, or none
+  TView* TopView();         // the innermost modal view around this one
+  TGroup* Root() const;     // the outermost owner, or this view's own group
 
   TGroup* owner = nullptr;
   TPoint origin;

@@ -30,8 +30,12 @@ void SplitByFront(const TGroup* group, size_t i, size_t stop, Span span) {
     if (span.y >= r.a.y && span.y < r.b.y && span.x1 < r.b.x && span.x2 > r.a.x) {
       // The parts beside the view may still lie in its shadow: check them
       // against the same view again.
-      if (span.x1 < r.a.x) SplitByFront(group, i, stop, {span.y, span.x1, r.a.x, span.cells, span.cellsX, span.shadowed});
-      if (span.x2 > r.b.x) SplitByFront(group, i, stop, {span.y, r.b.x, span.x2, span.cells, span.cellsX, span.shadowed});
+      if (span.x1 < r.a.x)
+        SplitByFront(group, i, stop,
+                     {span.y, span.x1, r.a.x, span.cells, span.cellsX, span.shadowed});
+      if (span.x2 > r.b.x)
+        SplitByFront(group, i, stop,
+                     {span.y, r.b.x, span.x2, span.cells, span.cellsX, span.shadowed});
       return;
     }
     if (front->state & sfShadow) {
@@ -48,9 +52,13 @@ void SplitByFront(const TGroup* group, size_t i, size_t stop, Span span) {
       if (sx1 < sx2 && span.x1 < sx2 && span.x2 > sx1) {
         int m1 = std::max(span.x1, sx1);
         int m2 = std::min(span.x2, sx2);
-        if (span.x1 < m1) SplitByFront(group, i + 1, stop, {span.y, span.x1, m1, span.cells, span.cellsX, span.shadowed});
+        if (span.x1 < m1)
+          SplitByFront(group, i + 1, stop,
+                       {span.y, span.x1, m1, span.cells, span.cellsX, span.shadowed});
         SplitByFront(group, i + 1, stop, {span.y, m1, m2, span.cells, span.cellsX, true});
-        if (span.x2 > m2) SplitByFront(group, i + 1, stop, {span.y, m2, span.x2, span.cells, span.cellsX, span.shadowed});
+        if (span.x2 > m2)
+          SplitByFront(group, i + 1, stop,
+                       {span.y, m2, span.x2, span.cells, span.cellsX, span.shadowed});
         return;
       }
     }
@@ -79,8 +87,9 @@ void WriteAtLevel(const TView* view, Span span) {
     }
     return;
   }
-  Span up{span.y + view->origin.y, span.x1 + view->origin.x, span.x2 + view->origin.x,
-          span.cells, span.cellsX + view->origin.x, span.shadowed};
+  Span up{span.y + view->origin.y,      span.x1 + view->origin.x,
+          span.x2 + view->origin.x,     span.cells,
+          span.cellsX + view->origin.x, span.shadowed};
   const TRect& clip = group->clip;
   if (up.y < clip.a.y || up.y >= clip.b.y) return;
   up.x1 = std::max<int>(up.x1, clip.a.x);

@@ -69,7 +69,9 @@ TDesktop::TDesktop(TStream& stream) : TGroup(stream) {
   tileColumnsFirst = stream.ReadBool();
 }
 
-TBackground* TDesktop::InitBackground(TRect bounds) { return new TBackground(bounds, kDesktopPattern); }
+TBackground* TDesktop::InitBackground(TRect bounds) {
+  return new TBackground(bounds, kDesktopPattern);
+}
 
 void TDesktop::Store(TStream& stream) const {
   TGroup::Store(stream);
@@ -195,10 +197,12 @@ void TDesktop::Tile(const TRect& area) {
       TRect r;
       if (tileColumnsFirst) {
         r = TRect(Split(area.a.x, along, cell, cells), Split(area.a.y, across, strip, strips),
-                  Split(area.a.x, along, cell + 1, cells), Split(area.a.y, across, strip + 1, strips));
+                  Split(area.a.x, along, cell + 1, cells),
+                  Split(area.a.y, across, strip + 1, strips));
       } else {
         r = TRect(Split(area.a.x, across, strip, strips), Split(area.a.y, along, cell, cells),
-                  Split(area.a.x, across, strip + 1, strips), Split(area.a.y, along, cell + 1, cells));
+                  Split(area.a.x, across, strip + 1, strips),
+                  Split(area.a.y, along, cell + 1, cells));
       }
       windows[next++]->Locate(r);
     }

@@ -57,8 +57,9 @@ void TFrame::Draw() {
   const bool dragging = FrameState(*this, sfDragging);
   const bool active = FrameState(*this, sfActive) && !dragging;
   const FrameLines& lines = active ? kDoubleLines : kSingleLines;
-  const uint8_t color = static_cast<uint8_t>(
-      GetColor(dragging ? cIconsAndDragging : active ? cActiveFrame : cPassiveFrame));
+  const uint8_t color = static_cast<uint8_t>(GetColor(dragging ? cIconsAndDragging
+                                                      : active ? cActiveFrame
+                                                               : cPassiveFrame));
   const uint8_t iconColor = static_cast<uint8_t>(GetColor(cIconsAndDragging));
   const int w = size.x;
   const int h = size.y;
@@ -94,11 +95,12 @@ void TFrame::DrawTopRowContents(TDrawBuffer& b, TWindow& window, bool active, ui
                                 uint8_t iconColor) {
   const int w = size.x;
   const bool hasClose = (window.flags & wfClose) != 0 && w >= kCloseIconFirst + kIconWidth + 2;
-  const bool hasZoom = (window.flags & wfZoom) != 0 && ZoomIconFirst(w) > kCloseIconFirst + kIconWidth;
+  const bool hasZoom =
+      (window.flags & wfZoom) != 0 && ZoomIconFirst(w) > kCloseIconFirst + kIconWidth;
   if (active && hasClose) PutIcon(b, kCloseIconFirst, frame_glyphs::kCloseIcon, iconColor);
   if (active && hasZoom) {
-    PutIcon(b, ZoomIconFirst(w), IsZoomed(window) ? frame_glyphs::kRestoreIcon : frame_glyphs::kZoomIcon,
-            iconColor);
+    PutIcon(b, ZoomIconFirst(w),
+            IsZoomed(window) ? frame_glyphs::kRestoreIcon : frame_glyphs::kZoomIcon, iconColor);
   }
 
   // The room left between the icons, keeping a line cell beside each icon.
@@ -141,7 +143,8 @@ void TFrame::HandleEvent(TEvent& event) {
     } else if (active && (window->flags & wfZoom) &&
                (event.mouse.doubleClick ||
                 (p.x >= ZoomIconFirst(w) && p.x < ZoomIconFirst(w) + kIconWidth))) {
-      if (event.mouse.doubleClick || ReleasedOver(event, ZoomIconFirst(w))) PutWindowCommand(cmZoom);
+      if (event.mouse.doubleClick || ReleasedOver(event, ZoomIconFirst(w)))
+        PutWindowCommand(cmZoom);
     } else if (window->flags & wfMove) {
       window->Drag(event, dmDragMove);
     }
@@ -158,10 +161,7 @@ bool TFrame::ReleasedOver(TEvent& event, int iconFirst) {
   return p.y == 0 && p.x >= iconFirst && p.x < iconFirst + kIconWidth;
 }
 
-void TFrame::PutWindowCommand(uint16_t command) {
-  PutEvent(TEvent::Command(command, owner));
-}
-
+void TFrame::PutWindowCommand(uint16_t command) { PutEvent(TEvent::Command(command, owner)); }
 
 void TFrame::SetState(uint16_t aState, bool enable) {
   TView::SetState(aState, enable);

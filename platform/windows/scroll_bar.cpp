@@ -14,9 +14,7 @@ int16_t Clamp16(int v, int lo, int hi) { return static_cast<int16_t>(std::clamp(
 
 }  // namespace
 
-TScrollBar::TScrollBar(const TRect& bounds) : TView(bounds) {
-  SetGrowModeForOrientation();
-}
+TScrollBar::TScrollBar(const TRect& bounds) : TView(bounds) { SetGrowModeForOrientation(); }
 
 TScrollBar::TScrollBar(TStream& stream) : TView(stream) {
   value = stream.ReadI16();
@@ -41,7 +39,8 @@ void TScrollBar::Store(TStream& stream) const {
 }
 
 void TScrollBar::SetGrowModeForOrientation() {
-  growMode = IsVertical() ? (gfGrowLoX | gfGrowHiX | gfGrowHiY) : (gfGrowLoY | gfGrowHiX | gfGrowHiY);
+  growMode =
+      IsVertical() ? (gfGrowLoX | gfGrowHiX | gfGrowHiY) : (gfGrowLoY | gfGrowHiX | gfGrowHiY);
 }
 
 const TPalette* TScrollBar::GetPalette() const {
@@ -62,7 +61,8 @@ int16_t TScrollBar::ValueAtPosition(int position) const {
   const int range = maxVal - minVal;
   const int track = Length() - 3;
   if (track <= 0) return minVal;
-  return Clamp16(minVal + static_cast<int>((int64_t{position - 1} * range + track / 2) / track), minVal, maxVal);
+  return Clamp16(minVal + static_cast<int>((int64_t{position - 1} * range + track / 2) / track),
+                 minVal, maxVal);
 }
 
 int16_t TScrollBar::PartAt(TPoint local) const {
@@ -91,7 +91,8 @@ void TScrollBar::Draw() {
   b.MoveChar(0, scroll_bar_glyphs::kPage, pageColor, length);
   b.MoveChar(0, vertical ? scroll_bar_glyphs::kUp : scroll_bar_glyphs::kLeft, arrowColor, 1);
   if (length > 1) {
-    b.MoveChar(length - 1, vertical ? scroll_bar_glyphs::kDown : scroll_bar_glyphs::kRight, arrowColor, 1);
+    b.MoveChar(length - 1, vertical ? scroll_bar_glyphs::kDown : scroll_bar_glyphs::kRight,
+               arrowColor, 1);
   }
   if (length >= 3) b.MoveChar(ThumbPosition(), scroll_bar_glyphs::kThumb, thumbColor, 1);
   if (vertical) {
@@ -110,7 +111,8 @@ int16_t TScrollBar::ScrollStep(int16_t part) {
   return (part & 1) ? step : static_cast<int16_t>(-step);
 }
 
-void TScrollBar::SetParams(int16_t aValue, int16_t aMin, int16_t aMax, int16_t aPgStep, int16_t aArStep) {
+void TScrollBar::SetParams(int16_t aValue, int16_t aMin, int16_t aMax, int16_t aPgStep,
+                           int16_t aArStep) {
   if (aMax < aMin) aMax = aMin;
   aValue = std::clamp(aValue, aMin, aMax);
   const bool valueChanged = aValue != value;
@@ -124,9 +126,13 @@ void TScrollBar::SetParams(int16_t aValue, int16_t aMin, int16_t aMax, int16_t a
   if (valueChanged) ScrollDraw();
 }
 
-void TScrollBar::SetRange(int16_t aMin, int16_t aMax) { SetParams(value, aMin, aMax, pgStep, arStep); }
+void TScrollBar::SetRange(int16_t aMin, int16_t aMax) {
+  SetParams(value, aMin, aMax, pgStep, arStep);
+}
 
-void TScrollBar::SetStep(int16_t aPgStep, int16_t aArStep) { SetParams(value, minVal, maxVal, aPgStep, aArStep); }
+void TScrollBar::SetStep(int16_t aPgStep, int16_t aArStep) {
+  SetParams(value, minVal, maxVal, aPgStep, aArStep);
+}
 
 void TScrollBar::SetValue(int16_t aValue) { SetParams(aValue, minVal, maxVal, pgStep, arStep); }
 

@@ -80,10 +80,10 @@ class TScrollBar : public TView {
 
 // Scroll bar glyphs of code page 437.
 namespace scroll_bar_glyphs {
-constexpr uint8_t kUp = 30;     // ▲
-constexpr uint8_t kDown = 31;   // ▼
-constexpr uint8_t kLeft = 17;   // ◄
-constexpr uint8_t kRight = 16;  // ►
-constexpr uint8_t kPage = 177;  // ▒
-constexpr uint8_t kThumb = 254; // ■
+constexpr uint8_t kUp = 30;      // ▲
+constexpr uint8_t kDown = 31;    // ▼
+constexpr uint8_t kLeft = 17;    // ◄
+constexpr uint8_t kRight = 16;   // ►
+constexpr uint8_t kPage = 177;   // ▒
+constexpr uint8_t kThumb = 254;  // ■
 }  // namespace scroll_bar_glyphs

@@ -24,7 +24,8 @@ const TPalette& WindowPalette(int16_t which) {
 TWindow::TWindow(const TRect& bounds, std::string_view aTitle, int16_t aNumber)
     : TWindow(bounds, aTitle, aNumber, &TWindow::InitFrame) {}
 
-TWindow::TWindow(const TRect& bounds, std::string_view aTitle, int16_t aNumber, FrameFactory factory)
+TWindow::TWindow(const TRect& bounds, std::string_view aTitle, int16_t aNumber,
+                 FrameFactory factory)
     : TGroup(bounds), zoomRect(GetBounds()), number(aNumber), title(aTitle) {
   state |= sfShadow;
   options |= ofSelectable | ofTopSelect;

@@ -18,9 +18,7 @@ struct ParseCase {
   std::string unknownOption;
 };
 
-void PrintTo(const ParseCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 TCommandLine ParseArgs(const std::vector<const char*>& args) {
   std::vector<const char*> argv = {"quillmar"};

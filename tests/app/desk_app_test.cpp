@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -47,7 +47,7 @@ TEST_F(DeskAppTest, TheAboutBoxIsCentredAndModalWhileTheClockRuns) {
   platform.Key(kbF3).Key(kbAltT).Key(kbAltX);
   platform.Then([&] {
     // 40 by 9 centred on the desktop (rows 1..23): columns 20..59, rows 8..16.
-    EXPECT_EQ(platform.display.CharAt(20, 8), 0xC9);  // ╔
+    EXPECT_EQ(platform.display.CharAt(20, 8), 0xC9);   // ╔
     EXPECT_EQ(platform.display.CharAt(59, 16), 0xBC);  // ╝
     EXPECT_NE(Text(20, 8, 40).find(" Information "), std::string::npos);
     EXPECT_EQ(Text(21, 10, 38), std::string(15, ' ') + "Quillmar." + std::string(14, ' '));
@@ -68,7 +68,8 @@ TEST_F(DeskAppTest, TheMenuBarStatusLineAndClockAreAsTheDesignGivesThem) {
   platform.clock.SetTime(12, 0, 0);
   app.Idle();
   app.FlushScreen();
-  EXPECT_EQ(platform.Row(0), " File  Edit  Search  Tools  Window  General                            12:00:00 ");
+  EXPECT_EQ(platform.Row(0),
+            " File  Edit  Search  Tools  Window  General                            12:00:00 ");
   EXPECT_EQ(platform.Row(24), " F4 New  F3 Open  F2 Save  Alt+F3 Close" + std::string(41, ' '));
   EXPECT_EQ(app.ClockView->GetBounds(), TRect(71, 0, 80, 1));
   // Hot letters in their own colour: "F" of File, the key names of the status line.
@@ -83,13 +84,17 @@ TEST_F(DeskAppTest, EveryMenuShowsItsItemsAndShortcutTexts) {
     std::vector<std::string> items;  // text expected on consecutive item rows
   };
   const std::vector<Case> cases = {
-      {kbAltF, {"New", "F4", "Open...", "F3", "Save", "F2", "Save as...", "", "DOS shell", "Exit", "Alt+X"}},
-      {kbAltE, {"Undo", "", "Cut", "Shift+Del", "Copy", "Ctrl+Ins", "Paste", "Shift+Ins", "Clear",
-                "Ctrl+Del", "", "Show clipboard"}},
+      {kbAltF,
+       {"New", "F4", "Open...", "F3", "Save", "F2", "Save as...", "", "DOS shell", "Exit",
+        "Alt+X"}},
+      {kbAltE,
+       {"Undo", "", "Cut", "Shift+Del", "Copy", "Ctrl+Ins", "Paste", "Shift+Ins", "Clear",
+        "Ctrl+Del", "", "Show clipboard"}},
       {kbAltS, {"Find...", "Replace...", "Search again"}},
       {kbAltT, {"Calendar", "Calculator"}},
-      {kbAltW, {"Tile", "Cascade", "Close all", "", "Size/Move", "Ctrl+F5", "Zoom", "F5", "Next", "F6",
-                "Previous", "Shift+F6", "Close", "Alt+F3"}},
+      {kbAltW,
+       {"Tile", "Cascade", "Close all", "", "Size/Move", "Ctrl+F5", "Zoom", "F5", "Next", "F6",
+        "Previous", "Shift+F6", "Close", "Alt+F3"}},
       {kbAltG, {"About...", "", "Toggle video"}},
   };
   TDeskApp app;
@@ -119,7 +124,8 @@ TEST_F(DeskAppTest, TheMenuTreeAndStatusKeysCarryTheirKeysCommandsAndHelpContext
   std::vector<std::string> menus;
   char line[96];
   for (const TMenuItem& title : MenuBar->menu->items) {
-    std::snprintf(line, sizeof line, "%s %04X %04X", title.name.c_str(), title.keyCode, title.helpCtx);
+    std::snprintf(line, sizeof line, "%s %04X %04X", title.name.c_str(), title.keyCode,
+                  title.helpCtx);
     menus.push_back(line);
     ASSERT_NE(title.subMenu, nullptr) << title.name;
     for (const TMenuItem& item : title.subMenu->items) {
@@ -127,8 +133,8 @@ TEST_F(DeskAppTest, TheMenuTreeAndStatusKeysCarryTheirKeysCommandsAndHelpContext
         menus.push_back("  -");
         continue;
       }
-      std::snprintf(line, sizeof line, "  %s|%s %04X %u %04X", item.name.c_str(), item.param.c_str(), item.keyCode,
-                    item.command, item.helpCtx);
+      std::snprintf(line, sizeof line, "  %s|%s %04X %u %04X", item.name.c_str(),
+                    item.param.c_str(), item.keyCode, item.command, item.helpCtx);
       menus.push_back(line);
     }
   }
@@ -316,9 +322,7 @@ TEST_F(DeskAppTest, ADesktopSavedIn50RowsFillsThe25RowScreen) {
 }
 
 TEST_F(DeskAppTest, AFileWhoseObjectIsNotADesktopKeepsTheStartUpDesktop) {
-  {
-    TDeskApp app;
-  }
+  { TDeskApp app; }
   // A stored window in place of the desktop.
   TWindow window(TRect(0, 0, 20, 6), "Odd", 0);
   TMemoryStream out;
@@ -452,7 +456,8 @@ TEST_F(DeskAppDeathTest, AFailedSaveEndsTheProgramAndKeepsThePreviousFile) {
     const char* message;
   };
   const Case cases[] = {
-      {[](TFakeFileService& f) { f.refuseCreate = true; }, false, "Error: Cannot initialize stream"},
+      {[](TFakeFileService& f) { f.refuseCreate = true; }, false,
+       "Error: Cannot initialize stream"},
       {[](TFakeFileService& f) { f.diskSpace = 10; }, false, "Error: Cannot expand stream"},
       {[](TFakeFileService& f) { f.failWrite = true; }, false, "Error: Stream access error"},
       {[](TFakeFileService& f) { f.failRename = true; }, false, "Error: Stream access error"},
@@ -474,7 +479,8 @@ TEST_F(DeskAppDeathTest, AFailedSaveEndsTheProgramAndKeepsThePreviousFile) {
         << c.message;
     EXPECT_EQ(files.ReadFile("stdout.txt"), c.message);
     EXPECT_EQ(files.ReadFile(kDesktopFileName), std::string("\0\0", 2)) << c.message;
-    EXPECT_EQ(files.FileNames(), (std::vector<std::string>{kDesktopFileName, "stdout.txt"})) << c.message;
+    EXPECT_EQ(files.FileNames(), (std::vector<std::string>{kDesktopFileName, "stdout.txt"}))
+        << c.message;
     SetFileSystem(nullptr);
   }
 }

@@ -32,7 +32,8 @@ TEST(DesktopSeeds, EverySeedDesktopFileStoresWhatItReadsBack) {
   for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
     SCOPED_TRACE(entry.path().filename().string());
     std::ifstream file(entry.path(), std::ios::binary);
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file),
+                               std::istreambuf_iterator<char>()};
     // A loaded button's disabled state follows the command set, which loading
     // a selected window changes: each reading starts from the same set.
     TView::SetCommands(TView::InitialCommands());

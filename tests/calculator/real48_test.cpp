@@ -59,8 +59,8 @@ TEST(Real48, RoundsToTheNearestFractionAndCarriesIntoTheExponent) {
   const double ulp = std::ldexp(1.0, -39);
   EXPECT_EQ(RoundToReal48(1.0 + ulp * 0.75), 1.0 + ulp);
   EXPECT_EQ(RoundToReal48(1.0 + ulp * 0.25), 1.0);
-  EXPECT_EQ(RoundToReal48(1.0 + ulp * 0.5), 1.0);              // a tie goes to even
-  EXPECT_EQ(RoundToReal48(1.0 + ulp * 1.5), 1.0 + 2 * ulp);    // a tie goes to even
+  EXPECT_EQ(RoundToReal48(1.0 + ulp * 0.5), 1.0);            // a tie goes to even
+  EXPECT_EQ(RoundToReal48(1.0 + ulp * 1.5), 1.0 + 2 * ulp);  // a tie goes to even
   EXPECT_EQ(TReal48::FromDouble(2.0 - ulp / 4).bytes, TReal48::FromDouble(2.0).bytes);
   EXPECT_NEAR(RoundToReal48(1.0 / 3), 1.0 / 3, ulp / 2);
 }

@@ -61,8 +61,8 @@ TEST(MonthLength, FebruaryFollowsTheGregorianLeapYears) {
     int year;
     bool leap;
   };
-  for (const auto& c : {Case{2024, true}, Case{2000, true}, Case{2400, true},
-                        Case{2023, false}, Case{1900, false}, Case{2100, false}}) {
+  for (const auto& c : {Case{2024, true}, Case{2000, true}, Case{2400, true}, Case{2023, false},
+                        Case{1900, false}, Case{2100, false}}) {
     EXPECT_EQ(IsLeapYear(c.year), c.leap) << c.year;
     EXPECT_EQ(MonthLength(2, c.year), c.leap ? 29 : 28) << c.year;
   }

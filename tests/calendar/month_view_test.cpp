@@ -257,9 +257,9 @@ TEST_F(MonthViewTest, LoadRejectsMonthsAndYearsOutOfRange) {
     uint16_t year, month;
     bool rejected;
   };
-  for (const auto& c : {Case{2024, 0, true}, Case{2024, 13, true}, Case{0, 5, true},
-                        Case{10000, 5, true}, Case{65535, 1, true}, Case{1, 1, false},
-                        Case{9999, 12, false}}) {
+  for (const auto& c :
+       {Case{2024, 0, true}, Case{2024, 13, true}, Case{0, 5, true}, Case{10000, 5, true},
+        Case{65535, 1, true}, Case{1, 1, false}, Case{9999, 12, false}}) {
     std::vector<uint8_t> bytes = good;
     bytes[22] = static_cast<uint8_t>(c.year);
     bytes[23] = static_cast<uint8_t>(c.year >> 8);

@@ -37,15 +37,29 @@ TEST_F(ButtonsTest, EveryWayOfPressingGivesTheButtonsCommand) {
   };
   const Case cases[] = {
       {"click", [](THeadless& p) { p.Click(kYesX + 3, kButtonY); }, cmYes, ""},
-      {"released elsewhere", [](THeadless& p) { p.Press(kYesX + 3, kButtonY).MoveTo(kYesX + 3, kButtonY + 3).Release(kYesX + 3, kButtonY + 3).Command(cmNo); }, cmNo, ""},
-      {"released back over it", [](THeadless& p) { p.Press(kYesX + 3, kButtonY).MoveTo(2, 2).Release(kYesX + 1, kButtonY); }, cmYes, ""},
+      {"released elsewhere",
+       [](THeadless& p) {
+         p.Press(kYesX + 3, kButtonY)
+             .MoveTo(kYesX + 3, kButtonY + 3)
+             .Release(kYesX + 3, kButtonY + 3)
+             .Command(cmNo);
+       },
+       cmNo, ""},
+      {"released back over it",
+       [](THeadless& p) { p.Press(kYesX + 3, kButtonY).MoveTo(2, 2).Release(kYesX + 1, kButtonY); },
+       cmYes, ""},
       {"alt letter from the input line", [](THeadless& p) { p.Key("Alt+N"); }, cmNo, ""},
-      {"letter alone is typed into the input line", [](THeadless& p) { p.Type("n").Command(cmOK); }, cmOK, "n"},
-      {"letter alone with the focus on a button", [](THeadless& p) { p.Key("Tab").Type("n"); }, cmNo, ""},
+      {"letter alone is typed into the input line", [](THeadless& p) { p.Type("n").Command(cmOK); },
+       cmOK, "n"},
+      {"letter alone with the focus on a button", [](THeadless& p) { p.Key("Tab").Type("n"); },
+       cmNo, ""},
       {"upper-case letter alone", [](THeadless& p) { p.Key("Tab").Type("N"); }, cmNo, ""},
-      {"space on the focused button", [](THeadless& p) { p.Key("Tab").Key("Tab").Key("Space"); }, cmNo, ""},
-      {"enter on the focused button", [](THeadless& p) { p.Key("Tab").Key("Tab").Key("Enter"); }, cmNo, ""},
-      {"enter in the input line presses the default", [](THeadless& p) { p.Type("x").Key("Enter"); }, cmYes, "x"},
+      {"space on the focused button", [](THeadless& p) { p.Key("Tab").Key("Tab").Key("Space"); },
+       cmNo, ""},
+      {"enter on the focused button", [](THeadless& p) { p.Key("Tab").Key("Tab").Key("Enter"); },
+       cmNo, ""},
+      {"enter in the input line presses the default",
+       [](THeadless& p) { p.Type("x").Key("Enter"); }, cmYes, "x"},
       {"esc cancels", [](THeadless& p) { p.Key("Esc"); }, cmCancel, ""},
   };
   for (const Case& c : cases) {
@@ -69,7 +83,13 @@ TEST_F(ButtonsTest, TheDefaultButtonFollowsTheFocus) {
     yesDefault[i] = d.yes->amDefault;
     noDefault[i] = d.no->amDefault;
   };
-  platform.Then([&] { note(0); }).Key("Tab").Key("Tab").Then([&] { note(1); }).Key("Tab").Then([&] { note(2); }).Key("Esc");
+  platform.Then([&] { note(0); })
+      .Key("Tab")
+      .Key("Tab")
+      .Then([&] { note(1); })
+      .Key("Tab")
+      .Then([&] { note(2); })
+      .Key("Esc");
   Run(d.dialog);
   EXPECT_TRUE(yesDefault[0]);
   EXPECT_FALSE(noDefault[0]);
@@ -131,7 +151,9 @@ TEST_F(ButtonsTest, EnablingTheCommandLetsTheButtonWorkAgain) {
 // A view that notes the broadcasts of one command.
 class TBroadcastNote : public TView {
  public:
-  TBroadcastNote(uint16_t aCommand) : TView(TRect(0, 0, 1, 1)), command(aCommand) { eventMask |= evBroadcast; }
+  TBroadcastNote(uint16_t aCommand) : TView(TRect(0, 0, 1, 1)), command(aCommand) {
+    eventMask |= evBroadcast;
+  }
   void HandleEvent(TEvent& event) override {
     if (event.what == evBroadcast && event.message.command == command) {
       ++count;
@@ -168,10 +190,12 @@ TEST_F(ButtonsTest, TheCalculatorSizedButtonShowsItsCaptionOnTheFaceRow) {
   auto* dialog = new TDialog(TRect(10, 5, 50, 15), "Keys");
   dialog->Insert(new TButton(TRect(2, 2, 7, 4), "C", 100, bfBroadcast));
   std::string face, under;
-  platform.Then([&] {
-    face = Text(12, 8, 5);
-    under = Text(12, 9, 5);
-  }).Key("Esc");
+  platform
+      .Then([&] {
+        face = Text(12, 8, 5);
+        under = Text(12, 9, 5);
+      })
+      .Key("Esc");
   Run(dialog);
   EXPECT_EQ(face, " C  " + Glyphs("\xDC"));
   EXPECT_EQ(under, " " + Glyphs("\xDF\xDF\xDF\xDF"));

@@ -52,15 +52,19 @@ TEST_F(ClustersTest, CheckBoxesToggleOnlyTheirOwnBitsOfTheWord) {
       {"Alt+W toggles item 1", [](THeadless& p) { p.Key("Alt+W"); }, 0xF0F3},
       {"Alt+C toggles item 0", [](THeadless& p) { p.Key("Alt+C"); }, 0xF0F0},
       {"twice gives it back", [](THeadless& p) { p.Key("Alt+C").Key("Alt+C"); }, start},
-      {"Space toggles the highlighted item", [](THeadless& p) { p.Key("Tab").Key("Down").Key("Space"); }, 0xF0F3},
-      {"a letter alone toggles while the boxes have the focus", [](THeadless& p) { p.Key("Tab").Type("w"); }, 0xF0F3},
+      {"Space toggles the highlighted item",
+       [](THeadless& p) { p.Key("Tab").Key("Down").Key("Space"); }, 0xF0F3},
+      {"a letter alone toggles while the boxes have the focus",
+       [](THeadless& p) { p.Key("Tab").Type("w"); }, 0xF0F3},
       {"a click toggles", [](THeadless& p) { p.Click(kOx + 3 + 2, kOy + 4); }, 0xF0F0},
       {"a click on the second row", [](THeadless& p) { p.Click(kOx + 3 + 8, kOy + 5); }, 0xF0F3},
-      {"a click beyond the items does nothing", [](THeadless& p) { p.Click(kOx + 3 + 2, kOy + 6); }, start},
+      {"a click beyond the items does nothing", [](THeadless& p) { p.Click(kOx + 3 + 2, kOy + 6); },
+       start},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ClusterDialog d(new TCheckBoxes(TRect(3, 4, 35, 7), {"~C~ase sensitive", "~W~hole words only"}));
+    ClusterDialog d(
+        new TCheckBoxes(TRect(3, 4, 35, 7), {"~C~ase sensitive", "~W~hole words only"}));
     LineAndWord record{};
     record.word = start;
     c.keys(platform);
@@ -69,8 +73,8 @@ TEST_F(ClustersTest, CheckBoxesToggleOnlyTheirOwnBitsOfTheWord) {
     EXPECT_EQ(uint16_t{record.word}, c.result);
   }
   // Without items there is nothing to toggle: the whole word passes through.
-  for (TCluster* empty : std::initializer_list<TCluster*>{new TCheckBoxes(TRect(3, 4, 35, 7), {}),
-                                                          new TRadioButtons(TRect(3, 4, 35, 7), {})}) {
+  for (TCluster* empty : std::initializer_list<TCluster*>{
+           new TCheckBoxes(TRect(3, 4, 35, 7), {}), new TRadioButtons(TRect(3, 4, 35, 7), {})}) {
     ClusterDialog d(empty);
     LineAndWord record{};
     record.word = start;
@@ -152,9 +156,11 @@ TEST_F(ClustersTest, RadioButtonsMarkOnlyTheChosenItem) {
   LineAndWord record{};
   record.word = 2;
   std::string rows[3];
-  platform.Then([&] {
-    for (int i = 0; i < 3; ++i) rows[i] = Text(kOx + 3, kOy + 4 + i, 10);
-  }).Key("Esc");
+  platform
+      .Then([&] {
+        for (int i = 0; i < 3; ++i) rows[i] = Text(kOx + 3, kOy + 4 + i, 10);
+      })
+      .Key("Esc");
   Run(d.dialog, &record);
   EXPECT_EQ(rows[0], " ( ) Red  ");
   EXPECT_EQ(rows[1], " ( ) Green");
@@ -175,7 +181,8 @@ TEST_F(ClustersTest, DisabledItemsAreDimmedAndSkipped) {
 }
 
 TEST_F(ClustersTest, MultiCheckBoxesStepThroughTheirStates) {
-  auto* boxes = new TMultiCheckBoxes(TRect(3, 4, 30, 6), {"~A~lpha", "~B~eta"}, 3, cfTwoBits, " -+");
+  auto* boxes =
+      new TMultiCheckBoxes(TRect(3, 4, 30, 6), {"~A~lpha", "~B~eta"}, 3, cfTwoBits, " -+");
   ClusterDialog d(boxes);
   LineAndLong record{};
   record.value = 0xABCD0000 | (2u << 2) | 1u;  // item 0 in state 1, item 1 in state 2
@@ -184,7 +191,8 @@ TEST_F(ClustersTest, MultiCheckBoxesStepThroughTheirStates) {
   platform.Key("Alt+A").Key("Alt+B").Key("Enter");
   ASSERT_EQ(Run(d.dialog, &record), cmOK);
   EXPECT_EQ(row0, " [-] Alpha");
-  EXPECT_EQ(uint32_t{record.value}, 0xABCD0000 | (0u << 2) | 2u) << "state 2 wraps to 0; other bits kept";
+  EXPECT_EQ(uint32_t{record.value}, 0xABCD0000 | (0u << 2) | 2u)
+      << "state 2 wraps to 0; other bits kept";
 }
 
 }  // namespace

@@ -151,8 +151,8 @@ TEST_F(DialogTest, AValidatorRefusesOKUntilTheTextIsAcceptable) {
     TDialog* box = TopDialog();
     if (box && box != dialog) errorTitle = box->title;
   });
-  platform.Key("Enter");                             // closes the error box; the dialog stays
-  platform.Key("Backspace").Key("Enter");            // "1" is in range
+  platform.Key("Enter");                   // closes the error box; the dialog stays
+  platform.Key("Backspace").Key("Enter");  // "1" is in range
   EXPECT_EQ(Run(dialog, record.data()), cmOK);
   EXPECT_EQ(errorTitle, "Error");
   EXPECT_EQ(RecordString(record.data()), "1");
@@ -168,7 +168,8 @@ TEST_F(DialogTest, ModelessDialogsIgnoreTheAnswerCommands) {
 }
 
 TEST_F(DialogTest, DialogPalettesMapOntoTheirApplicationRanges) {
-  const std::pair<int16_t, int> cases[] = {{dpGrayDialog, 32}, {dpBlueDialog, 64}, {dpCyanDialog, 96}};
+  const std::pair<int16_t, int> cases[] = {
+      {dpGrayDialog, 32}, {dpBlueDialog, 64}, {dpCyanDialog, 96}};
   for (auto [which, first] : cases) {
     const TPalette& p = DialogPalette(which);
     ASSERT_EQ(p.Size(), 32);

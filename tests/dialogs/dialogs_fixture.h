@@ -43,7 +43,6 @@ class DialogsTest : public ::testing::Test {
   TCommandSet savedCommands;
 };
 
-
 // Code-page-437 bytes as the UTF-8 the memory display reads back.
 inline std::string Glyphs(std::string_view cp437) {
   std::string out;

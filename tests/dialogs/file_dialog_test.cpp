@@ -73,7 +73,8 @@ TEST_F(FileDialogTest, ItListsDirectoriesFirstThenTheMatchingFiles) {
   platform.Type("*.md").Key("Enter").Then([&] { onlyMd = Listing(Running()); });
   platform.Key("Esc");
   EXPECT_EQ(Run(OpenDialog(), name.data()), cmCancel);
-  EXPECT_EQ(listing, (std::vector<std::string>{"../", "locked/", "sub/", "Zeta/", ".hidden", "a.txt", "b.md", "notes"}));
+  EXPECT_EQ(listing, (std::vector<std::string>{"../", "locked/", "sub/", "Zeta/", ".hidden",
+                                               "a.txt", "b.md", "notes"}));
   EXPECT_EQ(onlyMd, (std::vector<std::string>{"../", "locked/", "sub/", "Zeta/", "b.md"}));
   EXPECT_EQ(firstRow, " ../           " + Glyphs("\xB3") + std::string(15, ' '));
   EXPECT_EQ(secondRow, " locked/       " + Glyphs("\xB3") + std::string(15, ' '));
@@ -89,14 +90,18 @@ TEST_F(FileDialogTest, AcceptingAFileNameGivesItsFullPath) {
   };
   const std::string r = files.Root();
   const Case cases[] = {
-      {"typed existing file", [](THeadless& p) { p.Type("a.txt").Key("Enter"); }, cmFileOpen, r + "/a.txt"},
-      {"typed new file", [](THeadless& p) { p.Type("new file.txt").Key("Enter"); }, cmFileOpen, r + "/new file.txt"},
-      {"typed relative path", [](THeadless& p) { p.Type("sub/../sub/inner.txt").Key("Enter"); }, cmFileOpen,
-       r + "/sub/inner.txt"},
-      {"typed full path", [r](THeadless& p) { p.Type(r + "/sub/inner.txt").Key("Enter"); }, cmFileOpen,
-       r + "/sub/inner.txt"},
-      {"the Open button by its letter", [](THeadless& p) { p.Type("notes").Key("Alt+O"); }, cmFileOpen, r + "/notes"},
-      {"Enter on a file in the list", [](THeadless& p) { p.Key("Alt+I").Key("End").Key("Enter"); }, cmOK, r + "/notes"},
+      {"typed existing file", [](THeadless& p) { p.Type("a.txt").Key("Enter"); }, cmFileOpen,
+       r + "/a.txt"},
+      {"typed new file", [](THeadless& p) { p.Type("new file.txt").Key("Enter"); }, cmFileOpen,
+       r + "/new file.txt"},
+      {"typed relative path", [](THeadless& p) { p.Type("sub/../sub/inner.txt").Key("Enter"); },
+       cmFileOpen, r + "/sub/inner.txt"},
+      {"typed full path", [r](THeadless& p) { p.Type(r + "/sub/inner.txt").Key("Enter"); },
+       cmFileOpen, r + "/sub/inner.txt"},
+      {"the Open button by its letter", [](THeadless& p) { p.Type("notes").Key("Alt+O"); },
+       cmFileOpen, r + "/notes"},
+      {"Enter on a file in the list", [](THeadless& p) { p.Key("Alt+I").Key("End").Key("Enter"); },
+       cmOK, r + "/notes"},
       {"a letter in the list jumps to the next entry with it",
        [](THeadless& p) { p.Key("Alt+I").Type("n").Key("Enter"); }, cmOK, r + "/notes"},
       {"a double click on a file", [](THeadless& p) { p.DoubleClick(kListX + 3, kListY + 5); },
@@ -131,7 +136,8 @@ TEST_F(FileDialogTest, ChoosingInTheListTakesTheFocusedEntryNotTheTypedText) {
   };
   const Case cases[] = {
       {"Enter in the list", [](THeadless& p) { p.Key("Alt+I").Key("Enter"); }},
-      {"a double click on the focused entry", [](THeadless& p) { p.DoubleClick(kListX + 2, kListY); }},
+      {"a double click on the focused entry",
+       [](THeadless& p) { p.DoubleClick(kListX + 2, kListY); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -262,10 +268,12 @@ TEST_F(FileDialogTest, UnreadableAndMissingDirectoriesAreRefusedWithAMessage) {
       if (!box || dynamic_cast<TFileDialog*>(box)) return;
       title = box->title;
       for (size_t i = 0; i < box->Count(); ++i) {
-        if (auto* shown = dynamic_cast<TStaticText*>(box->At(static_cast<int>(i)))) text = shown->text;
+        if (auto* shown = dynamic_cast<TStaticText*>(box->At(static_cast<int>(i))))
+          text = shown->text;
       }
     });
-    platform.Key("Enter").Then([&] { dirAfter = Running() ? Running()->directory : std::string(); });
+    platform.Key("Enter").Then(
+        [&] { dirAfter = Running() ? Running()->directory : std::string(); });
     platform.Key("Esc");
     EXPECT_EQ(Run(OpenDialog(), name.data()), cmCancel);
     EXPECT_EQ(title, "Error");
@@ -290,7 +298,8 @@ TEST_F(FileDialogTest, OddNamesAreListedAndChosenWhole) {
   platform.Type("with space.txt").Key("Enter");
   EXPECT_EQ(Run(OpenDialog(), name.data()), cmFileOpen);
   EXPECT_EQ(RecordString(name.data()), root + "/with space.txt");
-  EXPECT_NE(std::find(listing.begin(), listing.end(), "caf\x82.txt"), listing.end()) << "shown in code page 437";
+  EXPECT_NE(std::find(listing.begin(), listing.end(), "caf\x82.txt"), listing.end())
+      << "shown in code page 437";
   EXPECT_NE(std::find(listing.begin(), listing.end(), longName), listing.end());
   EXPECT_EQ(longDirCell, " a_rather_long/") << "a directory cut to its column still ends in \"/\"";
 
@@ -302,8 +311,8 @@ TEST_F(FileDialogTest, OddNamesAreListedAndChosenWhole) {
 }
 
 TEST_F(FileDialogTest, NamesOutsideAsciiShowInTheLineAsInTheListAndCanBeTyped) {
-  files.WriteFile("na\xC3\xAFve.txt", "");        // i with diaeresis: 0x8B on the screen
-  files.WriteFile("\xE6\x97\xA5.txt", "");        // a character the screen has not got
+  files.WriteFile("na\xC3\xAFve.txt", "");  // i with diaeresis: 0x8B on the screen
+  files.WriteFile("\xE6\x97\xA5.txt", "");  // a character the screen has not got
   std::filesystem::create_directory(root + "/\xC3\xBCmlaut");  // u with diaeresis: 0x81
   struct Case {
     const char* what;
@@ -313,13 +322,15 @@ TEST_F(FileDialogTest, NamesOutsideAsciiShowInTheLineAsInTheListAndCanBeTyped) {
     uint16_t answer;  // Enter in the list answers OK, in the line Open
   };
   const Case cases[] = {
-      {"focused in the list", [](THeadless& p) { p.Key("Alt+I").Type("n"); }, "na\x8Bve.txt", "/na\xC3\xAFve.txt",
-       cmOK},
-      {"focused, then accepted from the line", [](THeadless& p) { p.Key("Alt+I").Type("n").Key("Alt+F"); },
-       "na\x8Bve.txt", "/na\xC3\xAFve.txt", cmFileOpen},
+      {"focused in the list", [](THeadless& p) { p.Key("Alt+I").Type("n"); }, "na\x8Bve.txt",
+       "/na\xC3\xAFve.txt", cmOK},
+      {"focused, then accepted from the line",
+       [](THeadless& p) { p.Key("Alt+I").Type("n").Key("Alt+F"); }, "na\x8Bve.txt",
+       "/na\xC3\xAFve.txt", cmFileOpen},
       {"a name the screen cannot show", [](THeadless& p) { p.Key("Alt+I").Key("End"); }, "?.txt",
        "/\xE6\x97\xA5.txt", cmOK},
-      {"typed", [](THeadless& p) { p.Type("na\x8Bve.txt"); }, "na\x8Bve.txt", "/na\xC3\xAFve.txt", cmFileOpen},
+      {"typed", [](THeadless& p) { p.Type("na\x8Bve.txt"); }, "na\x8Bve.txt", "/na\xC3\xAFve.txt",
+       cmFileOpen},
       {"a typed directory", [](THeadless& p) { p.Type("\x81mlaut/new.txt"); }, "\x81mlaut/new.txt",
        "/\xC3\xBCmlaut/new.txt", cmFileOpen},
   };
@@ -372,7 +383,8 @@ TEST_F(FileDialogTest, TheButtonsFollowTheOptions) {
   auto titles = [](TFileDialog& d) {
     std::vector<std::string> found;
     for (int i = static_cast<int>(d.Count()) - 1; i >= 0; --i) {
-      if (auto* b = dynamic_cast<TButton*>(d.At(i))) found.push_back(b->title + (b->amDefault ? "*" : ""));
+      if (auto* b = dynamic_cast<TButton*>(d.At(i)))
+        found.push_back(b->title + (b->amDefault ? "*" : ""));
     }
     return found;
   };
@@ -380,8 +392,10 @@ TEST_F(FileDialogTest, TheButtonsFollowTheOptions) {
   EXPECT_EQ(titles(open), (std::vector<std::string>{"~O~pen*", "O~K~", "Cancel"}));
   TFileDialog save("*.*", "Save file as", "~N~ame", fdOKButton, 101);
   EXPECT_EQ(titles(save), (std::vector<std::string>{"O~K~*", "Cancel"}));
-  TFileDialog all("*.*", "All", "~N~ame", fdOKButton | fdReplaceButton | fdClearButton | fdHelpButton, 1);
-  EXPECT_EQ(titles(all), (std::vector<std::string>{"O~K~*", "~R~eplace", "~C~lear", "Cancel", "Help"}));
+  TFileDialog all("*.*", "All", "~N~ame",
+                  fdOKButton | fdReplaceButton | fdClearButton | fdHelpButton, 1);
+  EXPECT_EQ(titles(all),
+            (std::vector<std::string>{"O~K~*", "~R~eplace", "~C~lear", "Cancel", "Help"}));
   EXPECT_EQ(open.DataSize(), 256);
   EXPECT_EQ(open.title, "Open file");
 }

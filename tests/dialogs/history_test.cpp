@@ -84,7 +84,8 @@ TEST_F(HistoryButtonTest, TheWindowListsTheEntriesAndPutsTheChosenOneIntoTheLine
   platform.Then([&] { icon = Text(42, 9, 3); });
   platform.Key("Down").Then([&] {
     // The window drops over the input line: entry 0 is what was typed.
-    if (auto* window = dynamic_cast<THistoryWindow*>(d.dialog->current)) windowBounds = window->GetBounds();
+    if (auto* window = dynamic_cast<THistoryWindow*>(d.dialog->current))
+      windowBounds = window->GetBounds();
     row1 = Text(13, 9, 10);
     row2 = Text(13, 10, 10);
   });

@@ -31,28 +31,44 @@ TEST_F(InputLinesTest, EditingKeysChangeTheTextAsExpected) {
     const char* result;
   };
   const Case cases[] = {
-      {"typing replaces the text selected on entry", "old", 20, [](THeadless& p) { p.Type("new"); }, "new"},
-      {"End keeps the text and appends", "old", 20, [](THeadless& p) { p.Key("End").Type("er"); }, "older"},
-      {"Home inserts at the start", "cat", 20, [](THeadless& p) { p.Key("Home").Type("s"); }, "scat"},
-      {"Left moves one back", "ac", 20, [](THeadless& p) { p.Key("End").Key("Left").Type("b"); }, "abc"},
-      {"Right moves one on", "ac", 20, [](THeadless& p) { p.Key("Home").Key("Right").Type("b"); }, "abc"},
-      {"Backspace removes the character before", "abc", 20, [](THeadless& p) { p.Key("End").Key("Backspace"); }, "ab"},
-      {"Backspace at the start does nothing", "abc", 20, [](THeadless& p) { p.Key("Home").Key("Backspace"); }, "abc"},
-      {"Del removes the character under the cursor", "abc", 20, [](THeadless& p) { p.Key("Home").Key("Del"); }, "bc"},
+      {"typing replaces the text selected on entry", "old", 20, [](THeadless& p) { p.Type("new"); },
+       "new"},
+      {"End keeps the text and appends", "old", 20, [](THeadless& p) { p.Key("End").Type("er"); },
+       "older"},
+      {"Home inserts at the start", "cat", 20, [](THeadless& p) { p.Key("Home").Type("s"); },
+       "scat"},
+      {"Left moves one back", "ac", 20, [](THeadless& p) { p.Key("End").Key("Left").Type("b"); },
+       "abc"},
+      {"Right moves one on", "ac", 20, [](THeadless& p) { p.Key("Home").Key("Right").Type("b"); },
+       "abc"},
+      {"Backspace removes the character before", "abc", 20,
+       [](THeadless& p) { p.Key("End").Key("Backspace"); }, "ab"},
+      {"Backspace at the start does nothing", "abc", 20,
+       [](THeadless& p) { p.Key("Home").Key("Backspace"); }, "abc"},
+      {"Del removes the character under the cursor", "abc", 20,
+       [](THeadless& p) { p.Key("Home").Key("Del"); }, "bc"},
       {"Del on the whole selection empties", "abc", 20, [](THeadless& p) { p.Key("Del"); }, ""},
-      {"Ins switches to overwriting", "abc", 20, [](THeadless& p) { p.Key("Home").Key("Ins").Type("XY"); }, "XYc"},
-      {"Ins twice inserts again", "abc", 20, [](THeadless& p) { p.Key("Home").Key("Ins").Key("Ins").Type("X"); }, "Xabc"},
-      {"typing stops at the maximum length", "", 5, [](THeadless& p) { p.Type("abcdefgh"); }, "abcde"},
-      {"overwriting works on a full line", "abcde", 5, [](THeadless& p) { p.Key("Home").Key("Ins").Type("X"); }, "Xbcde"},
+      {"Ins switches to overwriting", "abc", 20,
+       [](THeadless& p) { p.Key("Home").Key("Ins").Type("XY"); }, "XYc"},
+      {"Ins twice inserts again", "abc", 20,
+       [](THeadless& p) { p.Key("Home").Key("Ins").Key("Ins").Type("X"); }, "Xabc"},
+      {"typing stops at the maximum length", "", 5, [](THeadless& p) { p.Type("abcdefgh"); },
+       "abcde"},
+      {"overwriting works on a full line", "abcde", 5,
+       [](THeadless& p) { p.Key("Home").Key("Ins").Type("X"); }, "Xbcde"},
       {"Shift+Left selects backwards, typing replaces", "abcd", 20,
        [](THeadless& p) { p.Key("End").Key("Shift+Left").Key("Shift+Left").Type("X"); }, "abX"},
       {"Shift+Home selects to the start", "abcd", 20,
        [](THeadless& p) { p.Key("End").Key("Left").Key("Shift+Home").Key("Del"); }, "d"},
-      {"Ctrl+Y clears the line", "abcd", 20, [](THeadless& p) { p.Key("End").Key("Ctrl+Y").Type("z"); }, "z"},
-      {"Ctrl+Left goes back a word", "one two", 20, [](THeadless& p) { p.Key("End").Key("Ctrl+Left").Type("X"); }, "one Xtwo"},
-      {"Ctrl+Right goes on a word", "one two", 20, [](THeadless& p) { p.Key("Home").Key("Ctrl+Right").Type("X"); }, "one Xtwo"},
+      {"Ctrl+Y clears the line", "abcd", 20,
+       [](THeadless& p) { p.Key("End").Key("Ctrl+Y").Type("z"); }, "z"},
+      {"Ctrl+Left goes back a word", "one two", 20,
+       [](THeadless& p) { p.Key("End").Key("Ctrl+Left").Type("X"); }, "one Xtwo"},
+      {"Ctrl+Right goes on a word", "one two", 20,
+       [](THeadless& p) { p.Key("Home").Key("Ctrl+Right").Type("X"); }, "one Xtwo"},
       {"high code-page bytes are typed", "", 20, [](THeadless& p) { p.Key(0x84); }, "\x84"},
-      {"control keys are not typed", "", 20, [](THeadless& p) { p.Key(kbCtrlB).Key(kbTab).Key(kbShiftTab); }, ""},
+      {"control keys are not typed", "", 20,
+       [](THeadless& p) { p.Key(kbCtrlB).Key(kbTab).Key(kbShiftTab); }, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,7 +178,7 @@ TEST_F(InputLinesTest, SelectionAndFocusAreShownInTheirColours) {
 TEST_F(InputLinesTest, AClickPlacesTheCursorAndADragSelects) {
   LineDialog d(20);
   std::vector<uint8_t> record = StringRecord("abcdef", 20);
-  platform.Click(kLineX + 3, kLineY).Type("X");  // cursor before "c"
+  platform.Click(kLineX + 3, kLineY).Type("X");                     // cursor before "c"
   platform.Drag(kLineX + 1, kLineY, kLineX + 3, kLineY).Type("Y");  // selects "ab", replaced
   platform.Key("Enter");
   Run(d.dialog, record.data());
@@ -177,9 +193,11 @@ TEST_F(InputLinesTest, AValidatorChecksEveryChangeWhileTyping) {
     const char* result;
   };
   const Case cases[] = {
-      {"a filter drops characters outside its set", new TFilterValidator("0123456789"), "1a2b3", "123"},
+      {"a filter drops characters outside its set", new TFilterValidator("0123456789"), "1a2b3",
+       "123"},
       {"a picture fills in its literals", new TPXPictureValidator("##-##", true), "1234", "12-34"},
-      {"a picture refuses what cannot fit", new TPXPictureValidator("##-##", true), "1x2345", "12-34"},
+      {"a picture refuses what cannot fit", new TPXPictureValidator("##-##", true), "1x2345",
+       "12-34"},
       {"a picture makes letters upper-case", new TPXPictureValidator("&&#", false), "ab1", "AB1"},
   };
   for (const Case& c : cases) {

@@ -57,13 +57,18 @@ TEST_F(ListBoxTest, KeysMoveTheFocusedItemWithinTheList) {
   };
   const Case cases[] = {
       {"Down", [](THeadless& p) { p.Key("Down").Key("Down"); }, 2, 0},
-      {"Down past the last row scrolls", [](THeadless& p) { for (int i = 0; i < 5; ++i) p.Key("Down"); }, 5, 2},
+      {"Down past the last row scrolls",
+       [](THeadless& p) {
+         for (int i = 0; i < 5; ++i) p.Key("Down");
+       },
+       5, 2},
       {"Up at the top stays", [](THeadless& p) { p.Key("Up"); }, 0, 0},
       {"PgDn", [](THeadless& p) { p.Key("PgDn"); }, 4, 1},
       {"PgDn twice then PgUp", [](THeadless& p) { p.Key("PgDn").Key("PgDn").Key("PgUp"); }, 4, 4},
       {"End goes to the last shown row", [](THeadless& p) { p.Key("End"); }, 3, 0},
       {"Ctrl+PgDn goes to the last item", [](THeadless& p) { p.Key("Ctrl+PgDn"); }, 9, 6},
-      {"Ctrl+PgUp back to the first", [](THeadless& p) { p.Key("Ctrl+PgDn").Key("Ctrl+PgUp"); }, 0, 0},
+      {"Ctrl+PgUp back to the first", [](THeadless& p) { p.Key("Ctrl+PgDn").Key("Ctrl+PgUp"); }, 0,
+       0},
       {"Down at the end stays", [](THeadless& p) { p.Key("Ctrl+PgDn").Key("Down"); }, 9, 6},
   };
   for (const Case& c : cases) {
@@ -117,7 +122,9 @@ TEST_F(ListBoxTest, TheScrollBarAndTheMouseMoveTheFocus) {
   int16_t afterBar = -1, afterClick = -1, afterDrag = -1;
   platform.Click(10 + 23, 6 + 5).Then([&] { afterBar = d.list->focused; });  // the down arrow
   platform.Click(kListX + 4, kListY + 2).Then([&] { afterClick = d.list->focused; });
-  platform.Drag(kListX + 4, kListY, kListX + 4, kListY + 3).Then([&] { afterDrag = d.list->focused; });
+  platform.Drag(kListX + 4, kListY, kListX + 4, kListY + 3).Then([&] {
+    afterDrag = d.list->focused;
+  });
   platform.Key("Esc");
   Run(d.dialog);
   EXPECT_EQ(afterBar, 1);
@@ -155,7 +162,9 @@ TEST_F(ListBoxTest, TheWheelScrollsOneItemANotchAndNeitherFocusesNorChooses) {
     // What was chosen is read while the dialog is still there: ending it
     // destroys it.
     bool nothingChosen = false;
-    platform.Wheel(10 + 28, 5 + 6, 1).Then([&] { nothingChosen = d.note->chosen.empty(); }).Key("Esc");
+    platform.Wheel(10 + 28, 5 + 6, 1)
+        .Then([&] { nothingChosen = d.note->chosen.empty(); })
+        .Key("Esc");
     EXPECT_EQ(Run(d.dialog), cmCancel);
     std::vector<int16_t> expectedTops;
     for (const Step& step : c.steps) expectedTops.push_back(step.top);

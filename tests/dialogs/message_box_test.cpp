@@ -22,8 +22,10 @@ TEST_F(MessageBoxesTest, KindsGiveTheirTitlesAndTheBoxIsCentredOnTheDesktop) {
     uint16_t kind;
     const char* title;
   };
-  const Case cases[] = {
-      {mfWarning, "Warning"}, {mfError, "Error"}, {mfInformation, "Information"}, {mfConfirmation, "Confirm"}};
+  const Case cases[] = {{mfWarning, "Warning"},
+                        {mfError, "Error"},
+                        {mfInformation, "Information"},
+                        {mfConfirmation, "Confirm"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     TSeenBox seen;
@@ -92,12 +94,15 @@ TEST_F(MessageBoxesTest, TheAnswerIsTheCommandOfTheButtonPressed) {
 TEST_F(MessageBoxesTest, TextIsFormattedAndShownCentredWhereMarked) {
   TSeenBox seen;
   std::string line0, line1;
-  platform.Then([&] {
-    seen = Look();
-    line0 = Text(20 + 3, 8 + 2, 35);
-    line1 = Text(20 + 3, 8 + 3, 35);
-  }).Key("Esc");
-  MessageBox("\x03Quillmar.\r%s is %d", {TFormatArg::Str("x"), TFormatArg::Num(-42)}, mfInformation | mfOKButton);
+  platform
+      .Then([&] {
+        seen = Look();
+        line0 = Text(20 + 3, 8 + 2, 35);
+        line1 = Text(20 + 3, 8 + 3, 35);
+      })
+      .Key("Esc");
+  MessageBox("\x03Quillmar.\r%s is %d", {TFormatArg::Str("x"), TFormatArg::Num(-42)},
+             mfInformation | mfOKButton);
   EXPECT_EQ(seen.text, "\x03Quillmar.\rx is -42");
   EXPECT_EQ(line0, std::string(13, ' ') + "Quillmar." + std::string(13, ' '));
   EXPECT_EQ(line1, "x is -42" + std::string(27, ' '));
@@ -112,7 +117,8 @@ TEST_F(MessageBoxesTest, MessageBoxRectUsesTheGivenRectangle) {
   EXPECT_EQ(seen.bounds, TRect(20, 15, 60, 22));
   EXPECT_EQ(seen.title, "Information");
   ASSERT_EQ(seen.buttonBounds.size(), 3u);
-  EXPECT_EQ(seen.buttonBounds[0], TRect(3, 4, 13, 6)) << "buttons sit on the last rows of a 7-row box";
+  EXPECT_EQ(seen.buttonBounds[0], TRect(3, 4, 13, 6))
+      << "buttons sit on the last rows of a 7-row box";
 }
 
 // A box the program centred stays centred while the terminal changes size;

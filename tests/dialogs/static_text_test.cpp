@@ -42,10 +42,12 @@ TEST_F(StaticTextTest, ParameterTextShowsItsRecordFormatted) {
   TFormatArg params[2] = {TFormatArg::Str("notes.txt"), TFormatArg::Num(1234)};
   std::string row;
   uint8_t attr = 0;
-  platform.Then([&] {
-    row = Text(12, 8, 28);
-    attr = Attr(12, 8);
-  }).Key("Esc");
+  platform
+      .Then([&] {
+        row = Text(12, 8, 28);
+        attr = Attr(12, 8);
+      })
+      .Key("Esc");
   Run(dialog, params);
   EXPECT_EQ(row, "notes.txt: 1234 bytes" + std::string(7, ' '));
   EXPECT_EQ(attr, DialogColor(6));

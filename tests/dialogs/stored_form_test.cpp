@@ -54,12 +54,23 @@ T* Nth(TGroup& group, int n = 0) {
 
 TEST_F(StoredFormTest, EveryDialogTypeIsRegisteredUnderItsObjType) {
   const std::pair<uint16_t, const std::type_info*> types[] = {
-      {5, &typeid(TListViewer)},   {10, &typeid(TDialog)},      {11, &typeid(TInputLine)},
-      {12, &typeid(TButton)},      {13, &typeid(TCluster)},     {14, &typeid(TRadioButtons)},
-      {15, &typeid(TCheckBoxes)},  {16, &typeid(TListBox)},     {17, &typeid(TStaticText)},
-      {18, &typeid(TLabel)},       {19, &typeid(THistory)},     {20, &typeid(TParamText)},
-      {27, &typeid(TMultiCheckBoxes)}, {80, &typeid(TPXPictureValidator)}, {81, &typeid(TFilterValidator)},
-      {82, &typeid(TRangeValidator)}, {83, &typeid(TStringLookupValidator)},
+      {5, &typeid(TListViewer)},
+      {10, &typeid(TDialog)},
+      {11, &typeid(TInputLine)},
+      {12, &typeid(TButton)},
+      {13, &typeid(TCluster)},
+      {14, &typeid(TRadioButtons)},
+      {15, &typeid(TCheckBoxes)},
+      {16, &typeid(TListBox)},
+      {17, &typeid(TStaticText)},
+      {18, &typeid(TLabel)},
+      {19, &typeid(THistory)},
+      {20, &typeid(TParamText)},
+      {27, &typeid(TMultiCheckBoxes)},
+      {80, &typeid(TPXPictureValidator)},
+      {81, &typeid(TFilterValidator)},
+      {82, &typeid(TRangeValidator)},
+      {83, &typeid(TStringLookupValidator)},
   };
   for (auto [objType, cls] : types) {
     const TStreamRec* rec = FindStreamRec(objType);
@@ -187,7 +198,8 @@ TEST_F(StoredFormTest, ADialogComesBackWithItsControlsLinksAndData) {
 TEST_F(StoredFormTest, AnInputLineTooNarrowToShowTextComesBackSelectedOrNot) {
   for (int width : {0, 1, 2}) {
     for (bool selectAll : {true, false}) {
-      SCOPED_TRACE("width " + std::to_string(width) + (selectAll ? ", all selected" : ", cursor at the end"));
+      SCOPED_TRACE("width " + std::to_string(width) +
+                   (selectAll ? ", all selected" : ", cursor at the end"));
       TInputLine input(TRect(0, 0, width, 1), 30);
       input.data = "some text";
       if (selectAll) {
@@ -236,7 +248,8 @@ TEST_F(StoredFormTest, AButtonRecordIsTheViewRecordThenTitleCommandFlagsAndDefau
   EXPECT_EQ(bytes[0], 12);
   EXPECT_EQ(bytes[1], 0);
   const uint8_t tail[] = {4, 'O', '~', 'K', '~', cmOK, 0, bfDefault, 1};
-  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 24, bytes.end()), std::vector<uint8_t>(std::begin(tail), std::end(tail)));
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 24, bytes.end()),
+            std::vector<uint8_t>(std::begin(tail), std::end(tail)));
 }
 
 TEST_F(StoredFormTest, ABorrowedDefaultRoleIsNotStored) {
@@ -319,19 +332,29 @@ TEST_F(StoredFormTest, InconsistentFieldsRejectTheObject) {
   };
   const size_t own = 2 + 22;
   const Case cases[] = {
-      {"input line longer than 255", [] { return std::make_unique<TInputLine>(TRect(0, 0, 9, 1), 8); }, own, 300},
-      {"input line cursor past the text", [] { return std::make_unique<TInputLine>(TRect(0, 0, 9, 1), 8); }, own + 2 + 1, 5},
+      {"input line longer than 255",
+       [] { return std::make_unique<TInputLine>(TRect(0, 0, 9, 1), 8); }, own, 300},
+      {"input line cursor past the text",
+       [] { return std::make_unique<TInputLine>(TRect(0, 0, 9, 1), 8); }, own + 2 + 1, 5},
       {"cluster with a selection past its items",
-       [] { return std::make_unique<TCheckBoxes>(TRect(0, 0, 9, 2), std::initializer_list<std::string_view>{"a"}); },
+       [] {
+         return std::make_unique<TCheckBoxes>(TRect(0, 0, 9, 2),
+                                              std::initializer_list<std::string_view>{"a"});
+       },
        own + 4, 3},
       {"cluster with too many items",
-       [] { return std::make_unique<TCheckBoxes>(TRect(0, 0, 9, 2), std::initializer_list<std::string_view>{"a"}); },
+       [] {
+         return std::make_unique<TCheckBoxes>(TRect(0, 0, 9, 2),
+                                              std::initializer_list<std::string_view>{"a"});
+       },
        own + 4 + 2 + 4, 40},
-      {"list box focus past its range", [] {
+      {"list box focus past its range",
+       [] {
          auto list = std::make_unique<TListBox>(TRect(0, 0, 9, 3), 1, nullptr);
          list->NewList({"x", "y"});
          return list;
-       }, own + 2 + 2 + 2 + 2, 7},
+       },
+       own + 2 + 2 + 2 + 2, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -107,8 +107,9 @@ TEST(FilterAndRangeValidators, AcceptOnlyTheirCharactersAndNumbers) {
     const char* text;
     bool valid;
   };
-  const Case cases[] = {{"0", true},  {"10", true},  {"-10", true}, {"+7", true},   {"11", false},
-                        {"-11", false}, {"", false}, {"-", false},  {"1-", false},  {"99999999999999", false}};
+  const Case cases[] = {
+      {"0", true},    {"10", true}, {"-10", true}, {"+7", true},  {"11", false},
+      {"-11", false}, {"", false},  {"-", false},  {"1-", false}, {"99999999999999", false}};
   for (const Case& c : cases) EXPECT_EQ(range.IsValid(c.text), c.valid) << c.text;
   TRangeValidator positive(0, 5);
   typed = "-1";

@@ -32,7 +32,8 @@ TEST_F(AppEndToEnd, StartsWithTheAboutBoxAndQuitsWithAltX) {
   EXPECT_NE(lines[8].find("Information"), std::string::npos);
   EXPECT_NE(lines[24].find("F4 New  F3 Open  F2 Save  Alt+F3 Close"), std::string::npos);
   tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitFor([](const std::string& s) { return s.find("Quillmar.") == std::string::npos; }));
+  ASSERT_TRUE(
+      tmux.WaitFor([](const std::string& s) { return s.find("Quillmar.") == std::string::npos; }));
   // The clock shows the time of day in the top-right corner and moves on.
   std::string clock = tmux.CaptureLines()[0].substr(71, 8);
   EXPECT_EQ(clock[2], ':');
@@ -52,16 +53,18 @@ TEST_F(AppEndToEnd, TheKeypadTypesAndItsEnterIsEnter) {
   ASSERT_TRUE(tmux.WaitFor("Quillmar."));
   EXPECT_EQ(tmux.Format("#{keypad_flag}"), "1");
   tmux.SendKeys({"KPEnter"});
-  ASSERT_TRUE(tmux.WaitFor([](const std::string& s) { return s.find("Quillmar.") == std::string::npos; }))
-      << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitFor([](const std::string& s) {
+    return s.find("Quillmar.") == std::string::npos;
+  })) << tmux.Capture();
   tmux.SendKeys({"M-t"});
   ASSERT_TRUE(tmux.WaitFor("Calculator"));
   tmux.SendKeys({"Down", "KPEnter"});
   ASSERT_TRUE(tmux.WaitFor("Calculator ")) << tmux.Capture();
   tmux.SendKeys({"KP1", "KP2", "KP*", "KP3", "KP-", "KP6", "KP/", "KP5", "KPEnter"});
   // (12 * 3 - 6) / 5, read from left to right.
-  ASSERT_TRUE(tmux.WaitFor([](const std::string& s) { return s.find("  6 ") != std::string::npos; }))
-      << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitFor([](const std::string& s) {
+    return s.find("  6 ") != std::string::npos;
+  })) << tmux.Capture();
   tmux.SendKeys({"M-x"});
   ASSERT_TRUE(tmux.WaitFor("[exit 0]")) << tmux.Capture();
   EXPECT_EQ(tmux.Format("#{keypad_flag}"), "0");
@@ -83,7 +86,8 @@ TEST_F(AppEndToEnd, TheDosShellReturnsToARedrawnScreen) {
   TmuxSession tmux(Wrapped(), options);
   ASSERT_TRUE(tmux.WaitFor("Quillmar."));
   tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitFor([](const std::string& s) { return s.find("Quillmar.") == std::string::npos; }));
+  ASSERT_TRUE(
+      tmux.WaitFor([](const std::string& s) { return s.find("Quillmar.") == std::string::npos; }));
   tmux.SendKeys({"M-f"});
   ASSERT_TRUE(tmux.WaitFor("DOS shell"));
   tmux.SendKeys({"d"});

@@ -24,7 +24,9 @@ constexpr size_t kClockWidth = 8;
 // smallest desktop file.
 class ClockEndToEnd : public TProgramFixture {
  protected:
-  static std::string TopRow(const std::string& screen) { return screen.substr(0, screen.find('\n')); }
+  static std::string TopRow(const std::string& screen) {
+    return screen.substr(0, screen.find('\n'));
+  }
   static std::string ClockText(const std::string& screen) {
     const std::string row = TopRow(screen);
     return row.size() >= kClockColumn + kClockWidth ? row.substr(kClockColumn, kClockWidth) : "";
@@ -70,8 +72,9 @@ TEST_F(ClockEndToEnd, ShowsTheTimeOfDayInTheTopRightCornerAndChangesEverySecond)
       << tmux.Capture();
 
   tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitFor([](const std::string& s) { return s.find("Quillmar.") == std::string::npos; }))
-      << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitFor([](const std::string& s) {
+    return s.find("Quillmar.") == std::string::npos;
+  })) << tmux.Capture();
 
   const std::string screen = tmux.Capture();
   const std::string row = TopRow(screen);
@@ -102,7 +105,8 @@ TEST_F(ClockEndToEnd, ShowsTheTimeOfDayInTheTopRightCornerAndChangesEverySecond)
       },
       std::chrono::milliseconds(1500)))
       << tmux.Capture();
-  EXPECT_EQ(SecondsApart(SecondsOfDay(second), SecondsOfDay(first)), 1) << first << " then " << second;
+  EXPECT_EQ(SecondsApart(SecondsOfDay(second), SecondsOfDay(first)), 1)
+      << first << " then " << second;
 
   tmux.SendKeys({"M-x"});
   EXPECT_TRUE(tmux.WaitFor("[exit 0]")) << tmux.Capture();

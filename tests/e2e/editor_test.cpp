@@ -115,7 +115,9 @@ class EditorEndToEnd : public TProgramFixture {
       return s;
     };
     return tmux.WaitFor(
-        [&](const std::string&) { return unspaced(MessageText(tmux.CaptureLines())) == unspaced(text); },
+        [&](const std::string&) {
+          return unspaced(MessageText(tmux.CaptureLines())) == unspaced(text);
+        },
         kPatience);
   }
 

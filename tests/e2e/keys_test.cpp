@@ -63,8 +63,9 @@ class KeyProbeTest : public ::testing::TestWithParam<const char*> {
     EXPECT_EQ(session.ExitStatus(), 0);
     // tmux may still be reading the probe's last output when it sees the
     // exit, so the modes are polled for rather than read once.
-    const bool mouseOff = session.WaitForFormat("#{mouse_any_flag} #{mouse_sgr_flag}",
-                                                [](const std::string& flags) { return flags == "0 0"; });
+    const bool mouseOff =
+        session.WaitForFormat("#{mouse_any_flag} #{mouse_sgr_flag}",
+                              [](const std::string& flags) { return flags == "0 0"; });
     EXPECT_TRUE(mouseOff) << "mouse reporting left on";
   }
 

@@ -65,7 +65,9 @@ TEST_F(EditorClipboardTest, PartOfTheClipboardAndAnEmptyClipboardSelection) {
   clip.SelectRange(5, 5, false);
   editor.SelectRange(0, 3, false);
   EXPECT_TRUE(editor.CopyToClipboard());
-  EXPECT_EQ(TextOf(clip), "01234234" "56789");
+  EXPECT_EQ(TextOf(clip),
+            "01234234"
+            "56789");
 }
 
 TEST_F(EditorClipboardTest, TheClipboardNeitherCopiesToItselfNorPastesIntoItself) {

@@ -12,25 +12,58 @@ struct KeyCase {
 
 // Every entry of the three maps, reached with the codes the keyboard sends.
 const KeyCase kKeyCases[] = {
-    {0, kbCtrlA, cmEdWordLeft},      {0, kbCtrlC, cmEdPageDown},     {0, kbCtrlD, cmEdCharRight},
-    {0, kbCtrlE, cmEdLineUp},        {0, kbCtrlF, cmEdWordRight},    {0, kbCtrlG, cmEdDelChar},
-    {0, kbCtrlH, cmEdBackSpace},     {0, kbBack, cmEdBackSpace},     {0, kbCtrlL, cmEdSearchAgain},
-    {0, kbCtrlM, cmEdNewLine},       {0, kbEnter, cmEdNewLine},      {0, kbCtrlO, cmEdIndentMode},
-    {0, kbCtrlR, cmEdPageUp},        {0, kbCtrlS, cmEdCharLeft},     {0, kbCtrlT, cmEdDelWord},
-    {0, kbCtrlU, cmUndo},            {0, kbCtrlV, cmEdInsMode},      {0, kbCtrlX, cmEdLineDown},
-    {0, kbCtrlY, cmEdDelLine},       {0, kbLeft, cmEdCharLeft},      {0, kbRight, cmEdCharRight},
-    {0, kbCtrlLeft, cmEdWordLeft},   {0, kbCtrlRight, cmEdWordRight}, {0, kbHome, cmEdLineStart},
-    {0, kbEnd, cmEdLineEnd},         {0, kbUp, cmEdLineUp},          {0, kbDown, cmEdLineDown},
-    {0, kbPgUp, cmEdPageUp},         {0, kbPgDn, cmEdPageDown},      {0, kbCtrlPgUp, cmEdTextStart},
-    {0, kbCtrlPgDn, cmEdTextEnd},    {0, kbIns, cmEdInsMode},        {0, kbDel, cmEdDelChar},
-    {0, kbShiftIns, cmPaste},        {0, kbShiftDel, cmCut},         {0, kbCtrlIns, cmCopy},
+    {0, kbCtrlA, cmEdWordLeft},
+    {0, kbCtrlC, cmEdPageDown},
+    {0, kbCtrlD, cmEdCharRight},
+    {0, kbCtrlE, cmEdLineUp},
+    {0, kbCtrlF, cmEdWordRight},
+    {0, kbCtrlG, cmEdDelChar},
+    {0, kbCtrlH, cmEdBackSpace},
+    {0, kbBack, cmEdBackSpace},
+    {0, kbCtrlL, cmEdSearchAgain},
+    {0, kbCtrlM, cmEdNewLine},
+    {0, kbEnter, cmEdNewLine},
+    {0, kbCtrlO, cmEdIndentMode},
+    {0, kbCtrlR, cmEdPageUp},
+    {0, kbCtrlS, cmEdCharLeft},
+    {0, kbCtrlT, cmEdDelWord},
+    {0, kbCtrlU, cmUndo},
+    {0, kbCtrlV, cmEdInsMode},
+    {0, kbCtrlX, cmEdLineDown},
+    {0, kbCtrlY, cmEdDelLine},
+    {0, kbLeft, cmEdCharLeft},
+    {0, kbRight, cmEdCharRight},
+    {0, kbCtrlLeft, cmEdWordLeft},
+    {0, kbCtrlRight, cmEdWordRight},
+    {0, kbHome, cmEdLineStart},
+    {0, kbEnd, cmEdLineEnd},
+    {0, kbUp, cmEdLineUp},
+    {0, kbDown, cmEdLineDown},
+    {0, kbPgUp, cmEdPageUp},
+    {0, kbPgDn, cmEdPageDown},
+    {0, kbCtrlPgUp, cmEdTextStart},
+    {0, kbCtrlPgDn, cmEdTextEnd},
+    {0, kbIns, cmEdInsMode},
+    {0, kbDel, cmEdDelChar},
+    {0, kbShiftIns, cmPaste},
+    {0, kbShiftDel, cmCut},
+    {0, kbCtrlIns, cmCopy},
     {0, kbCtrlDel, cmClear},
-    {kbCtrlQ, 'a', cmEdReplace},     {kbCtrlQ, 'C', cmEdTextEnd},    {kbCtrlQ, kbCtrlD, cmEdLineEnd},
-    {kbCtrlQ, 'f', cmEdFind},        {kbCtrlQ, 'F', cmEdFind},       {kbCtrlQ, kbCtrlF, cmEdFind},
-    {kbCtrlQ, 'h', cmEdDelStart},    {kbCtrlQ, kbCtrlR, cmEdTextStart}, {kbCtrlQ, 'S', cmEdLineStart},
+    {kbCtrlQ, 'a', cmEdReplace},
+    {kbCtrlQ, 'C', cmEdTextEnd},
+    {kbCtrlQ, kbCtrlD, cmEdLineEnd},
+    {kbCtrlQ, 'f', cmEdFind},
+    {kbCtrlQ, 'F', cmEdFind},
+    {kbCtrlQ, kbCtrlF, cmEdFind},
+    {kbCtrlQ, 'h', cmEdDelStart},
+    {kbCtrlQ, kbCtrlR, cmEdTextStart},
+    {kbCtrlQ, 'S', cmEdLineStart},
     {kbCtrlQ, kbCtrlY, cmEdDelEnd},
-    {kbCtrlK, 'b', cmEdStartSelect}, {kbCtrlK, kbCtrlC, cmPaste},    {kbCtrlK, 'H', cmEdHideSelect},
-    {kbCtrlK, kbCtrlK, cmCopy},      {kbCtrlK, 'y', cmCut},
+    {kbCtrlK, 'b', cmEdStartSelect},
+    {kbCtrlK, kbCtrlC, cmPaste},
+    {kbCtrlK, 'H', cmEdHideSelect},
+    {kbCtrlK, kbCtrlK, cmCopy},
+    {kbCtrlK, 'y', cmCut},
 };
 
 TEST(EditorKeyMaps, EveryEntryMapsItsKeysToItsCommand) {
@@ -106,7 +139,8 @@ TEST(EditorKeyMaps, ShiftTurnsKeypadDigitsBackIntoCursorKeys) {
     TEvent event = TEvent::Key(c.key, c.shift);
     e.MapKeyEvent(event);
     EXPECT_EQ(event.what, c.what) << std::hex << c.key;
-    EXPECT_EQ(c.what == evCommand ? event.message.command : event.keyDown.keyCode, c.result) << std::hex << c.key;
+    EXPECT_EQ(c.what == evCommand ? event.message.command : event.keyDown.keyCode, c.result)
+        << std::hex << c.key;
   }
 }
 
@@ -167,7 +201,8 @@ TEST_F(EditorKeysTest, ShiftAndKeyboardSelectionExtendTheSelection) {
 TEST_F(EditorKeysTest, PageKeysMoveOneLineLessThanTheView) {
   Open(40, 22);  // 38 by 20
   std::string text;
-  for (int i = 0; i < 50; ++i) text += (i == 19 ? std::string("ab") : "line " + std::to_string(i)) + "\r\n";
+  for (int i = 0; i < 50; ++i)
+    text += (i == 19 ? std::string("ab") : "line " + std::to_string(i)) + "\r\n";
   text += "last";
   SetText(text);
   editor->SelectRange(3, 3, false);

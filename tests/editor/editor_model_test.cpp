@@ -293,8 +293,8 @@ class ModelRun {
   int Offset() { return Pick(model.Length() + 1); }
 
   std::string RandomText(int maxLength) {
-    static const char* const pieces[] = {"a", "b", "Zz", " ", "\t", "_", "\r\n", "\r", "\n",
-                                         "word", "  ", "\xE9", "\r\n\r\n", "x\ry\nz"};
+    static const char* const pieces[] = {"a",  "b",  "Zz",   " ",  "\t",   "_",        "\r\n",
+                                         "\r", "\n", "word", "  ", "\xE9", "\r\n\r\n", "x\ry\nz"};
     std::string s;
     int count = Pick(maxLength / 2 + 1);
     for (int i = 0; i < count && static_cast<int>(s.size()) < maxLength; ++i) {
@@ -311,17 +311,39 @@ class ModelRun {
     const int k = static_cast<int16_t>(Pick(9) - 4);
     int expected = 0, actual = 0;
     switch (Pick(11)) {
-      case 0: expected = model.PrevChar(c), actual = e.PrevCharOf(c); break;
-      case 1: expected = model.NextChar(c), actual = e.NextCharOf(c); break;
-      case 2: expected = model.PrevWord(c), actual = e.PrevWordOf(c); break;
-      case 3: expected = model.NextWord(c), actual = e.NextWordOf(c); break;
-      case 4: expected = model.LineStart(c), actual = e.LineStartOf(c); break;
-      case 5: expected = model.LineEnd(c), actual = e.LineEndOf(c); break;
-      case 6: expected = model.MoveLines(c, k), actual = e.MoveLines(c, static_cast<int16_t>(k)); break;
-      case 7: expected = model.MoveLines(c, 5 * k), actual = e.MoveLines(c, static_cast<int16_t>(5 * k)); break;
-      case 8: expected = 0, actual = 0; break;
-      case 9: expected = actual = model.Length(); break;
-      default: expected = actual = Offset(); break;
+      case 0:
+        expected = model.PrevChar(c), actual = e.PrevCharOf(c);
+        break;
+      case 1:
+        expected = model.NextChar(c), actual = e.NextCharOf(c);
+        break;
+      case 2:
+        expected = model.PrevWord(c), actual = e.PrevWordOf(c);
+        break;
+      case 3:
+        expected = model.NextWord(c), actual = e.NextWordOf(c);
+        break;
+      case 4:
+        expected = model.LineStart(c), actual = e.LineStartOf(c);
+        break;
+      case 5:
+        expected = model.LineEnd(c), actual = e.LineEndOf(c);
+        break;
+      case 6:
+        expected = model.MoveLines(c, k), actual = e.MoveLines(c, static_cast<int16_t>(k));
+        break;
+      case 7:
+        expected = model.MoveLines(c, 5 * k), actual = e.MoveLines(c, static_cast<int16_t>(5 * k));
+        break;
+      case 8:
+        expected = 0, actual = 0;
+        break;
+      case 9:
+        expected = actual = model.Length();
+        break;
+      default:
+        expected = actual = Offset();
+        break;
     }
     EXPECT_EQ(actual, expected) << "cursor target at step " << step;
     return expected;
@@ -366,12 +388,12 @@ class ModelRun {
       case 7: {
         const uint16_t c = e.cursorOffset;
         int kind = Pick(6);
-        const int ms[6][2] = {{model.PrevChar(c), c},       {c, model.NextChar(c)},
-                              {c, model.NextWord(c)},       {model.LineStart(c), c},
-                              {c, model.LineEnd(c)},        {model.LineStart(c), model.NextLine(c)}};
-        const uint16_t es[6][2] = {{e.PrevCharOf(c), c},     {c, e.NextCharOf(c)},
-                                   {c, e.NextWordOf(c)},     {e.LineStartOf(c), c},
-                                   {c, e.LineEndOf(c)},      {e.LineStartOf(c), e.NextLineOf(c)}};
+        const int ms[6][2] = {{model.PrevChar(c), c}, {c, model.NextChar(c)},
+                              {c, model.NextWord(c)}, {model.LineStart(c), c},
+                              {c, model.LineEnd(c)},  {model.LineStart(c), model.NextLine(c)}};
+        const uint16_t es[6][2] = {{e.PrevCharOf(c), c}, {c, e.NextCharOf(c)},
+                                   {c, e.NextWordOf(c)}, {e.LineStartOf(c), c},
+                                   {c, e.LineEndOf(c)},  {e.LineStartOf(c), e.NextLineOf(c)}};
         bool selectionFirst = kind < 2;
         EXPECT_EQ(es[kind][0], ms[kind][0]);
         EXPECT_EQ(es[kind][1], ms[kind][1]);
@@ -468,8 +490,9 @@ class ModelRun {
       if (start <= p) {
         const int column = model.Column(start, p);
         ASSERT_EQ(e.ColumnOf(static_cast<uint16_t>(start), q), column) << "at " << p;
-        ASSERT_EQ(e.OffsetAtColumn(static_cast<uint16_t>(start), static_cast<int16_t>(column + i - 1)),
-                  model.OffsetAtColumn(start, column + i - 1))
+        ASSERT_EQ(
+            e.OffsetAtColumn(static_cast<uint16_t>(start), static_cast<int16_t>(column + i - 1)),
+            model.OffsetAtColumn(start, column + i - 1))
             << "at " << p;
       }
     }
@@ -493,7 +516,8 @@ TEST_P(EditorModelTest, MatchesThePlainModelAfterEveryStep) {
   ModelRun run(GetParam());
   run.Run();
   // The configurations meant to run out of room must have done so.
-  const bool reported = std::count(prompts.Requests().begin(), prompts.Requests().end(), dlgOutOfMemory) > 0;
+  const bool reported =
+      std::count(prompts.Requests().begin(), prompts.Requests().end(), dlgOutOfMemory) > 0;
   EXPECT_EQ(reported, GetParam().reachesOutOfMemory);
 }
 

@@ -24,7 +24,8 @@ class EditorViewTest : public ::testing::Test {
     hbar = new TScrollBar(TRect(18, h - 1, w - 2, h));
     vbar = new TScrollBar(TRect(w - 1, 1, w, h - 1));
     indicator = new TCursorIndicator(TRect(2, h - 1, 16, h));
-    for (TView* v : {static_cast<TView*>(hbar), static_cast<TView*>(vbar), static_cast<TView*>(indicator)}) {
+    for (TView* v :
+         {static_cast<TView*>(hbar), static_cast<TView*>(vbar), static_cast<TView*>(indicator)}) {
       v->Hide();
       window->Insert(v);
     }

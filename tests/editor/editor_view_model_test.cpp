@@ -47,7 +47,8 @@ PlainRow RenderRow(const TTextEditor& e, const std::string& text, int row) {
       } while (text[p] == '\t' && column % 8 != 0);
     }
     // The rest of a row whose CR is selected is selected too.
-    if (p < length && text[p] == '\r' && selected(p)) std::fill(colours.begin() + column, colours.end(), 's');
+    if (p < length && text[p] == '\r' && selected(p))
+      std::fill(colours.begin() + column, colours.end(), 's');
   }
   PlainRow shown;
   for (int x = 0; x < e.size.x; ++x) {
@@ -68,7 +69,8 @@ struct ViewModelConfig {
 
 void PrintTo(const ViewModelConfig& c, std::ostream* os) { *os << "seed " << c.seed; }
 
-class EditorViewModelTest : public EditorViewTest, public ::testing::WithParamInterface<ViewModelConfig> {
+class EditorViewModelTest : public EditorViewTest,
+                            public ::testing::WithParamInterface<ViewModelConfig> {
  protected:
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
   TPoint Inside() { return Screen(Pick(editor->size.x), Pick(editor->size.y)); }
@@ -88,12 +90,15 @@ TEST_P(EditorViewModelTest, ScreenFollowsEveryStep) {
   EditorOptions = config.searchOptions;
 
   static const uint16_t keys[] = {
-      'a', 'b', ' ', '\t', 'x', 'Z', kbEnter, kbBack, kbDel, kbLeft, kbRight, kbUp, kbDown, kbHome, kbEnd,
-      kbPgUp, kbPgDn, kbCtrlPgUp, kbCtrlPgDn, kbCtrlY, kbCtrlT, kbCtrlU, kbIns, kbCtrlO, kbCtrlIns, kbShiftDel,
-      kbShiftIns, kbCtrlDel, kbCtrlLeft, kbCtrlRight, kbCtrlL, 0x4838, 0x5032, 0x4B34};  // keypad 8, 2, 4
+      'a',        'b',         ' ',     '\t',       'x',        'Z',        kbEnter,
+      kbBack,     kbDel,       kbLeft,  kbRight,    kbUp,       kbDown,     kbHome,
+      kbEnd,      kbPgUp,      kbPgDn,  kbCtrlPgUp, kbCtrlPgDn, kbCtrlY,    kbCtrlT,
+      kbCtrlU,    kbIns,       kbCtrlO, kbCtrlIns,  kbShiftDel, kbShiftIns, kbCtrlDel,
+      kbCtrlLeft, kbCtrlRight, kbCtrlL, 0x4838,     0x5032,     0x4B34};  // keypad 8, 2, 4
   static const uint16_t afterCtrlQ[] = {'y', 'h', 'D', 's', 'r', 'c'};
   static const uint16_t afterCtrlK[] = {'b', 'h', 'k', 'y', 'c'};
-  static const char* const pieces[] = {"ab", "\r\n", "\r", "\n", "\t", "    ", "longer words here "};
+  static const char* const pieces[] = {
+      "ab", "\r\n", "\r", "\n", "\t", "    ", "longer words here "};
 
   for (int step = 0; step < 2000 && !HasFailure(); ++step) {
     std::string what;
@@ -101,7 +106,7 @@ TEST_P(EditorViewModelTest, ScreenFollowsEveryStep) {
       // clang-format off
       case 0: case 1: case 2: case 3: case 4: case 5:
       case 6: case 7: case 8: case 9: case 10: case 11: {
-      // clang-format on
+        // clang-format on
         const uint16_t key = keys[Pick(static_cast<int>(std::size(keys)))];
         const uint8_t shift = Pick(4) == 0 ? kbLeftShift : 0;
         Key(key, shift);

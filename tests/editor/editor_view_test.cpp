@@ -76,10 +76,13 @@ TEST_F(EditorViewTest, SelectedColourLeavesEveryRowItCovered) {
     void (*then)(TTextEditor&);
   };
   const Case cases[] = {
-      {"the cursor moves to the stretch's start", false, [](TTextEditor& e) { e.MoveCursorTo(1, 0); }},
-      {"a click on the cursor's place", false, [](TTextEditor& e) { e.MoveCursorTo(e.cursorOffset, 0); }},
+      {"the cursor moves to the stretch's start", false,
+       [](TTextEditor& e) { e.MoveCursorTo(1, 0); }},
+      {"a click on the cursor's place", false,
+       [](TTextEditor& e) { e.MoveCursorTo(e.cursorOffset, 0); }},
       {"a deletion after the cursor", false, [](TTextEditor& e) { e.DeleteSpan(7, 8, true); }},
-      {"a character typed where there is room", false, [](TTextEditor& e) { e.TypeCharacter('z'); }},
+      {"a character typed where there is room", false,
+       [](TTextEditor& e) { e.TypeCharacter('z'); }},
       {"nothing: the cursor stood at the selection's start", true, [](TTextEditor&) {}},
   };
   for (const auto& c : cases) {
@@ -281,10 +284,13 @@ TEST_F(EditorViewTest, ActivationShowsBarsAndEnablesCommands) {
   EXPECT_TRUE(hbar->GetState(sfVisible));
   EXPECT_TRUE(vbar->GetState(sfVisible));
   EXPECT_TRUE(indicator->GetState(sfVisible));
-  for (uint16_t c : std::initializer_list<uint16_t>{cmEdFind, cmEdReplace, cmEdSearchAgain}) EXPECT_TRUE(TView::CommandEnabled(c)) << c;
-  for (uint16_t c : std::initializer_list<uint16_t>{cmUndo, cmCut, cmCopy, cmPaste, cmClear}) EXPECT_FALSE(TView::CommandEnabled(c)) << c;
+  for (uint16_t c : std::initializer_list<uint16_t>{cmEdFind, cmEdReplace, cmEdSearchAgain})
+    EXPECT_TRUE(TView::CommandEnabled(c)) << c;
+  for (uint16_t c : std::initializer_list<uint16_t>{cmUndo, cmCut, cmCopy, cmPaste, cmClear})
+    EXPECT_FALSE(TView::CommandEnabled(c)) << c;
   editor->SelectRange(0, 4, false);
-  for (uint16_t c : std::initializer_list<uint16_t>{cmCut, cmCopy, cmClear}) EXPECT_TRUE(TView::CommandEnabled(c)) << c;
+  for (uint16_t c : std::initializer_list<uint16_t>{cmCut, cmCopy, cmClear})
+    EXPECT_TRUE(TView::CommandEnabled(c)) << c;
   Type("x");
   EXPECT_TRUE(TView::CommandEnabled(cmUndo));
 
@@ -295,7 +301,8 @@ TEST_F(EditorViewTest, ActivationShowsBarsAndEnablesCommands) {
   EXPECT_FALSE(hbar->GetState(sfVisible));
   EXPECT_FALSE(vbar->GetState(sfVisible));
   EXPECT_FALSE(indicator->GetState(sfVisible));
-  for (uint16_t c : std::initializer_list<uint16_t>{cmUndo, cmCut, cmCopy, cmPaste, cmClear, cmEdFind, cmEdReplace, cmEdSearchAgain}) {
+  for (uint16_t c : std::initializer_list<uint16_t>{cmUndo, cmCut, cmCopy, cmPaste, cmClear,
+                                                    cmEdFind, cmEdReplace, cmEdSearchAgain}) {
     EXPECT_FALSE(TView::CommandEnabled(c)) << c;
   }
   window->Select();

@@ -11,7 +11,8 @@ struct EditingFixture : ::testing::Test {
   TEditorGlobalsGuard globals;
 
   TTextEditor& Make(const std::string& text, uint16_t cursor, uint16_t capacity = 200) {
-    editor = std::make_unique<TTextEditor>(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, capacity);
+    editor =
+        std::make_unique<TTextEditor>(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, capacity);
     LoadText(*editor, text);
     PlaceCursor(*editor, cursor);
     return *editor;

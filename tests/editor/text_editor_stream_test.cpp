@@ -55,7 +55,8 @@ TEST_F(StoredEditorFixture, LoadingResolvesPeersAndHoldsUpdatesUntilExposed) {
   // Sub-views are numbered front first: editor 1, indicator 2, bars 3 and 4.
   const auto& bytes = s.Bytes();
   const std::vector<uint8_t> editorTail{4, 0, 3, 0, 2, 0, 0xF4, 0x01, 1};
-  EXPECT_NE(std::search(bytes.begin(), bytes.end(), editorTail.begin(), editorTail.end()), bytes.end());
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), editorTail.begin(), editorTail.end()),
+            bytes.end());
 
   s.Seek(0);
   auto loaded = s.GetAs<TGroup>();

@@ -14,7 +14,16 @@ struct NavigationFixture : ::testing::Test {
   }
 };
 
-enum Function { fnLineStart, fnLineEnd, fnNextChar, fnPrevChar, fnNextLine, fnPrevLine, fnNextWord, fnPrevWord };
+enum Function {
+  fnLineStart,
+  fnLineEnd,
+  fnNextChar,
+  fnPrevChar,
+  fnNextLine,
+  fnPrevLine,
+  fnNextWord,
+  fnPrevWord
+};
 
 uint16_t Apply(const TTextEditor& e, Function f, uint16_t p) {
   // clang-format off
@@ -175,7 +184,8 @@ TEST_F(NavigationFixture, MoveLinesKeepsTheColumnAndStopsAtTheEnds) {
   // clang-format on
   for (const auto& c : cases) {
     auto e = MakeEditor(c.text, 0);
-    EXPECT_EQ(e->MoveLines(c.from, c.count), c.expected) << c.text << " from " << c.from << " by " << c.count;
+    EXPECT_EQ(e->MoveLines(c.from, c.count), c.expected)
+        << c.text << " from " << c.from << " by " << c.count;
   }
 }
 

@@ -21,9 +21,7 @@ struct Decoded {
   bool operator==(const Decoded&) const = default;
 };
 
-Decoded Key(uint16_t keyCode) {
-  return {keyCode, false, {}, false};
-}
+Decoded Key(uint16_t keyCode) { return {keyCode, false, {}, false}; }
 Decoded Paste(std::string text, bool tooLong = false) {
   return {0, true, std::move(text), tooLong};
 }

@@ -40,10 +40,10 @@ TEST_F(MenuTest, BarShowsTitlesWithHotLettersInTheirColour) {
     EXPECT_EQ(platform.Row(0), Padded(" File  Edit  Window "));
     ASSERT_NE(Plain(kNormal), Hot(kNormal));
     EXPECT_EQ(platform.AttrAt(0, 0), Plain(kNormal));
-    EXPECT_EQ(platform.AttrAt(1, 0), Hot(kNormal));   // F
+    EXPECT_EQ(platform.AttrAt(1, 0), Hot(kNormal));    // F
     EXPECT_EQ(platform.AttrAt(2, 0), Plain(kNormal));  // i
-    EXPECT_EQ(platform.AttrAt(7, 0), Hot(kNormal));   // E
-    EXPECT_EQ(platform.AttrAt(13, 0), Hot(kNormal));  // W
+    EXPECT_EQ(platform.AttrAt(7, 0), Hot(kNormal));    // E
+    EXPECT_EQ(platform.AttrAt(13, 0), Hot(kNormal));   // W
   });
   platform.Key("F10").Then([&] {
     // F10 highlights the first title without opening its box.
@@ -87,8 +87,8 @@ TEST_F(MenuTest, BoxShowsItemsShortcutsSeparatorsAndSubMenuMark) {
     EXPECT_EQ(platform.AttrAt(11, 2), Plain(kSelected));  // the shortcut text
     EXPECT_EQ(platform.AttrAt(2, 3), Hot(kNormal));
     EXPECT_EQ(platform.AttrAt(3, 3), Plain(kNormal));
-    EXPECT_EQ(platform.AttrAt(7, 4), Hot(kNormal));  // Save ~a~s
-    EXPECT_EQ(platform.AttrAt(0, 2), Plain(kNormal));   // frame
+    EXPECT_EQ(platform.AttrAt(7, 4), Hot(kNormal));    // Save ~a~s
+    EXPECT_EQ(platform.AttrAt(0, 2), Plain(kNormal));  // frame
     // The title of the open box stays highlighted; the box casts a shadow.
     EXPECT_EQ(platform.AttrAt(1, 0), Hot(kSelected));
     EXPECT_EQ(platform.AttrAt(16, 3), kShadowAttr);
@@ -133,7 +133,7 @@ TEST_F(MenuTest, ItemsFollowTheCommandSet) {
   TView::DisableCommand(200);
   TMenuItem& off = MenuBar->menu->items[0].subMenu->items[0];
   platform.Key("Alt+T").Key("Enter").Type("o").Key("F7").Key("Esc");  // all refused
-  platform.Key("F7").Key("F8");                                      // F8 works
+  platform.Key("F7").Key("F8");                                       // F8 works
   platform.Then([&] {
     EXPECT_TRUE(off.disabled);
     TView::EnableCommand(200);
@@ -204,8 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MenuTest, ShortcutsWorkWhileTheMenuIsClosed) {
   THeadless platform;
   TMenuApp app;
-  for (const char* key : {"Shift+Del", "Ctrl+Ins", "Shift+Ins", "Ctrl+Del", "Alt+Backspace", "F4",
-                          "F3"}) {
+  for (const char* key :
+       {"Shift+Del", "Ctrl+Ins", "Shift+Ins", "Ctrl+Del", "Alt+Backspace", "F4", "F3"}) {
     platform.Key(key);
   }
   RunScript(app, platform);
@@ -220,23 +220,30 @@ TEST_F(MenuTest, MouseOpensTracksAndChooses) {
     std::vector<uint16_t> issued;
   };
   const Case cases[] = {
-      {"click a title, then an item",
-       [](THeadless& p) { p.Click(8, 0).Click(9, 5); }, {cmCopy}},
+      {"click a title, then an item", [](THeadless& p) { p.Click(8, 0).Click(9, 5); }, {cmCopy}},
       {"press on a title, drag down, release on an item",
-       [](THeadless& p) { p.Drag(2, 0, 3, 3); }, {cmOpen}},
+       [](THeadless& p) { p.Drag(2, 0, 3, 3); },
+       {cmOpen}},
       {"drag across the titles into another box",
-       [](THeadless& p) { p.Press(2, 0).MoveTo(5, 0).MoveTo(8, 0).MoveTo(8, 2).MoveTo(8, 4).Release(8, 4); },
+       [](THeadless& p) {
+         p.Press(2, 0).MoveTo(5, 0).MoveTo(8, 0).MoveTo(8, 2).MoveTo(8, 4).Release(8, 4);
+       },
        {cmCut}},
       {"a nested box by clicks",
-       [](THeadless& p) { p.Click(2, 0).Click(4, 6).Click(5, 9); }, {cmTestRecentB}},
+       [](THeadless& p) { p.Click(2, 0).Click(4, 6).Click(5, 9); },
+       {cmTestRecentB}},
       {"a click on a separator keeps the box open",
-       [](THeadless& p) { p.Click(2, 0).Click(5, 5).Click(4, 2); }, {cmNew}},
+       [](THeadless& p) { p.Click(2, 0).Click(5, 5).Click(4, 2); },
+       {cmNew}},
       {"a click on the bar beside the titles closes the menu",
-       [](THeadless& p) { p.Click(2, 0).Click(50, 0).Type("f").Key(kbEnter); }, {}},
+       [](THeadless& p) { p.Click(2, 0).Click(50, 0).Type("f").Key(kbEnter); },
+       {}},
       {"a click outside closes the menu",
-       [](THeadless& p) { p.Click(2, 0).Click(40, 12).Key(kbEnter); }, {}},
+       [](THeadless& p) { p.Click(2, 0).Click(40, 12).Key(kbEnter); },
+       {}},
       {"releasing outside after a drag closes the menu",
-       [](THeadless& p) { p.Drag(2, 0, 40, 12).Key(kbEnter); }, {}},
+       [](THeadless& p) { p.Drag(2, 0, 40, 12).Key(kbEnter); },
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -316,7 +323,7 @@ TEST_F(MenuTest, PopupRunModallyAnswersTheChosenCommand) {
     EXPECT_EQ(platform.display.Text(13, 7, 9), "Copy here");
     EXPECT_EQ(platform.AttrAt(13, 7), Hot(kSelected));
   });
-  platform.Key("Down").Key("Enter");          // past the separator
+  platform.Key("Down").Key("Enter");  // past the separator
   platform.Command(400).Key("Right").Key("Left").Key("Esc");
   platform.Command(400).Type("m");
   platform.Command(400).Key("F9");

@@ -127,8 +127,8 @@ TEST_F(MenuStreams, StatusLineKeepsItsDefinitionsAndContext) {
 TEST_F(MenuStreams, TruncatedRecordsAreRefused) {
   TMenuBar bar(TRect(0, 0, 80, 1), SampleMenu());
   TStatusLine line(TRect(0, 24, 80, 25), SampleStatus());
-  for (const TStreamable* object : {static_cast<const TStreamable*>(&bar),
-                                    static_cast<const TStreamable*>(&line)}) {
+  for (const TStreamable* object :
+       {static_cast<const TStreamable*>(&bar), static_cast<const TStreamable*>(&line)}) {
     std::vector<uint8_t> bytes = Record(*object);
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
       TMemoryStream in(std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut));

@@ -132,9 +132,9 @@ TEST(MenuTree, HotLetterIsTheLetterAfterTheFirstTilde) {
     const char* name;
     char letter;
   };
-  for (const Case& c : {Case{"~F~ile", 'F'}, Case{"Cu~t~", 'T'}, Case{"Save ~a~s...", 'A'},
-                        Case{"~1~ notes", '1'}, Case{"Plain", 0}, Case{"Trailing~", 0},
-                        Case{"~~", 0}}) {
+  for (const Case& c :
+       {Case{"~F~ile", 'F'}, Case{"Cu~t~", 'T'}, Case{"Save ~a~s...", 'A'}, Case{"~1~ notes", '1'},
+        Case{"Plain", 0}, Case{"Trailing~", 0}, Case{"~~", 0}}) {
     EXPECT_EQ(TMenuItem(c.name, 1, kbNoKey).HotLetter(), c.letter) << c.name;
   }
 }

@@ -79,7 +79,7 @@ TEST_F(StatusLineTest, ShowsTheKeysWithTextInTheirColours) {
     uint8_t disabled = static_cast<uint8_t>(StatusLine->GetColor(0x0202));
     ASSERT_NE(normal & 0xFF, normal >> 8);
     EXPECT_EQ(platform.AttrAt(0, 24), normal & 0xFF);
-    EXPECT_EQ(platform.AttrAt(1, 24), normal >> 8);    // ~F4~
+    EXPECT_EQ(platform.AttrAt(1, 24), normal >> 8);  // ~F4~
     EXPECT_EQ(platform.AttrAt(2, 24), normal >> 8);
     EXPECT_EQ(platform.AttrAt(4, 24), normal & 0xFF);  // New
     EXPECT_EQ(platform.AttrAt(18, 24), disabled);      // Alt+F3 Close, cmClose disabled
@@ -159,12 +159,10 @@ TEST_F(StatusLineTest, PressedKeyIsHighlighted) {
     EXPECT_EQ(platform.AttrAt(4, 24), selected & 0xFF);
     EXPECT_EQ(platform.AttrAt(10, 24), StatusLine->GetColor(0x0301) >> 8);
   });
-  platform.MoveTo(60, 24).Then([&] {
-    EXPECT_EQ(platform.AttrAt(4, 24), StatusLine->GetColor(0x0301) & 0xFF);
-  });
-  platform.Release(60, 24).Then([&] {
-    EXPECT_EQ(platform.AttrAt(4, 24), StatusLine->GetColor(0x0301) & 0xFF);
-  });
+  platform.MoveTo(60, 24).Then(
+      [&] { EXPECT_EQ(platform.AttrAt(4, 24), StatusLine->GetColor(0x0301) & 0xFF); });
+  platform.Release(60, 24).Then(
+      [&] { EXPECT_EQ(platform.AttrAt(4, 24), StatusLine->GetColor(0x0301) & 0xFF); });
   RunScript(app, platform);
   EXPECT_TRUE(app.issued.empty());
 }

@@ -212,7 +212,8 @@ TEST(Program, ExecuteDialogPassesDataInAndOutUnlessCancelled) {
 TEST(Program, WithoutADesktopWindowsAndDialogsAreRefusedAndDestroyedOnce) {
   class TCounted : public TWindow {
    public:
-    TCounted(int* destroyed, bool valid) : TWindow(TRect(0, 0, 20, 6), "x", 0), destroyedCount(destroyed), isValid(valid) {}
+    TCounted(int* destroyed, bool valid)
+        : TWindow(TRect(0, 0, 20, 6), "x", 0), destroyedCount(destroyed), isValid(valid) {}
     ~TCounted() override { ++*destroyedCount; }
     bool Valid(uint16_t command) override { return isValid || command != cmValid; }
 

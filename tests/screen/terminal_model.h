@@ -298,8 +298,7 @@ class TerminalModel {
     for (int y = top; y <= bottom; ++y)
       for (int x = 0; x < width; ++x) {
         if (y + n <= bottom) {
-          cells[static_cast<size_t>(y) * width + x] =
-              cells[static_cast<size_t>(y + n) * width + x];
+          cells[static_cast<size_t>(y) * width + x] = cells[static_cast<size_t>(y + n) * width + x];
         } else {
           Erase(x, y);
         }
@@ -310,8 +309,7 @@ class TerminalModel {
     for (int y = bottom; y >= top; --y)
       for (int x = 0; x < width; ++x) {
         if (y - n >= top) {
-          cells[static_cast<size_t>(y) * width + x] =
-              cells[static_cast<size_t>(y - n) * width + x];
+          cells[static_cast<size_t>(y) * width + x] = cells[static_cast<size_t>(y - n) * width + x];
         } else {
           Erase(x, y);
         }

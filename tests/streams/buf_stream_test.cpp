@@ -50,7 +50,8 @@ TEST_F(BufStreamTest, WritesAndReadsBackThroughBuffersOfEverySize) {
     {
       TBufStream out("data.bin", stCreate, bufferSize);
       for (size_t at = 0; at < data.size(); at += 700)
-        out.WriteBytes(data.data() + at, static_cast<uint32_t>(std::min<size_t>(700, data.size() - at)));
+        out.WriteBytes(data.data() + at,
+                       static_cast<uint32_t>(std::min<size_t>(700, data.size() - at)));
       EXPECT_EQ(out.GetPos(), 3000);
       EXPECT_EQ(out.GetSize(), 3000);
     }
@@ -244,7 +245,8 @@ TEST_F(BufStreamTest, SafeFileStreamReplacesTheFileOnlyWhenAllWentWell) {
     s.WriteU8(8);
   }
   EXPECT_EQ(files.ReadFile("QLM.DSK"), "\x08");
-  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all, std::filesystem::perms(0640));
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms(0640));
 }
 
 TEST_F(BufStreamTest, FailedSafeSaveLeavesTheOldFileAndNoTemporaryFile) {

@@ -125,7 +125,8 @@ TEST_F(CollectionTest, ObjectCollectionOwnsItsItemsAndStoresThemAsRecords) {
   EXPECT_EQ(liveDummies, 2);
 
   const std::vector<uint8_t> bytes = Stored(*collection);
-  const std::vector<uint8_t> head = {otCollection, 0, 4, 0, otDummyLeaf & 0xFF, otDummyLeaf >> 8, 2, 0};
+  const std::vector<uint8_t> head = {otCollection,     0, 4, 0, otDummyLeaf & 0xFF,
+                                     otDummyLeaf >> 8, 2, 0};
   EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
   std::unique_ptr<TCollection> copy = Loaded<TCollection>(bytes);
   ASSERT_TRUE(copy);
@@ -167,8 +168,9 @@ TEST_F(CollectionTest, EveryCollectionCutShortIsAReadErrorAndLeavesNothingBehind
 }
 
 TEST_F(CollectionTest, ARejectedItemRejectsTheCollection) {
-  TMemoryStream s({otCollection, 0, 2, 0, otDummyLeaf & 0xFF, otDummyLeaf >> 8, 1, 0, otDummyLeaf & 0xFF,
-                   otDummyLeaf >> 8, TDummyLeaf::kBadValue & 0xFF, TDummyLeaf::kBadValue >> 8});
+  TMemoryStream s({otCollection, 0, 2, 0, otDummyLeaf & 0xFF, otDummyLeaf >> 8, 1, 0,
+                   otDummyLeaf & 0xFF, otDummyLeaf >> 8, TDummyLeaf::kBadValue & 0xFF,
+                   TDummyLeaf::kBadValue >> 8});
   EXPECT_EQ(s.Get(), nullptr);
   EXPECT_TRUE(s.Rejected());
 }

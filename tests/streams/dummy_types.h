@@ -105,7 +105,12 @@ class TDummyUnregistered : public TDummyBase {
   void Store(TStream&) const override {}
 };
 
-enum : uint16_t { otDummyLeaf = 1000, otDummyOther = 1001, otDummyPeer = 1002, otDummyGroup = 1003 };
+enum : uint16_t {
+  otDummyLeaf = 1000,
+  otDummyOther = 1001,
+  otDummyPeer = 1002,
+  otDummyGroup = 1003
+};
 
 inline void RegisterDummyTypes() {
   RegisterTypeOnce(MakeStreamRec<TDummyLeaf>(otDummyLeaf));

@@ -56,19 +56,28 @@ TEST_F(StreamTest, IntegersAreLittleEndianAndRoundTrip) {
   };
   const Case cases[] = {
       {[](TStream& s) { s.WriteU8(0xFE); }, {0xFE}, [](TStream& s) { return s.ReadU8() == 0xFE; }},
-      {[](TStream& s) { s.WriteU16(0x1234); }, {0x34, 0x12},
+      {[](TStream& s) { s.WriteU16(0x1234); },
+       {0x34, 0x12},
        [](TStream& s) { return s.ReadU16() == 0x1234; }},
-      {[](TStream& s) { s.WriteI16(-2); }, {0xFE, 0xFF}, [](TStream& s) { return s.ReadI16() == -2; }},
-      {[](TStream& s) { s.WriteI16(INT16_MIN); }, {0x00, 0x80},
+      {[](TStream& s) { s.WriteI16(-2); },
+       {0xFE, 0xFF},
+       [](TStream& s) { return s.ReadI16() == -2; }},
+      {[](TStream& s) { s.WriteI16(INT16_MIN); },
+       {0x00, 0x80},
        [](TStream& s) { return s.ReadI16() == INT16_MIN; }},
-      {[](TStream& s) { s.WriteU32(0xA1B2C3D4); }, {0xD4, 0xC3, 0xB2, 0xA1},
+      {[](TStream& s) { s.WriteU32(0xA1B2C3D4); },
+       {0xD4, 0xC3, 0xB2, 0xA1},
        [](TStream& s) { return s.ReadU32() == 0xA1B2C3D4; }},
-      {[](TStream& s) { s.WriteI32(INT32_MIN + 1); }, {0x01, 0x00, 0x00, 0x80},
+      {[](TStream& s) { s.WriteI32(INT32_MIN + 1); },
+       {0x01, 0x00, 0x00, 0x80},
        [](TStream& s) { return s.ReadI32() == INT32_MIN + 1; }},
       {[](TStream& s) { s.WriteBool(true); }, {0x01}, [](TStream& s) { return s.ReadBool(); }},
-      {[](TStream& s) { s.WriteString("abc"); }, {3, 'a', 'b', 'c'},
+      {[](TStream& s) { s.WriteString("abc"); },
+       {3, 'a', 'b', 'c'},
        [](TStream& s) { return s.ReadString() == "abc"; }},
-      {[](TStream& s) { s.WriteString(""); }, {0}, [](TStream& s) { return s.ReadString().empty(); }},
+      {[](TStream& s) { s.WriteString(""); },
+       {0},
+       [](TStream& s) { return s.ReadString().empty(); }},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
@@ -250,7 +259,8 @@ TEST_F(StreamTest, TruncationAtEveryLengthIsAReadErrorAndDestroysEverything) {
 
 // Builds a record by hand: a group of the given members, current member
 // `current`, with no reference of its own.
-std::vector<uint8_t> GroupRecord(const std::vector<std::vector<uint8_t>>& members, uint16_t current) {
+std::vector<uint8_t> GroupRecord(const std::vector<std::vector<uint8_t>>& members,
+                                 uint16_t current) {
   return Written([&](TStream& s) {
     s.WriteU16(otDummyGroup);
     s.WriteU16(0);
@@ -260,10 +270,12 @@ std::vector<uint8_t> GroupRecord(const std::vector<std::vector<uint8_t>>& member
   });
 }
 std::vector<uint8_t> LeafRecord(uint16_t value) {
-  return {otDummyLeaf & 0xFF, otDummyLeaf >> 8, static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+  return {otDummyLeaf & 0xFF, otDummyLeaf >> 8, static_cast<uint8_t>(value),
+          static_cast<uint8_t>(value >> 8)};
 }
 std::vector<uint8_t> PeerRecord(uint16_t index) {
-  return {otDummyPeer & 0xFF, otDummyPeer >> 8, static_cast<uint8_t>(index), static_cast<uint8_t>(index >> 8)};
+  return {otDummyPeer & 0xFF, otDummyPeer >> 8, static_cast<uint8_t>(index),
+          static_cast<uint8_t>(index >> 8)};
 }
 std::vector<uint8_t> OtherRecord() { return {otDummyOther & 0xFF, otDummyOther >> 8}; }
 
@@ -274,7 +286,8 @@ TEST_F(StreamTest, InconsistentObjectsAreRejectedAndEverythingReadIsDestroyed) {
   };
   const Case cases[] = {
       {"inconsistent leaf deep inside",
-       GroupRecord({LeafRecord(1), GroupRecord({LeafRecord(2), LeafRecord(TDummyLeaf::kBadValue)}, 1)}, 1)},
+       GroupRecord(
+           {LeafRecord(1), GroupRecord({LeafRecord(2), LeafRecord(TDummyLeaf::kBadValue)}, 1)}, 1)},
       {"peer index beyond the group", GroupRecord({LeafRecord(1), PeerRecord(3)}, 0)},
       {"peer naming a view of the wrong class", GroupRecord({OtherRecord(), PeerRecord(1)}, 0)},
       {"peer naming a nil member", GroupRecord({{0, 0}, PeerRecord(1)}, 0)},
@@ -390,10 +403,12 @@ using StreamRegistryDeathTest = StreamTest;
 TEST_F(StreamRegistryDeathTest, ZeroOrDuplicateRegistrationIsFatal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(RegisterType(MakeStreamRec<TDummyUnregistered>(0)), "ObjType 0");
-  EXPECT_DEATH(RegisterType(MakeStreamRec<TDummyUnregistered>(otDummyLeaf)), "ObjType registered twice");
+  EXPECT_DEATH(RegisterType(MakeStreamRec<TDummyUnregistered>(otDummyLeaf)),
+               "ObjType registered twice");
   EXPECT_DEATH(RegisterType(MakeStreamRec<TDummyLeaf>(otDummyLeaf)), "ObjType registered twice");
   EXPECT_DEATH(RegisterType(MakeStreamRec<TDummyLeaf>(2000)), "class registered twice");
-  EXPECT_DEATH(RegisterTypeOnce(MakeStreamRec<TDummyUnregistered>(otDummyLeaf)), "registered twice");
+  EXPECT_DEATH(RegisterTypeOnce(MakeStreamRec<TDummyUnregistered>(otDummyLeaf)),
+               "registered twice");
 }
 
 TEST_F(StreamTest, RegistryFindsTypesByObjTypeAndClass) {

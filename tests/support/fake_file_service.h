@@ -96,7 +96,8 @@ class TFakeFileService : public TFileService {
   }
   int64_t Write(int handle, const void* buffer, uint64_t count) override {
     if (failWrite) return -1;
-    if (diskSpace >= 0 && count > static_cast<uint64_t>(diskSpace)) count = static_cast<uint64_t>(diskSpace);
+    if (diskSpace >= 0 && count > static_cast<uint64_t>(diskSpace))
+      count = static_cast<uint64_t>(diskSpace);
     const int64_t written = realFiles.Write(handle, buffer, count);
     if (diskSpace >= 0 && written > 0) diskSpace -= written;
     return written;
@@ -110,7 +111,9 @@ class TFakeFileService : public TFileService {
     const bool closed = realFiles.Close(handle);
     return closed && !failClose;
   }
-  bool Delete(const std::string& path) override { return !failDelete && realFiles.Delete(Map(path)); }
+  bool Delete(const std::string& path) override {
+    return !failDelete && realFiles.Delete(Map(path));
+  }
   bool Rename(const std::string& from, const std::string& to) override {
     return !failRename && realFiles.Rename(Map(from), Map(to));
   }

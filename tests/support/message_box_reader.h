@@ -10,9 +10,7 @@
 #include "platform/windows/desktop.h"
 
 // The dialog in front on the desktop, or none.
-inline TDialog* TopDialog() {
-  return Desktop ? dynamic_cast<TDialog*>(Desktop->current) : nullptr;
-}
+inline TDialog* TopDialog() { return Desktop ? dynamic_cast<TDialog*>(Desktop->current) : nullptr; }
 
 // What a running message box shows, noted while it waits for input.
 struct TSeenBox {

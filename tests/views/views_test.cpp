@@ -418,8 +418,9 @@ TEST(ViewStream, TheViewRecordIs22BytesWithTransientStateCleared) {
   view.eventMask = 0x0311;
   TMemoryStream out;
   view.Store(out);
-  const std::vector<uint8_t> expected = {1, 0, 2, 0, 30, 0, 10, 0, 3, 0, 4, 0, gfGrowHiX, dmLimitLoY,
-                                         0x34, 0x12, 0x03, 0x00, 0x81, 0x00, 0x11, 0x03};
+  const std::vector<uint8_t> expected = {1,    0,    2,    0,    30,        0,          10,   0,
+                                         3,    0,    4,    0,    gfGrowHiX, dmLimitLoY, 0x34, 0x12,
+                                         0x03, 0x00, 0x81, 0x00, 0x11,      0x03};
   EXPECT_EQ(out.Bytes(), expected);
 
   TMemoryStream in(out.Bytes());

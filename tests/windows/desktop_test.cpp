@@ -39,7 +39,8 @@ class ArrangeTest : public WindowsTest {
   std::vector<TWindow*> MakeWindows(int count) {
     std::vector<TWindow*> windows;
     for (int i = 0; i < count; ++i) {
-      windows.push_back(AddTileable(TRect(30, 5, 60, 15), std::string(1, static_cast<char>('A' + i))));
+      windows.push_back(
+          AddTileable(TRect(30, 5, 60, 15), std::string(1, static_cast<char>('A' + i))));
     }
     return windows;
   }
@@ -55,8 +56,11 @@ TEST_F(ArrangeTest, TileFillsAGridBackmostFirst) {
       {1, false, {TRect(0, 0, 80, 23)}},
       {2, false, {TRect(0, 0, 40, 23), TRect(40, 0, 80, 23)}},
       {3, false, {TRect(0, 0, 40, 23), TRect(40, 0, 80, 11), TRect(40, 11, 80, 23)}},
-      {4, false, {TRect(0, 0, 40, 11), TRect(0, 11, 40, 23), TRect(40, 0, 80, 11), TRect(40, 11, 80, 23)}},
-      {5, false,
+      {4,
+       false,
+       {TRect(0, 0, 40, 11), TRect(0, 11, 40, 23), TRect(40, 0, 80, 11), TRect(40, 11, 80, 23)}},
+      {5,
+       false,
        {TRect(0, 0, 26, 23), TRect(26, 0, 53, 11), TRect(26, 11, 53, 23), TRect(53, 0, 80, 11),
         TRect(53, 11, 80, 23)}},
       {2, true, {TRect(0, 0, 80, 11), TRect(0, 11, 80, 23)}},
@@ -67,8 +71,8 @@ TEST_F(ArrangeTest, TileFillsAGridBackmostFirst) {
     std::vector<TWindow*> windows = MakeWindows(c.count);
     Desktop->Tile(Desktop->GetExtent());
     for (int i = 0; i < c.count; ++i) {
-      EXPECT_EQ(windows[i]->GetBounds(), c.expected[i]) << c.count << (c.columnsFirst ? " rows" : " columns")
-                                                        << " window " << i;
+      EXPECT_EQ(windows[i]->GetBounds(), c.expected[i])
+          << c.count << (c.columnsFirst ? " rows" : " columns") << " window " << i;
     }
     for (TWindow* w : windows) w->Close();
   }

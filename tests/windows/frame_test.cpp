@@ -20,16 +20,18 @@ TEST_F(FrameTest, ActiveFrameHasDoubleLinesIconsTitleAndNumber) {
   ASSERT_TRUE(front->GetState(sfActive));
   ASSERT_FALSE(back->GetState(sfActive));
 
-  EXPECT_EQ(platform.display.Text(0, 1, 30), "╔═[■]" + Rep("═", 6) + " Notes " + Rep("═", 5) + "1═[↑]═╗");
+  EXPECT_EQ(platform.display.Text(0, 1, 30),
+            "╔═[■]" + Rep("═", 6) + " Notes " + Rep("═", 5) + "1═[↑]═╗");
   EXPECT_EQ(platform.display.Text(0, 2, 30), "║" + Rep(" ", 28) + "║");
   EXPECT_EQ(platform.display.Text(0, 8, 30), "╚" + Rep("═", 27) + "─┘");
-  EXPECT_EQ(platform.AttrAt(0, 1), AppColor(9));   // active frame
-  EXPECT_EQ(platform.AttrAt(13, 1), AppColor(9));  // title
-  EXPECT_EQ(platform.AttrAt(3, 1), AppColor(10));  // close icon
-  EXPECT_EQ(platform.AttrAt(29, 8), AppColor(10)); // resize handle
+  EXPECT_EQ(platform.AttrAt(0, 1), AppColor(9));    // active frame
+  EXPECT_EQ(platform.AttrAt(13, 1), AppColor(9));   // title
+  EXPECT_EQ(platform.AttrAt(3, 1), AppColor(10));   // close icon
+  EXPECT_EQ(platform.AttrAt(29, 8), AppColor(10));  // resize handle
 
   // The window behind: single lines, no icons, title and number kept.
-  EXPECT_EQ(platform.display.Text(40, 11, 30), "┌" + Rep("─", 11) + " Back " + Rep("─", 5) + "2" + Rep("─", 5) + "┐");
+  EXPECT_EQ(platform.display.Text(40, 11, 30),
+            "┌" + Rep("─", 11) + " Back " + Rep("─", 5) + "2" + Rep("─", 5) + "┐");
   EXPECT_EQ(platform.AttrAt(40, 11), AppColor(8));  // passive frame
   EXPECT_EQ(platform.display.Text(40, 18, 30), "└" + Rep("─", 28) + "┘");
 }
@@ -39,7 +41,8 @@ TEST_F(FrameTest, TitleIsCutToTheRoomBetweenTheIcons) {
   AddWindow(TRect(30, 0, 46, 6), "A very long window title", 4);
   Flush();
   EXPECT_EQ(platform.display.Text(30, 1, 16), "╔═[■]════4═[↑]═╗");  // no room left for a title
-  EXPECT_EQ(platform.display.Text(0, 1, 24), "┌" + Rep("─", 5) + " A very l ─3" + Rep("─", 5) + "┐");
+  EXPECT_EQ(platform.display.Text(0, 1, 24),
+            "┌" + Rep("─", 5) + " A very l ─3" + Rep("─", 5) + "┐");
 }
 
 TEST_F(FrameTest, ZoomedWindowShowsTheRestoreIcon) {
@@ -57,7 +60,8 @@ TEST_F(FrameTest, DraggingTheTopRowMovesTheWindowWithDraggingStateMeanwhile) {
   std::string frameDuringDrag;
   uint8_t dragColor = 0;
   platform.Press(20, 6).MoveTo(22, 7).Then([&] {
-    draggingSeen = w->GetState(sfDragging) && w->frame->GetState(sfDragging) && inner->GetState(sfDragging);
+    draggingSeen =
+        w->GetState(sfDragging) && w->frame->GetState(sfDragging) && inner->GetState(sfDragging);
     app.FlushScreen();
     frameDuringDrag = platform.display.Text(12, 7, 30);
     dragColor = platform.AttrAt(12, 7);

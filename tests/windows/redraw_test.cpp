@@ -71,8 +71,9 @@ class IncrementalRedrawTest : public WindowsTest {
       for (int x = 0; x < screen.Width(); ++x) {
         if (drawn.At(x, y) == screen.At(x, y)) continue;
         if (++shown <= 8) {
-          out << "(" << x << "," << y << ") drawn '" << drawn.At(x, y).ch << "'/" << int(drawn.At(x, y).attr)
-              << " fresh '" << screen.At(x, y).ch << "'/" << int(screen.At(x, y).attr) << "\n";
+          out << "(" << x << "," << y << ") drawn '" << drawn.At(x, y).ch << "'/"
+              << int(drawn.At(x, y).attr) << " fresh '" << screen.At(x, y).ch << "'/"
+              << int(screen.At(x, y).attr) << "\n";
         }
       }
     }
@@ -97,33 +98,45 @@ TEST_F(IncrementalRedrawTest, ZOrderMovesHidesAndSizeChangesLeaveNoStaleCells) {
       {"next-window command", [&] { Deliver(app, TEvent::Command(cmNext)); }},
       {"middle window moved", [&] { b->MoveTo(20, 1); }},
       {"middle window hidden", [&] { b->Hide(); }},
-      {"hidden window shown again", [&] { b->Hide(); b->Show(); }},
+      {"hidden window shown again",
+       [&] {
+         b->Hide();
+         b->Show();
+       }},
       {"front window zoomed", [&] { c->Zoom(); }},
       {"back window grown", [&] { a->GrowTo(50, 20); }},
       {"front window deleted", [&] { Desktop->Delete(c).reset(); }},
       {"middle window closed", [&] { b->Close(); }},
       {"shadow switched off", [&] { b->SetState(sfShadow, false); }},
-      {"window inserted behind the others", [&] { Desktop->InsertBefore(new TWindow(TRect(2, 8, 60, 20), "D", 0), Desktop->background); }},
+      {"window inserted behind the others",
+       [&] {
+         Desktop->InsertBefore(new TWindow(TRect(2, 8, 60, 20), "D", 0), Desktop->background);
+       }},
       {"tiled", [&] { app.Tile(); }},
       {"cascaded", [&] { app.Cascade(); }},
-      {"front window dragged by its title", [&] {
+      {"front window dragged by its title",
+       [&] {
          platform.Drag(20, 7, 44, 14);
          Run();
        }},
-      {"front window resized by its corner", [&] {
+      {"front window resized by its corner",
+       [&] {
          platform.Drag(39, 16, 30, 12);
          Run();
        }},
-      {"keyboard move cancelled", [&] {
+      {"keyboard move cancelled",
+       [&] {
          platform.Command(cmResize).Key(kbRight).Key(kbDown).Key(kbEsc);
          Run();
        }},
-      {"terminal resized", [&] {
+      {"terminal resized",
+       [&] {
          platform.Resize(60, 18);
          Run();
        }},
       {"contents hidden", [&] { c->First()->Hide(); }},
-      {"modal window run over the others and ended", [&] {
+      {"modal window run over the others and ended",
+       [&] {
          platform.Key(kbEnter);
          TModalWindow modal(TRect(20, 4, 50, 12));
          Desktop->ExecView(&modal);

@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-
 #include "platform/streams/stream.h"
 #include "platform/streams/stream_registry.h"
 #include "platform/views/register_views.h"
@@ -104,7 +103,7 @@ TEST_F(StoredFormTest, WindowComesBackWithItsFieldsFrameAndScrollers) {
   EXPECT_EQ(platform.display.Text(3, 3, 3), "╔═[");
   EXPECT_NE(platform.display.Row(3).find(" Report "), std::string::npos);
   EXPECT_EQ(platform.AttrAt(3, 3), 0x3F);  // a cyan window's active frame
-  platform.Click(42, 15);  // the vertical bar's down arrow
+  platform.Click(42, 15);                  // the vertical bar's down arrow
   Run();
   EXPECT_EQ(scroller->delta, (TPoint{12, 35}));
 }
@@ -170,8 +169,10 @@ TEST_F(StoredFormTest, InconsistentRecordsAreRejected) {
   cases.push_back({"frame index naming a scroll bar", patched(windowBytes, n - 4, 3)});
   cases.push_back({"unknown palette", patched(windowBytes, n - 6, 7)});
   cases.push_back({"negative palette", patched(windowBytes, n - 6, 0xFFFF)});
-  cases.push_back({"background index naming a window", patched(desktopBytes, desktopBytes.size() - 3, 1)});
-  cases.push_back({"background index past the sub-views", patched(desktopBytes, desktopBytes.size() - 3, 3)});
+  cases.push_back(
+      {"background index naming a window", patched(desktopBytes, desktopBytes.size() - 3, 1)});
+  cases.push_back(
+      {"background index past the sub-views", patched(desktopBytes, desktopBytes.size() - 3, 3)});
   cases.push_back({"scroll bar value above its maximum", patched(barBytes, 24, 500)});
   cases.push_back({"scroll bar maximum below its minimum", patched(barBytes, 28, 0xFFF6)});
 

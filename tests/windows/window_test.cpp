@@ -14,7 +14,8 @@ using WindowTest = WindowsTest;
 // is destroyed.
 class TGuardedWindow : public TWindow {
  public:
-  TGuardedWindow(const TRect& r, bool* destroyed) : TWindow(r, "Guarded", wnNoNumber), destroyedFlag(destroyed) {}
+  TGuardedWindow(const TRect& r, bool* destroyed)
+      : TWindow(r, "Guarded", wnNoNumber), destroyedFlag(destroyed) {}
   ~TGuardedWindow() override { *destroyedFlag = true; }
   bool Valid(uint16_t command) override {
     if (command == cmClose) ++closeQuestions;
@@ -75,11 +76,15 @@ TEST_F(WindowTest, ResizeCommandMovesWithArrowsAndResizesWithShiftArrows) {
   };
   const Case cases[] = {
       {"arrows move", {"Right", "Right", "Down", "Enter"}, TRect(12, 6, 42, 16)},
-      {"shift arrows resize", {"Shift+Right", "Shift+Right", "Shift+Right", "Shift+Down", "Enter"},
+      {"shift arrows resize",
+       {"Shift+Right", "Shift+Right", "Shift+Right", "Shift+Down", "Enter"},
        TRect(10, 5, 43, 16)},
-      {"shrinks only to the minimum", {"Shift+Up", "Shift+Up", "Shift+Up", "Shift+Up", "Shift+Up", "Enter"},
+      {"shrinks only to the minimum",
+       {"Shift+Up", "Shift+Up", "Shift+Up", "Shift+Up", "Shift+Up", "Enter"},
        TRect(10, 5, 40, 11)},
-      {"left edge of the desktop", {"Left", "Left", "Left", "Left", "Left", "Enter"}, TRect(5, 5, 35, 15)},
+      {"left edge of the desktop",
+       {"Left", "Left", "Left", "Left", "Left", "Enter"},
+       TRect(5, 5, 35, 15)},
       {"esc restores", {"Right", "Shift+Down", "Down", "Esc"}, TRect(10, 5, 40, 15)},
       {"other keys are ignored", {"F3", "Enter"}, TRect(10, 5, 40, 15)},
   };
@@ -192,8 +197,10 @@ TEST_F(WindowTest, WindowCommandsAreEnabledOnlyWhileAWindowIsSelected) {
     auto* w = new TWindow(TRect(0, 0, 20, 8), "W", wnNoNumber);
     w->flags = c.flags;
     Desktop->Insert(w);
-    for (uint16_t cmd : c.enabled) EXPECT_TRUE(TView::CommandEnabled(cmd)) << int(c.flags) << ": " << cmd;
-    for (uint16_t cmd : c.disabled) EXPECT_FALSE(TView::CommandEnabled(cmd)) << int(c.flags) << ": " << cmd;
+    for (uint16_t cmd : c.enabled)
+      EXPECT_TRUE(TView::CommandEnabled(cmd)) << int(c.flags) << ": " << cmd;
+    for (uint16_t cmd : c.disabled)
+      EXPECT_FALSE(TView::CommandEnabled(cmd)) << int(c.flags) << ": " << cmd;
     w->Close();
     for (uint16_t cmd : all) EXPECT_FALSE(TView::CommandEnabled(cmd)) << "after closing: " << cmd;
   }

@@ -17,7 +17,8 @@
 // rows 1 to 23), with helpers to put windows on its desktop.
 class WindowsTest : public ::testing::Test {
  protected:
-  TWindow* AddWindow(const TRect& bounds, std::string_view title = "Notes", int16_t number = wnNoNumber) {
+  TWindow* AddWindow(const TRect& bounds, std::string_view title = "Notes",
+                     int16_t number = wnNoNumber) {
     auto* window = new TWindow(bounds, title, number);
     Desktop->Insert(window);
     return window;
@@ -34,7 +35,9 @@ class WindowsTest : public ::testing::Test {
     app.FlushScreen();
   }
   // The screen cell of a window's own cell.
-  TPoint Screen(const TView* view, int x, int y) const { return view->MakeGlobal({static_cast<int16_t>(x), static_cast<int16_t>(y)}); }
+  TPoint Screen(const TView* view, int x, int y) const {
+    return view->MakeGlobal({static_cast<int16_t>(x), static_cast<int16_t>(y)});
+  }
   // The colour of an application palette entry.
   uint8_t AppColor(int entry) const { return ApplicationPalette(app.appPalette)[entry]; }
   // The titles of the desktop's windows, front first.
@@ -59,7 +62,8 @@ class TBroadcastRecorder : public TView {
  public:
   explicit TBroadcastRecorder(const TRect& bounds) : TView(bounds) { eventMask |= evBroadcast; }
   void HandleEvent(TEvent& event) override {
-    if (event.what == evBroadcast) received.push_back({event.message.command, event.message.infoPtr});
+    if (event.what == evBroadcast)
+      received.push_back({event.message.command, event.message.infoPtr});
     TView::HandleEvent(event);
   }
   int Count(uint16_t command) const {
