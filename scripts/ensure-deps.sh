@@ -4,7 +4,7 @@
 # sudo and without.
 set -euo pipefail
 packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux ncurses-term)
-[ "${QUILLMAR_WITH_CLANG:-0}" = 1 ] && packages+=(clang libclang-rt-14-dev)
+[ "${QUILLMAR_WITH_CLANG:-0}" = 1 ] && packages+=(clang libclang-rt-14-dev clang-format)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
