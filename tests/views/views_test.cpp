@@ -82,21 +82,22 @@ TEST(ViewDrawing, ShadowsDimTheCellsBelowAndRight) {
   front->state |= sfShadow;
   root.Insert(front);
   root.Redraw();
-  // Right of the view from its second row, and the row below shifted by two.
+  // Right of the view from its second row, and the row below shifted by two,
+  // in dark grey on black.
   EXPECT_EQ(root.Attr(6, 1), 0x1E);
-  EXPECT_EQ(root.Attr(6, 2), kShadowAttr);
-  EXPECT_EQ(root.Attr(7, 2), kShadowAttr);
+  EXPECT_EQ(root.Attr(6, 2), 0x08);
+  EXPECT_EQ(root.Attr(7, 2), 0x08);
   EXPECT_EQ(root.Attr(8, 2), 0x1E);
   EXPECT_EQ(root.Attr(3, 3), 0x1E);
-  EXPECT_EQ(root.Attr(4, 3), kShadowAttr);
-  EXPECT_EQ(root.Attr(7, 3), kShadowAttr);
+  EXPECT_EQ(root.Attr(4, 3), 0x08);
+  EXPECT_EQ(root.Attr(7, 3), 0x08);
   EXPECT_EQ(root.Row(3)[4], 'b');  // the character stays, only the colour dims
 
   // Moving the view redraws what it and its shadow uncovered.
   front->MoveTo(10, 4);
   EXPECT_EQ(root.Row(1).substr(0, 10), "bbbbbbbbbb");
   EXPECT_EQ(root.Attr(6, 2), 0x1E);
-  EXPECT_EQ(root.Attr(14, 5), kShadowAttr);
+  EXPECT_EQ(root.Attr(14, 5), 0x08);
 }
 
 TEST(ViewDrawing, HiddenViewsDrawNothingAndHidingUncovers) {
@@ -137,8 +138,8 @@ TEST(ViewDrawing, ColoursMapThroughTheOwnersPalettes) {
   outer.Insert(inner);
   EXPECT_EQ(inner->GetColor(1), 0x33);
   EXPECT_EQ(inner->GetColor(0x0201), 0x1133);
-  EXPECT_EQ(inner->GetColor(3), kErrorAttr);  // beyond the palette
-  EXPECT_EQ(inner->GetColor(0), kErrorAttr);
+  EXPECT_EQ(inner->GetColor(3), 0xCF);  // beyond the palette: white on red
+  EXPECT_EQ(inner->GetColor(0), 0xCF);
 }
 
 // A selectable view that records the broadcasts and keys it sees.
