@@ -91,8 +91,8 @@ TEST_F(MenuTest, BoxShowsItemsShortcutsSeparatorsAndSubMenuMark) {
     EXPECT_EQ(platform.AttrAt(0, 2), Plain(kNormal));  // frame
     // The title of the open box stays highlighted; the box casts a shadow.
     EXPECT_EQ(platform.AttrAt(1, 0), Hot(kSelected));
-    EXPECT_EQ(platform.AttrAt(16, 3), kShadowAttr);
-    EXPECT_EQ(platform.AttrAt(8, 9), kShadowAttr);
+    EXPECT_EQ(platform.AttrAt(16, 3), 0x08);  // dark grey on black
+    EXPECT_EQ(platform.AttrAt(8, 9), 0x08);
   });
   platform.Key("Esc").Then([&] { EXPECT_EQ(platform.Row(4), rowUnderBox); });
   RunScript(app, platform);

@@ -157,8 +157,10 @@ TEST_F(MenuStreams, InconsistentMenusAreRejected) {
     const char* what;
     std::vector<uint8_t> menu;
   };
+  // Eighteen sub-menus one inside the other: deeper than the sixteen levels a
+  // menu may have.
   std::vector<uint8_t> tooDeep;
-  for (int level = 0; level <= kMaxMenuDepth + 1; ++level) {
+  for (int level = 0; level < 18; ++level) {
     tooDeep.insert(tooDeep.end(), {0, 0, 1, 0, 2, 1, 'x', 0, 0, 0, 0});
   }
   tooDeep.insert(tooDeep.end(), {0, 0, 0, 0});
