@@ -67,8 +67,9 @@ TEST(InputDecoderGarbage, ArbitraryBytesNeverBreakDecodingOfWhatFollows) {
 
 TEST(InputDecoderGarbage, UnreadEventsAreCappedInsteadOfGrowingWithoutBound) {
   TInputDecoder decoder;
-  decoder.Feed(std::string(3 * TInputDecoder::kMaxQueuedEvents, 'a'), 0);
-  EXPECT_EQ(PopAll(decoder).size(), TInputDecoder::kMaxQueuedEvents);
+  // At most 4096 events wait to be read.
+  decoder.Feed(std::string(3 * 4096, 'a'), 0);
+  EXPECT_EQ(PopAll(decoder).size(), 4096u);
 }
 
 }  // namespace

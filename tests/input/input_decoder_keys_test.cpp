@@ -247,10 +247,11 @@ TEST(InputDecoderKeys, LoneEscWaitsItsTimeThenBecomesTheEscKey) {
   decoder.Feed("\x1b", 1000);
   TEvent event;
   EXPECT_FALSE(decoder.Pop(event));
-  EXPECT_EQ(decoder.NextDeadline(), 1000 + TInputDecoder::kEscTimeoutMs);
-  decoder.Expire(1000 + TInputDecoder::kEscTimeoutMs - 1);
+  // A lone Esc waits 25 ms for the rest of a sequence.
+  EXPECT_EQ(decoder.NextDeadline(), 1025);
+  decoder.Expire(1024);
   EXPECT_FALSE(decoder.Pop(event));
-  decoder.Expire(1000 + TInputDecoder::kEscTimeoutMs);
+  decoder.Expire(1025);
   ASSERT_TRUE(decoder.Pop(event));
   EXPECT_EQ(event.keyDown.keyCode, kbEsc);
   EXPECT_EQ(decoder.NextDeadline(), -1);
@@ -280,7 +281,7 @@ TEST(InputDecoderKeys, EscTimingDecidesBetweenEscAndAnEscSequence) {
     TInputDecoder decoder;
     decoder.Feed(c.first, 0);
     decoder.Feed(c.second, c.gapMs);
-    decoder.Expire(c.gapMs + TInputDecoder::kEscTimeoutMs);
+    decoder.Expire(c.gapMs + 25);  // past the lone Esc wait
     std::vector<uint16_t> keys;
     for (const TEvent& e : PopAll(decoder)) keys.push_back(e.keyDown.keyCode);
     EXPECT_EQ(keys, c.keys);
@@ -340,7 +341,7 @@ TEST(InputDecoderKeys, TypedUtf8BecomesCodePage437OrIsDropped) {
 TEST(InputDecoderKeys, UnfinishedUtf8IsDroppedAfterTheWait) {
   TInputDecoder decoder;
   decoder.Feed("\xe2\x82", 0);
-  EXPECT_EQ(decoder.NextDeadline(), TInputDecoder::kEscTimeoutMs);
+  EXPECT_EQ(decoder.NextDeadline(), 25);
   decoder.Feed("\xa4z", 100);  // the rest came too late to belong
   std::vector<uint16_t> keys;
   for (const TEvent& e : PopAll(decoder)) keys.push_back(e.keyDown.keyCode);
@@ -405,7 +406,7 @@ TEST(InputDecoderKeys, TableSequencesWaitForTheirLastByteAndWinOverBuiltInForms)
   TInputDecoder decoder({{"\x1b[15~", kbF6, 0}, {"\x1b#7q", kbF7, 0}, {"\x1b#7", kbF8, 0}});
   decoder.Feed("\x1b[15~", 0);
   decoder.Feed("\x1b#", 0);
-  EXPECT_EQ(decoder.NextDeadline(), TInputDecoder::kEscTimeoutMs);
+  EXPECT_EQ(decoder.NextDeadline(), 25);
   decoder.Feed("7q\x1b#7x", 0);
   std::vector<uint16_t> keys;
   for (const TEvent& e : PopAll(decoder)) keys.push_back(e.keyDown.keyCode);

@@ -246,8 +246,8 @@ TEST(InputDecoderMouse, WheelLeavesHeldButtonsAndDoubleClicksAlone) {
   TInputDecoder decoder;
   decoder.Feed(Sgr(0, 4, 4), 0);
   decoder.Feed(Sgr(65, 4, 4), 100);
-  decoder.Expire(TInputDecoder::kAutoFirstDelayMs);
-  decoder.Feed(Sgr(0, 4, 4, false), TInputDecoder::kAutoFirstDelayMs + 10);
+  decoder.Expire(400);  // the first repeat of the hold
+  decoder.Feed(Sgr(0, 4, 4, false), 410);
   std::vector<TEvent> events = PopAll(decoder);
   ASSERT_EQ(events.size(), 4u);
   EXPECT_EQ(events[0].what, evMouseDown);

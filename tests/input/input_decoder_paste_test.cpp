@@ -101,7 +101,7 @@ TEST(InputDecoderPaste, BracketedTextArrivesAsOneBlockInAnyPieces) {
 }
 
 TEST(InputDecoderPaste, PasteWithoutEndEndsAfterItsQuietTime) {
-  const int64_t quiet = TInputDecoder::kPasteQuietMs;
+  const int64_t quiet = 500;  // a paste ends after half a second without bytes
   TInputDecoder decoder;
   decoder.Feed(kStart + "abc", 0);
   // No lone Esc wait applies to a paste: its deadline is the quiet time.
@@ -120,7 +120,7 @@ TEST(InputDecoderPaste, PasteWithoutEndEndsAfterItsQuietTime) {
   // an Esc; the bytes that come after the quiet time are keys again.
   TInputDecoder broken;
   broken.Feed(kStart + "ab\x1b[20", 0);
-  broken.Expire(TInputDecoder::kEscTimeoutMs + 1);
+  broken.Expire(26);  // past the lone Esc wait
   EXPECT_TRUE(TakeAll(broken).empty());
   broken.Feed("q", quiet + 1);
   EXPECT_EQ(TakeAll(broken), (std::vector<Decoded>{Paste("ab"), Key(0x1071)}));
@@ -133,7 +133,7 @@ TEST(InputDecoderPaste, PasteWithoutEndEndsAfterItsQuietTime) {
 }
 
 TEST(InputDecoderPaste, PasteOverTheCapIsDeliveredTooLongAndNotTyped) {
-  const size_t cap = TInputDecoder::kMaxPasteBytes;
+  const size_t cap = size_t{1} << 20;  // a paste holds at most 1 MiB
   TInputDecoder decoder;
   decoder.Feed(kStart, 0);
   const std::string chunk(4096, 'z');
@@ -154,7 +154,7 @@ TEST(InputDecoderPaste, PasteOverTheCapIsDeliveredTooLongAndNotTyped) {
   TInputDecoder unended;
   unended.Feed(kStart + std::string(cap, 'y') + "more", 0);
   unended.Feed("and more", 100);
-  unended.Expire(100 + TInputDecoder::kPasteQuietMs);
+  unended.Expire(600);  // half a second after the last bytes
   const std::vector<Decoded> taken = TakeAll(unended);
   ASSERT_EQ(taken.size(), 1u);
   EXPECT_TRUE(taken[0].tooLong);
