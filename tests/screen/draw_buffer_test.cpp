@@ -22,7 +22,7 @@ std::string Attrs(const TDrawBuffer& b, int from, int count) {
 TEST(DrawBuffer, StartsAsBlankNormalCells) {
   TDrawBuffer b;
   EXPECT_EQ(b[0], (TScreenCell{' ', 0x07}));
-  EXPECT_EQ(b[kMaxViewWidth - 1], (TScreenCell{' ', 0x07}));
+  EXPECT_EQ(b[1023], (TScreenCell{' ', 0x07}));  // the last of a line's 1024 cells
 }
 
 TEST(DrawBuffer, MoveCharZeroKeepsThatHalf) {
@@ -87,7 +87,7 @@ TEST(DrawBuffer, CStrLenLeavesTildesOut) {
 }
 
 TEST(DrawBuffer, EveryOperationClipsAtTheWidestLine) {
-  const int last = kMaxViewWidth - 1;
+  const int last = 1023;  // a line holds 1024 cells
   TDrawBuffer b;
   b.MoveChar(last - 1, 'x', 0x1F, 100);
   EXPECT_EQ(b[last], (TScreenCell{'x', 0x1F}));
@@ -98,8 +98,8 @@ TEST(DrawBuffer, EveryOperationClipsAtTheWidestLine) {
   const uint8_t bytes[] = {'m', 'n', 'o'};
   b.MoveBuf(last, bytes, 0x5F, 3);
   EXPECT_EQ(b[last], (TScreenCell{'m', 0x5F}));
-  b.PutChar(kMaxViewWidth, 'Z');
-  b.PutAttribute(kMaxViewWidth, 0x66);
+  b.PutChar(last + 1, 'Z');
+  b.PutAttribute(last + 1, 0x66);
   b.PutChar(-1, 'Z');
   b.MoveChar(-2, 'w', 0x11, 3);  // starts before the line: only cell 0 is inside
   EXPECT_EQ(b[0], (TScreenCell{'w', 0x11}));
@@ -124,7 +124,7 @@ TEST(DrawBuffer, CellsNotDrawnYetAreBlankWhereverTheyAreRead) {
   EXPECT_EQ(b[15], (TScreenCell{' ', 0x07}));
   EXPECT_EQ(b[21], (TScreenCell{' ', 0x4F}));
   EXPECT_EQ(b[30], (TScreenCell{'z', 0x07}));
-  EXPECT_EQ(b.Cells()[kMaxViewWidth - 1], (TScreenCell{' ', 0x07}));
+  EXPECT_EQ(b.Cells()[1023], (TScreenCell{' ', 0x07}));
   EXPECT_EQ(b.Cells()[6], (TScreenCell{'b', 0x1E})) << "what was drawn stays";
 }
 
