@@ -49,7 +49,8 @@ TEST_F(CollectionTest, StringListKeepsInsertionOrderAndIsStoredAsCountAndStrings
   EXPECT_EQ(list.At(99), "");
 
   const std::vector<uint8_t> bytes = Stored(list);
-  const std::vector<uint8_t> head = {otStrCollection, 0, 5, 0, 0, 5, 'z', 'e', 'b', 'r', 'a'};
+  // Type 69, five strings, the first of them empty.
+  const std::vector<uint8_t> head = {69, 0, 5, 0, 0, 5, 'z', 'e', 'b', 'r', 'a'};
   EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
   std::unique_ptr<TStrCollection> copy = Loaded<TStrCollection>(bytes);
   ASSERT_TRUE(copy);
@@ -125,8 +126,8 @@ TEST_F(CollectionTest, ObjectCollectionOwnsItsItemsAndStoresThemAsRecords) {
   EXPECT_EQ(liveDummies, 2);
 
   const std::vector<uint8_t> bytes = Stored(*collection);
-  const std::vector<uint8_t> head = {otCollection,     0, 4, 0, otDummyLeaf & 0xFF,
-                                     otDummyLeaf >> 8, 2, 0};
+  // Type 50, four items, the first a leaf record holding 2.
+  const std::vector<uint8_t> head = {50, 0, 4, 0, otDummyLeaf & 0xFF, otDummyLeaf >> 8, 2, 0};
   EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
   std::unique_ptr<TCollection> copy = Loaded<TCollection>(bytes);
   ASSERT_TRUE(copy);

@@ -349,7 +349,7 @@ std::vector<uint8_t> NestedRecord(int depth) {
 }
 
 TEST_F(StreamTest, NestingIsBounded) {
-  const int limit = TStream::kMaxNesting;
+  const int limit = 32;  // records nest at most 32 deep
   {
     TMemoryStream in(NestedRecord(limit - 1));  // with the leaf: exactly the limit
     std::unique_ptr<TStreamable> object(in.Get());
