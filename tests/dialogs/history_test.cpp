@@ -31,10 +31,11 @@ TEST_F(HistoryStoreTest, MostRecentFirstWithoutDuplicatesOrEmptyEntries) {
 }
 
 TEST_F(HistoryStoreTest, ALongListDropsItsOldestEntries) {
-  for (int i = 0; i < kHistoryListSize + 5; ++i) HistoryAdd(1, "file" + std::to_string(i));
-  ASSERT_EQ(HistoryCount(1), kHistoryListSize);
-  EXPECT_EQ(HistoryStr(1, 0), "file" + std::to_string(kHistoryListSize + 4));
-  EXPECT_EQ(HistoryStr(1, kHistoryListSize - 1), "file5");
+  // A list keeps its last 20 entries, the newest first.
+  for (int i = 0; i < 25; ++i) HistoryAdd(1, "file" + std::to_string(i));
+  ASSERT_EQ(HistoryCount(1), 20);
+  EXPECT_EQ(HistoryStr(1, 0), "file24");
+  EXPECT_EQ(HistoryStr(1, 19), "file5");
 }
 
 class HistoryButtonTest : public DialogsTest {
