@@ -281,10 +281,11 @@ TEST_F(EditingFixture, TypingAfterAFailedReplacementEditsAtTheCursor) {
 TEST_F(EditingFixture, AnEditPastTheEditLimitFailsEvenWhenTheBufferCouldGrow) {
   ScopedBufferMemory memory(1 << 20);
   TGrowingEditor e(TRect(0, 0, 40, 10));
-  std::string big(MaxEditBytes - 1, 'a');
+  // An editor holds at most 65520 bytes.
+  std::string big(65519, 'a');
   EXPECT_TRUE(Insert(e, big));
   EXPECT_TRUE(Insert(e, "b"));
-  EXPECT_EQ(e.textLength, MaxEditBytes);
+  EXPECT_EQ(e.textLength, 65520);
   EXPECT_TRUE(prompts.Requests().empty());
   EXPECT_FALSE(Insert(e, "c"));
   EXPECT_EQ(prompts.Requests(), std::vector<int16_t>{dlgOutOfMemory});
@@ -293,7 +294,7 @@ TEST_F(EditingFixture, AnEditPastTheEditLimitFailsEvenWhenTheBufferCouldGrow) {
   EXPECT_FALSE(Insert(e, "c"));
   e.SelectRange(0, 1, false);
   e.DeleteSelection();
-  EXPECT_EQ(e.textLength, MaxEditBytes - 1);
+  EXPECT_EQ(e.textLength, 65519);
   EXPECT_EDITOR_SOUND(e);
 }
 
