@@ -357,7 +357,7 @@ TEST_F(DeskAppTest, TheClipboardWindowIsNeverStoredAndMovesIntoTheLoadedDesktop)
   ASSERT_NE(clipboard, nullptr);
   EXPECT_EQ(ClipboardEditor, clipboard->editor);
   EXPECT_FALSE(clipboard->editor->undoEnabled);
-  EXPECT_EQ(clipboard->GetBounds(), Desktop->GetExtent());
+  EXPECT_EQ(clipboard->GetBounds(), TRect(0, 0, 80, 23));  // the whole desktop
   Deliver(app, TEvent::Command(cmShowCalendar));
   app.SaveDesktop();
   EXPECT_EQ(Desktop->IndexOf(clipboard), 0);  // back on the desktop after the save
@@ -479,8 +479,7 @@ TEST_F(DeskAppDeathTest, AFailedSaveEndsTheProgramAndKeepsThePreviousFile) {
         << c.message;
     EXPECT_EQ(files.ReadFile("stdout.txt"), c.message);
     EXPECT_EQ(files.ReadFile(kDesktopFileName), std::string("\0\0", 2)) << c.message;
-    EXPECT_EQ(files.FileNames(), (std::vector<std::string>{kDesktopFileName, "stdout.txt"}))
-        << c.message;
+    EXPECT_EQ(files.FileNames(), (std::vector<std::string>{"QLM.DSK", "stdout.txt"})) << c.message;
     SetFileSystem(nullptr);
   }
 }

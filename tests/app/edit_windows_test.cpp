@@ -132,7 +132,7 @@ TEST_F(EditWindowsTest, TitlesAreTheFullPathUntitledOrClipboard) {
   EXPECT_NE(Text(0, 1, 80).find(" " + PathOf("notes.txt") + " "), std::string::npos);
   Deliver(app, TEvent::Command(cmShowClipboard));
   EXPECT_EQ(Front(), app.ClipboardWindow);
-  EXPECT_EQ(Front()->GetBounds(), Desktop->GetExtent());
+  EXPECT_EQ(Front()->GetBounds(), TRect(0, 0, 80, 23));  // the whole desktop
   EXPECT_NE(Text(0, 1, 80).find(" Clipboard "), std::string::npos);
 }
 

@@ -92,7 +92,7 @@ TEST_F(SavedStateTest, ARejectedDesktopFileIsKeptAndToldOfAfterTheAboutBox) {
     TDeskApp app;
     // Kept before anything could replace it, the older one replaced.
     EXPECT_FALSE(fs::exists(kDesktopFileName));
-    EXPECT_EQ(ReadFile(kRejectedDesktopFileName), c.file);
+    EXPECT_EQ(ReadFile("QLM.DSK.bad"), c.file);
     EXPECT_EQ(Desktop->Count(), 2u);  // the background and the clipboard
     platform.Then([&] { EXPECT_NE(platform.Row(8).find(" Information "), std::string::npos); });
     platform.Key(kbEnter);
@@ -111,7 +111,7 @@ TEST_F(SavedStateTest, ARejectedDesktopFileIsKeptAndToldOfAfterTheAboutBox) {
   }
   // The quit has written a new desktop file; the kept one is still there.
   EXPECT_TRUE(fs::exists(kDesktopFileName));
-  EXPECT_EQ(ReadFile(kRejectedDesktopFileName), badReference);
+  EXPECT_EQ(ReadFile("QLM.DSK.bad"), badReference);
 }
 
 TEST_F(SavedStateTest, AUsableDesktopFileIsNeitherKeptAsideNorToldOf) {
@@ -119,7 +119,7 @@ TEST_F(SavedStateTest, AUsableDesktopFileIsNeitherKeptAsideNorToldOf) {
     WriteFile(kDesktopFileName, file);
     TDeskApp app;
     EXPECT_TRUE(fs::exists(kDesktopFileName));
-    EXPECT_FALSE(fs::exists(kRejectedDesktopFileName));
+    EXPECT_FALSE(fs::exists("QLM.DSK.bad"));
     EXPECT_TRUE(app.startUpNotice.empty());
   }
 }
