@@ -310,41 +310,23 @@ class ModelRun {
     const uint16_t c = e.cursorOffset;
     const int k = static_cast<int16_t>(Pick(9) - 4);
     int expected = 0, actual = 0;
+    const int16_t lines = static_cast<int16_t>(k);
+    const int16_t pages = static_cast<int16_t>(5 * k);
+    // clang-format off
     switch (Pick(11)) {
-      case 0:
-        expected = model.PrevChar(c), actual = e.PrevCharOf(c);
-        break;
-      case 1:
-        expected = model.NextChar(c), actual = e.NextCharOf(c);
-        break;
-      case 2:
-        expected = model.PrevWord(c), actual = e.PrevWordOf(c);
-        break;
-      case 3:
-        expected = model.NextWord(c), actual = e.NextWordOf(c);
-        break;
-      case 4:
-        expected = model.LineStart(c), actual = e.LineStartOf(c);
-        break;
-      case 5:
-        expected = model.LineEnd(c), actual = e.LineEndOf(c);
-        break;
-      case 6:
-        expected = model.MoveLines(c, k), actual = e.MoveLines(c, static_cast<int16_t>(k));
-        break;
-      case 7:
-        expected = model.MoveLines(c, 5 * k), actual = e.MoveLines(c, static_cast<int16_t>(5 * k));
-        break;
-      case 8:
-        expected = 0, actual = 0;
-        break;
-      case 9:
-        expected = actual = model.Length();
-        break;
-      default:
-        expected = actual = Offset();
-        break;
+      case 0: expected = model.PrevChar(c), actual = e.PrevCharOf(c); break;
+      case 1: expected = model.NextChar(c), actual = e.NextCharOf(c); break;
+      case 2: expected = model.PrevWord(c), actual = e.PrevWordOf(c); break;
+      case 3: expected = model.NextWord(c), actual = e.NextWordOf(c); break;
+      case 4: expected = model.LineStart(c), actual = e.LineStartOf(c); break;
+      case 5: expected = model.LineEnd(c), actual = e.LineEndOf(c); break;
+      case 6: expected = model.MoveLines(c, lines), actual = e.MoveLines(c, lines); break;
+      case 7: expected = model.MoveLines(c, pages), actual = e.MoveLines(c, pages); break;
+      case 8: expected = 0, actual = 0; break;
+      case 9: expected = actual = model.Length(); break;
+      default: expected = actual = Offset(); break;
     }
+    // clang-format on
     EXPECT_EQ(actual, expected) << "cursor target at step " << step;
     return expected;
   }
