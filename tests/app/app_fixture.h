@@ -46,7 +46,7 @@ class TAppFixture : public ::testing::Test {
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
     dir = std::filesystem::current_path();  // as the program spells it
-    WriteFile(kDesktopFileName, std::string("\0\0", 2));
+    WriteFile("QLM.DSK", std::string("\0\0", 2));
   }
   void TearDown() override {
     std::filesystem::current_path(savedDir);

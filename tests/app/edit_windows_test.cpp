@@ -343,7 +343,7 @@ TEST_F(EditWindowsTest, EditWindowsComeBackWithTheDesktop) {
       if (v != app.ClipboardWindow) places.push_back(v->GetBounds());
     });
   }
-  const std::string stored = ReadFile(kDesktopFileName);
+  const std::string stored = ReadFile("QLM.DSK");
   EXPECT_EQ(stored.find("Clipboard"), std::string::npos);
   TDeskApp app;
   std::vector<TRect> back;

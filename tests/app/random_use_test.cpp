@@ -39,7 +39,7 @@ TEST(RandomUse, KeysMouseAndResizesLeaveNoStaleCells) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::current_path(dir);
-  std::ofstream(kDesktopFileName, std::ios::binary) << std::string("\0\0", 2);
+  std::ofstream("QLM.DSK", std::ios::binary) << std::string("\0\0", 2);
   {
     THeadless platform;
     TDeskApp app;

@@ -62,7 +62,7 @@ class SavedStateTest : public TAppFixture {
       TDeskApp app;
       Deliver(app, TEvent::Command(cmShowCalendar));
     }
-    return ReadFile(kDesktopFileName);
+    return ReadFile("QLM.DSK");
   }
 };
 
@@ -87,11 +87,11 @@ TEST_F(SavedStateTest, ARejectedDesktopFileIsKeptAndToldOfAfterTheAboutBox) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFile(kDesktopFileName, c.file);
-    if (c.olderBad) WriteFile(kRejectedDesktopFileName, "an older one");
+    WriteFile("QLM.DSK", c.file);
+    if (c.olderBad) WriteFile("QLM.DSK.bad", "an older one");
     TDeskApp app;
     // Kept before anything could replace it, the older one replaced.
-    EXPECT_FALSE(fs::exists(kDesktopFileName));
+    EXPECT_FALSE(fs::exists("QLM.DSK"));
     EXPECT_EQ(ReadFile("QLM.DSK.bad"), c.file);
     EXPECT_EQ(Desktop->Count(), 2u);  // the background and the clipboard
     platform.Then([&] { EXPECT_NE(platform.Row(8).find(" Information "), std::string::npos); });
@@ -110,7 +110,7 @@ TEST_F(SavedStateTest, ARejectedDesktopFileIsKeptAndToldOfAfterTheAboutBox) {
     app.Run();
   }
   // The quit has written a new desktop file; the kept one is still there.
-  EXPECT_TRUE(fs::exists(kDesktopFileName));
+  EXPECT_TRUE(fs::exists("QLM.DSK"));
   EXPECT_EQ(ReadFile("QLM.DSK.bad"), badReference);
 }
 

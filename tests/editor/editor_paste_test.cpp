@@ -94,8 +94,8 @@ TEST_F(EditorPasteTest, PasteThatDoesNotFitIsRefusedAndChangesNothing) {
     bool tooLong;
   };
   const Case cases[] = {
-      {"more than an editor holds", std::string(MaxEditBytes, 'b'), false},
-      {"LF lines that grow past it", std::string(MaxEditBytes / 2 + 1, '\n'), false},
+      {"more than an editor holds", std::string(65520, 'b'), false},
+      {"LF lines that grow past it", std::string(32761, '\n'), false},
       {"too long for the input layer", "start", true},
       {"more than the buffer holds", std::string(8180, 'm'), false},
   };
