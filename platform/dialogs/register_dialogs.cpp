@@ -7,6 +7,7 @@
 #include "platform/dialogs/input_line.h"
 #include "platform/dialogs/label.h"
 #include "platform/dialogs/list_viewer.h"
+#include "platform/dialogs/picture_validator.h"
 #include "platform/dialogs/static_text.h"
 #include "platform/dialogs/validator.h"
 #include "platform/streams/stream_registry.h"

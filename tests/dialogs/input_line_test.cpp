@@ -1,5 +1,6 @@
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/input_line.h"
+#include "platform/dialogs/picture_validator.h"
 #include "tests/dialogs/dialogs_fixture.h"
 
 namespace {
