@@ -12,12 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 
-// ncurses is included last: its macros (such as `clear` and `move`) would
-// clash with names in the standard headers.
-#include <curses.h>
-#include <term.h>
-
 #include "platform/screen/cp437.h"
+#include "platform/screen/cursor_moves.h"
+#include "platform/screen/scroll_plan.h"
+#include "platform/screen/terminal_capabilities.h"
 #include "platform/screen/terminal_restore.h"
 #include "platform/screen/terminal_sequences.h"
 
@@ -27,9 +25,9 @@ namespace {
 constexpr std::string_view kMouseReportingOff = "\x1b[?1002l\x1b[?1006l\x1b[?1000l";
 
 // The terminal colour of each CGA colour: CGA counts blue, green, cyan, red
-// where terminals count red, green, yellow, blue.
-constexpr int8_t kTerminalColor[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                      COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+// where terminals count red, green, yellow, blue (black 0, red 1, green 2,
+// yellow 3, blue 4, magenta 5, cyan 6, white 7).
+constexpr int8_t kTerminalColor[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // DECSCUSR shapes: blinking block for inserting, blinking underline otherwise,
 // as the PC's cursor blinked.
@@ -56,9 +54,6 @@ constexpr uint32_t kUnknownCell = 0xFFFFFFFF;
 // The mark of a blank's value in the last-sent copy, above any packed cell.
 constexpr uint32_t kBlankShown = 0x10000;
 
-// The most lines a scroll of part of the screen is tried for.
-constexpr int kMaxScrolledLines = 4;
-
 int8_t TerminalColor(uint8_t cga) {
   return static_cast<int8_t>(kTerminalColor[cga & 7] + ((cga & 8) ? 8 : 0));
 }
@@ -68,25 +63,6 @@ uint32_t Packed(const TScreenCell& cell) {
 }
 
 bool IsBlank(const TScreenCell& cell) { return cell.ch == ' ' || cell.ch == 0; }
-
-int Digits(int n) {
-  int digits = 1;
-  while (n >= 10) {
-    n /= 10;
-    ++digits;
-  }
-  return digits;
-}
-
-void AppendNumber(std::string& out, int n) {
-  char digits[12];
-  int length = 0;
-  do {
-    digits[length++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  while (length > 0) out += digits[--length];
-}
 
 bool LocaleIsUtf8() {
   std::string_view codeset = nl_langinfo(CODESET);
@@ -101,46 +77,6 @@ void UseUtf8Locale() {
   for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8", "en_US.utf8"}) {
     if (std::setlocale(LC_CTYPE, name) && LocaleIsUtf8()) return;
   }
-}
-
-// A terminfo string without its "$<...>" padding, which only ncurses' own
-// output routine understands; empty when the terminal lacks it.
-std::string Capability(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  std::string result;
-  for (const char* p = value; *p; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* end = std::strchr(p, '>');
-      if (end) {
-        p = end;
-        continue;
-      }
-    }
-    result += *p;
-  }
-  return result;
-}
-
-bool Flag(const char* name) { return tigetflag(name) > 0; }
-
-// A parameterised string with its parameters put in, without padding.
-std::string Formatted(const std::string& raw, int a, int b) {
-  if (raw.empty()) return {};
-  const char* bytes = tiparm(raw.c_str(), a, b);
-  if (bytes == nullptr) return {};
-  std::string result;
-  for (const char* p = bytes; *p; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* end = std::strchr(p, '>');
-      if (end) {
-        p = end;
-        continue;
-      }
-    }
-    result += *p;
-  }
-  return result;
 }
 
 // The length of a select-graphic-rendition sequence ("ESC [ params m") that
@@ -199,58 +135,6 @@ termios RawModes(const termios& found) {
 
 }  // namespace
 
-// Recognises "prefix N suffix" and "prefix N middle M suffix" forms, with the
-// parameters counted from 0 or 1, by formatting a few sample values.
-void TTerminalParamString::Load(const char* name, int count) {
-  *this = TTerminalParamString{};
-  params = count;
-  raw = Capability(name);
-  if (raw.empty()) return;
-  const int samples[3][2] = {{7, 11}, {123, 45}, {0, 0}};
-  const std::string first = Formatted(raw, samples[0][0], samples[0][1]);
-  for (int base = 0; base <= 1 && !direct; ++base) {
-    const std::string a = std::to_string(samples[0][0] + base);
-    const std::string b = std::to_string(samples[0][1] + base);
-    const size_t at = first.find(a);
-    if (at == std::string::npos) continue;
-    const size_t rest = at + a.size();
-    const size_t second = params == 2 ? first.find(b, rest) : rest;
-    if (second == std::string::npos) continue;
-    prefix = first.substr(0, at);
-    middle = first.substr(rest, second - rest);
-    suffix = first.substr(params == 2 ? second + b.size() : rest);
-    offset = base;
-    direct = true;
-    for (const auto& sample : samples) {
-      std::string expected;
-      Append(expected, sample[0], sample[1]);
-      if (Formatted(raw, sample[0], sample[1]) != expected) direct = false;
-    }
-  }
-}
-
-void TTerminalParamString::Append(std::string& out, int a, int b) const {
-  if (!direct) {
-    out += Formatted(raw, a, b);
-    return;
-  }
-  out += prefix;
-  AppendNumber(out, a + offset);
-  if (params == 2) {
-    out += middle;
-    AppendNumber(out, b + offset);
-  }
-  out += suffix;
-}
-
-int TTerminalParamString::Length(int a, int b) const {
-  if (raw.empty()) return INT_MAX / 4;
-  if (!direct) return static_cast<int>(Formatted(raw, a, b).size());
-  int length = static_cast<int>(prefix.size() + suffix.size()) + Digits(a + offset);
-  if (params == 2) length += static_cast<int>(middle.size()) + Digits(b + offset);
-  return length;
-}
-
 TTerminalDisplay::TTerminalDisplay(int inFd, int outFd, std::string term)
     : inputFd(inFd), outputFd(outFd), givenTerm(std::move(term)) {}
 
@@ -262,12 +146,13 @@ void TTerminalDisplay::Start() {
   ttyFd = ::isatty(inputFd) ? inputFd : (::isatty(outputFd) ? outputFd : -1);
   haveSavedModes = ttyFd >= 0 && ::tcgetattr(ttyFd, &savedModes) == 0;
   ArmTerminalRestore(outputFd, haveSavedModes ? ttyFd : -1, haveSavedModes ? &savedModes : nullptr);
-  if (!OpenTerminfo()) {
+  if (!SetUpTerminfo()) {
     DisarmTerminalRestore();
     return;
   }
   started = true;
-  LoadCapabilities();
+  caps.Load();
+  LoadGlyphs();
   FindTerminalServices();
   TakeTerminalModes();
   ChooseColors();
@@ -327,92 +212,18 @@ void TTerminalDisplay::Stop() {
   valid = false;
 }
 
-// Reads the terminal's description. A terminal that terminfo does not know,
-// or one that cannot place the cursor (TERM=dumb), is driven as the nearest
-// common full-screen one.
-bool TTerminalDisplay::OpenTerminfo() {
+// Reads the terminal's description, or the nearest common one's.
+bool TTerminalDisplay::SetUpTerminfo() {
   std::string name = givenTerm;
   if (name.empty()) {
     const char* env = std::getenv("TERM");
     name = env ? env : "";
   }
-  for (const std::string& candidate :
-       {name, std::string("xterm-256color"), std::string("xterm"), std::string("vt100")}) {
-    if (candidate.empty()) continue;
-    int error = 0;
-    if (setupterm(candidate.c_str(), outputFd, &error) != OK) continue;
-    if (!Capability("cup").empty()) {
-      termName = candidate;
-      return true;
-    }
-    CloseTerminfo();
-  }
-  return false;
+  termName = OpenTerminfo(name, outputFd);
+  return !termName.empty();
 }
 
-void TTerminalDisplay::CloseTerminfo() {
-  if (cur_term) del_curterm(cur_term);
-}
-
-void TTerminalDisplay::LoadCapabilities() {
-  TCapabilities& c = caps;
-  c = TCapabilities{};
-  c.clear = Capability("clear");
-  c.smcup = Capability("smcup");
-  c.rmcup = Capability("rmcup");
-  c.smkx = Capability("smkx");
-  c.rmkx = Capability("rmkx");
-  c.civis = Capability("civis");
-  c.cnorm = Capability("cnorm");
-  c.cvvis = Capability("cvvis");
-  c.sgr0 = Capability("sgr0");
-  c.bold = Capability("bold");
-  c.rev = Capability("rev");
-  c.smul = Capability("smul");
-  c.el = Capability("el");
-  c.cr = Capability("cr");
-  c.home = Capability("home");
-  c.cuf1 = Capability("cuf1");
-  c.cub1 = Capability("cub1");
-  c.cud1 = Capability("cud1");
-  c.cuu1 = Capability("cuu1");
-  c.ind = Capability("ind");
-  c.ri = Capability("ri");
-  c.rmam = Capability("rmam");
-  c.smam = Capability("smam");
-  // The repeat capability is used only in its standard form, which repeats
-  // whatever glyph came before it, UTF-8 ones included.
-  const std::string repeat = Capability("rep");
-  c.repeatsCharacters = !repeat.empty() && Formatted(repeat, 'X', 7) == "X\x1b[6b" &&
-                        Formatted(repeat, 'X', 123) == "X\x1b[122b";
-  c.cup.Load("cup", 2);
-  c.csr.Load("csr", 2);
-  c.hpa.Load("hpa", 1);
-  c.vpa.Load("vpa", 1);
-  c.cuf.Load("cuf", 1);
-  c.cub.Load("cub", 1);
-  c.cud.Load("cud", 1);
-  c.cuu.Load("cuu", 1);
-  c.indn.Load("indn", 1);
-  c.rin.Load("rin", 1);
-  c.ech.Load("ech", 1);
-  c.il.Load("il", 1);
-  c.dl.Load("dl", 1);
-  c.ich.Load("ich", 1);
-  c.dch.Load("dch", 1);
-  c.autoMargins = Flag("am");
-  c.newlineGlitch = Flag("xenl");
-  c.backColorErase = Flag("bce");
-  c.moveInStandout = Flag("msgr");
-  TTerminalParamString setaf, setab;
-  setaf.Load("setaf", 1);
-  setab.Load("setab", 1);
-  for (int color = 0; color < 16; ++color) {
-    c.foreground[color].clear();
-    c.background[color].clear();
-    setaf.Append(c.foreground[color], color);
-    setab.Append(c.background[color], color);
-  }
+void TTerminalDisplay::LoadGlyphs() {
   for (int code = 0; code < 256; ++code) {
     std::string utf8;
     AppendUtf8(utf8, Cp437ToUnicode(static_cast<uint8_t>(code)));
@@ -431,7 +242,7 @@ void TTerminalDisplay::TakeTerminalModes() {
 }
 
 void TTerminalDisplay::ChooseColors() {
-  int count = tigetnum("colors");
+  int count = Number("colors");
   bool canSet = !caps.foreground[0].empty() && !caps.background[0].empty();
   colorCount = !canSet ? 0 : count >= 16 ? 16 : count >= 8 ? 8 : 0;
   for (int attr = 0; attr < 256; ++attr) looks[attr] = ComputedLook(static_cast<uint8_t>(attr));
@@ -545,8 +356,8 @@ void TTerminalDisplay::FollowTerminalSize() {
     real = {static_cast<int16_t>(std::min<int>(ws.ws_col, INT16_MAX)),
             static_cast<int16_t>(std::min<int>(ws.ws_row, INT16_MAX))};
   } else if (started && size.x <= 0) {
-    int across = tigetnum("cols");
-    int down = tigetnum("lines");
+    int across = Number("cols");
+    int down = Number("lines");
     real = {static_cast<int16_t>(across > 0 ? across : 80),
             static_cast<int16_t>(down > 0 ? down : 25)};
   }
@@ -613,93 +424,28 @@ void TTerminalDisplay::SendCursorLooks(const TCursorState& cursor) {
   cursorShapeChanged = true;
 }
 
-// Takes the scrolls that make the terminal's rows line up with the new
-// screen, where one costs less than drawing the rows it saves: a view whose
-// text moved by a few lines then only needs the lines that came in.
+// Takes the scroll that makes the terminal's rows line up with the new
+// screen, where one costs less than drawing the rows it saves.
 void TTerminalDisplay::ScrollWhereCheaper(const TScreenBuffer& screen, int width, int height) {
-  const TCapabilities& c = caps;
-  const bool byRegion = c.csr.Present() && c.cup.Present() &&
-                        (!c.ind.empty() || c.indn.Present()) && (!c.ri.empty() || c.rin.Present());
-  const bool byLines = c.il.Present() && c.dl.Present();
-  if ((!byRegion && !byLines) || height < 3 || width <= 0) return;
-  auto differing = [&](int newRow, int oldRow) {
-    const TScreenCell* row = screen.Row(newRow);
-    const uint32_t* old = &sentCells[static_cast<size_t>(oldRow) * width];
-    int count = 0;
-    for (int x = 0; x < width; ++x) count += old[x] != Shown(row[x]);
-    return count;
-  };
-  std::vector<int> changed(height);
-  int changedRows = 0;
+  if ((!caps.ScrollsByRegion() && !caps.ScrollsByLines()) || height < 3 || width <= 0) return;
+  wantedCells.resize(sentCells.size());
   for (int y = 0; y < height; ++y) {
-    changed[y] = differing(y, y);
-    changedRows += changed[y] > 0;
-  }
-  if (changedRows < 3) return;
-  // Only a shift that brings whole rows back into line is worth pricing; a
-  // row's first changed cell rules most of them out at once.
-  std::vector<int> firstChange(height, 0);
-  for (int y = 0; y < height; ++y) {
-    if (changed[y] == 0) continue;
     const TScreenCell* row = screen.Row(y);
-    const uint32_t* old = &sentCells[static_cast<size_t>(y) * width];
-    while (old[firstChange[y]] == Shown(row[firstChange[y]])) ++firstChange[y];
+    uint32_t* wanted = &wantedCells[static_cast<size_t>(y) * width];
+    for (int x = 0; x < width; ++x) wanted[x] = Shown(row[x]);
   }
-  auto sameRow = [&](int newRow, int oldRow) {
-    const TScreenCell* row = screen.Row(newRow);
-    const uint32_t* old = &sentCells[static_cast<size_t>(oldRow) * width];
-    if (old[firstChange[newRow]] != Shown(row[firstChange[newRow]])) return false;
-    for (int x = 0; x < width; ++x)
-      if (old[x] != Shown(row[x])) return false;
-    return true;
-  };
-  // Redrawing a row that a scroll empties costs what did not change in it.
-  std::vector<int> emptied(height + 1, 0);
-  for (int y = 0; y < height; ++y) emptied[y + 1] = emptied[y] + (width - changed[y]);
-  const int overhead = c.csr.Length(0, size.y - 1) * 2 + c.cup.Length(size.y - 1, 0) * 2 + 4;
-  int bestGain = 0, bestTop = 0, bestBottom = 0, bestShift = 0;
-  std::vector<int> kept(height + 1, 0);
-  for (int shift = -kMaxScrolledLines; shift <= kMaxScrolledLines; ++shift) {
-    const int n = shift < 0 ? -shift : shift;
-    if (n == 0 || n >= height) continue;
-    int aligned = 0;
-    for (int y = std::max(0, -shift); y < height && y + shift < height && aligned < 2; ++y)
-      aligned += changed[y] > 0 && sameRow(y, y + shift);
-    if (aligned < 2) continue;
-    // kept[y + 1] - kept[y]: what showing the old row y + shift at row y saves.
-    for (int y = 0; y < height; ++y) {
-      const int from = y + shift;
-      const int saved = from >= 0 && from < height ? changed[y] - differing(y, from) : -width;
-      kept[y + 1] = kept[y] + saved;
-    }
-    for (int top = 0; top < height; ++top) {
-      for (int bottom = top + n; bottom < height; ++bottom) {
-        // Scrolled up, rows top..bottom-n keep old rows and the last n are
-        // emptied; scrolled down, the first n are emptied.
-        const int gain =
-            shift > 0
-                ? kept[bottom - n + 1] - kept[top] - (emptied[bottom + 1] - emptied[bottom - n + 1])
-                : kept[bottom + 1] - kept[top + n] - (emptied[top + n] - emptied[top]);
-        if (gain - overhead > bestGain) {
-          bestGain = gain - overhead;
-          bestTop = top;
-          bestBottom = bottom;
-          bestShift = shift;
-        }
-      }
-    }
-  }
-  if (bestShift != 0) ScrollRows(bestTop, bestBottom, bestShift, width);
+  const int overhead = caps.csr.Length(0, size.y - 1) * 2 + caps.cup.Length(size.y - 1, 0) * 2 + 4;
+  const TScrollBand band =
+      PlanScroll(sentCells.data(), wantedCells.data(), width, height, overhead);
+  if (band.shift != 0) ScrollRows(band.top, band.bottom, band.shift, width);
 }
 
 // Moves the terminal's rows top..bottom up by `shift` lines (down when negative)
 // and the last-sent copy with them; the rows that come in are unknown.
 void TTerminalDisplay::ScrollRows(int top, int bottom, int shift, int width) {
-  const TCapabilities& c = caps;
+  const TTerminalCapabilities& c = caps;
   const int n = shift < 0 ? -shift : shift;
-  const bool byRegion = c.csr.Present() && c.cup.Present() &&
-                        (!c.ind.empty() || c.indn.Present()) && (!c.ri.empty() || c.rin.Present());
-  if (byRegion) {
+  if (c.ScrollsByRegion()) {
     std::string region;
     c.csr.Append(region, top, bottom);
     Send(region);
@@ -810,10 +556,11 @@ void TTerminalDisplay::SendChangedRow(const TScreenBuffer& screen, int y, int wi
       // Cells at the end of the run that show the glyph already are left alone.
       while (end > x && sent[end - 1] == Shown(row[end - 1])) --end;
       const int count = end - x;
-      if (count > 0 && 3 + Digits(count) < count * glyphLength[cell.ch] &&
+      if (count > 0 &&
+          3 + static_cast<int>(std::to_string(count).size()) < count * glyphLength[cell.ch] &&
           !(end == size.x && y == size.y - 1 && caps.autoMargins && !caps.newlineGlitch)) {
         pendingBytes += "\x1b[";
-        AppendNumber(pendingBytes, count);
+        pendingBytes += std::to_string(count);
         pendingBytes += 'b';
         for (int k = x; k < end; ++k) sent[k] = Shown(row[k]);
         x = end;
@@ -830,7 +577,7 @@ bool TTerminalDisplay::ShiftRowPart(int x, int y, const TScreenCell* row, uint32
                                     int width) {
   // A cell pushed past the last column, or pulled into it, is fixed after.
   constexpr int kCost = 24;
-  const TCapabilities& c = caps;
+  const TTerminalCapabilities& c = caps;
   int inserted = 0;
   if (c.ich.Present()) {
     for (int k = x + 1; k < width && Shown(row[k]) == sent[k - 1]; ++k)
@@ -868,7 +615,7 @@ void TTerminalDisplay::Approach(int x, int y, const TScreenCell* row, const uint
       }
       bytes += glyphLength[row[k].ch];
     }
-    if (bytes <= PlanMove(x, y, nullptr)) {
+    if (bytes <= PlanCursorMove(caps, atX, atY, x, y, nullptr)) {
       for (int k = atX; k < x; ++k) pendingBytes.append(glyphs[row[k].ch], glyphLength[row[k].ch]);
       atX = x;
       return;
@@ -903,143 +650,9 @@ void TTerminalDisplay::MoveCursor(int x, int y) {
     terminalLook = TLook{};
     lookAttr = -1;
   }
-  PlanMove(x, y, &pendingBytes);
+  PlanCursorMove(caps, atX, atY, x, y, &pendingBytes);
   atX = x;
   atY = y;
-}
-
-// The cheapest way from the cursor's place to (x, y): absolute, by row and
-// column, relative, or a carriage return; its length, and its bytes appended
-// to `out` when given. Among equal lengths the first found is taken.
-int TTerminalDisplay::PlanMove(int x, int y, std::string* out) const {
-  if (atX == x && atY == y) return 0;
-  const TCapabilities& c = caps;
-  enum class Column { none, hpa, cr, crCuf, crCuf1, cuf, cuf1, cub, cub1 };
-  enum class Row { none, vpa, cud, cud1, cuu, cuu1 };
-  const int cr = static_cast<int>(c.cr.size());
-  int best = c.cup.Length(y, x);
-  bool home = false;
-  if (x == 0 && y == 0 && !c.home.empty() && static_cast<int>(c.home.size()) < best) {
-    best = static_cast<int>(c.home.size());
-    home = true;
-  }
-  Column column = Column::none;
-  Row rowMove = Row::none;
-  bool relative = false;
-  if (atX >= 0 && atY >= 0) {
-    int columnCost = 0;
-    if (atX != x) {
-      columnCost = INT_MAX / 4;
-      auto consider = [&](Column kind, int cost) {
-        if (cost < columnCost) {
-          columnCost = cost;
-          column = kind;
-        }
-      };
-      consider(Column::hpa, c.hpa.Length(x));
-      if (cr > 0) {
-        if (x == 0) consider(Column::cr, cr);
-        if (x > 0) consider(Column::crCuf, cr + c.cuf.Length(x));
-        if (x > 0 && !c.cuf1.empty())
-          consider(Column::crCuf1, cr + x * static_cast<int>(c.cuf1.size()));
-      }
-      const int n = x > atX ? x - atX : atX - x;
-      if (x > atX) {
-        consider(Column::cuf, c.cuf.Length(n));
-        if (!c.cuf1.empty()) consider(Column::cuf1, n * static_cast<int>(c.cuf1.size()));
-      } else {
-        consider(Column::cub, c.cub.Length(n));
-        if (!c.cub1.empty()) consider(Column::cub1, n * static_cast<int>(c.cub1.size()));
-      }
-    }
-    int rowCost = 0;
-    if (atY != y) {
-      rowCost = INT_MAX / 4;
-      auto consider = [&](Row kind, int cost) {
-        if (cost < rowCost) {
-          rowCost = cost;
-          rowMove = kind;
-        }
-      };
-      consider(Row::vpa, c.vpa.Length(y));
-      const int n = y > atY ? y - atY : atY - y;
-      if (y > atY) {
-        consider(Row::cud, c.cud.Length(n));
-        if (!c.cud1.empty()) consider(Row::cud1, n * static_cast<int>(c.cud1.size()));
-      } else {
-        consider(Row::cuu, c.cuu.Length(n));
-        if (!c.cuu1.empty()) consider(Row::cuu1, n * static_cast<int>(c.cuu1.size()));
-      }
-    }
-    if (columnCost + rowCost < best) {
-      best = columnCost + rowCost;
-      relative = true;
-    }
-  }
-  if (out == nullptr) return best;
-  if (!relative) {
-    if (home) {
-      *out += c.home;
-    } else {
-      c.cup.Append(*out, y, x);
-    }
-    return best;
-  }
-  auto repeat = [out](const std::string& s, int times) {
-    for (int i = 0; i < times; ++i) *out += s;
-  };
-  const int across = x > atX ? x - atX : atX - x;
-  switch (column) {
-    case Column::none:
-      break;
-    case Column::hpa:
-      c.hpa.Append(*out, x);
-      break;
-    case Column::cr:
-      *out += c.cr;
-      break;
-    case Column::crCuf:
-      *out += c.cr;
-      c.cuf.Append(*out, x);
-      break;
-    case Column::crCuf1:
-      *out += c.cr;
-      repeat(c.cuf1, x);
-      break;
-    case Column::cuf:
-      c.cuf.Append(*out, across);
-      break;
-    case Column::cuf1:
-      repeat(c.cuf1, across);
-      break;
-    case Column::cub:
-      c.cub.Append(*out, across);
-      break;
-    case Column::cub1:
-      repeat(c.cub1, across);
-      break;
-  }
-  const int rows = y > atY ? y - atY : atY - y;
-  switch (rowMove) {
-    case Row::none:
-      break;
-    case Row::vpa:
-      c.vpa.Append(*out, y);
-      break;
-    case Row::cud:
-      c.cud.Append(*out, rows);
-      break;
-    case Row::cud1:
-      repeat(c.cud1, rows);
-      break;
-    case Row::cuu:
-      c.cuu.Append(*out, rows);
-      break;
-    case Row::cuu1:
-      repeat(c.cuu1, rows);
-      break;
-  }
-  return best;
 }
 
 // Sets the terminal's colours and attributes for `attr` with one sequence,

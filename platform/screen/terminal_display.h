@@ -7,22 +7,7 @@
 #include <vector>
 
 #include "platform/screen/display.h"
-
-// A parameterised terminfo string. The usual forms ("\E[%i%p1%d;%p2%dH" and
-// the like) are recognised once and then formatted directly, so that pricing
-// and sending a cursor move does not run the terminfo interpreter.
-struct TTerminalParamString {
-  std::string raw;  // as terminfo gives it, without padding; empty when absent
-  bool direct = false;
-  std::string prefix, middle, suffix;
-  int offset = 0;
-  int params = 1;
-
-  bool Present() const { return !raw.empty(); }
-  void Load(const char* name, int count);
-  void Append(std::string& out, int a, int b = 0) const;
-  int Length(int a, int b = 0) const;
-};
+#include "platform/screen/terminal_capabilities.h"
 
 // The screen on a real terminal, in UTF-8 over the terminal's terminfo
 // capabilities. Every code-page-437 byte goes out as its Unicode glyph, never
@@ -66,9 +51,8 @@ class TTerminalDisplay : public TDisplay {
     friend bool operator==(const TLook&, const TLook&) = default;
   };
 
-  bool OpenTerminfo();
-  void CloseTerminfo();
-  void LoadCapabilities();
+  bool SetUpTerminfo();
+  void LoadGlyphs();
   void TakeTerminalModes();
   void ChooseColors();
   void ArmRestoreBytes();
@@ -85,7 +69,6 @@ class TTerminalDisplay : public TDisplay {
   bool ShiftRowPart(int x, int y, const TScreenCell* row, uint32_t* sent, int width);
   void SendCell(const TScreenCell& cell, int x, int y, int height);
   void MoveCursor(int x, int y);
-  int PlanMove(int x, int y, std::string* out) const;
   void UseLook(uint8_t attr);
   TLook LookOf(uint8_t attr) const;
   // What a cell shows, as the last-sent copy keeps it.
@@ -117,16 +100,7 @@ class TTerminalDisplay : public TDisplay {
   termios savedModes{};
 
   // The terminal's capabilities, read once at start.
-  struct TCapabilities {
-    std::string clear, smcup, rmcup, smkx, rmkx, civis, cnorm, cvvis;
-    std::string sgr0, bold, rev, smul, el, cr, home, cuf1, cub1, cud1, cuu1, ind, ri;
-    std::string rmam, smam;
-    TTerminalParamString cup, hpa, vpa, cuf, cub, cud, cuu, csr, indn, rin, ech, il, dl, ich, dch;
-    std::string foreground[16], background[16];
-    bool autoMargins = false, newlineGlitch = false, backColorErase = false;
-    bool moveInStandout = false;
-    bool repeatsCharacters = false;  // the terminal takes "ESC [ n b" after a glyph
-  } caps;
+  TTerminalCapabilities caps;
   // The UTF-8 form of every code-page-437 glyph.
   char glyphs[256][4] = {};
   uint8_t glyphLength[256] = {};
@@ -136,6 +110,8 @@ class TTerminalDisplay : public TDisplay {
   int sentWidth = 0;
   int sentHeight = 0;
   std::vector<uint32_t> sentCells;
+  // What the screen being flushed shows, in the same values, for planning a scroll.
+  std::vector<uint32_t> wantedCells;
   // The terminal's cursor position (x < 0 when unknown) and colours.
   int atX = -1;
   int atY = -1;

@@ -1,0 +1,107 @@
+#include "platform/screen/cursor_moves.h"
+
+#include <climits>
+
+namespace {
+
+constexpr int kNoWay = INT_MAX / 4;
+
+// The sequences that move the cursor along one axis. A carriage return, for
+// columns, leads to the first one, from where the forward moves go on.
+struct TAxis {
+  const TTerminalParamString& absolute;
+  const TTerminalParamString& forward;
+  const TTerminalParamString& backward;
+  const std::string& forward1;
+  const std::string& backward1;
+  const std::string* toStart;
+};
+
+// One way along an axis: a lead (the carriage return, or nothing), then a
+// counted sequence or a one-step sequence repeated, `count` times.
+struct TStep {
+  const std::string* lead = nullptr;
+  const TTerminalParamString* counted = nullptr;
+  const std::string* single = nullptr;
+  int count = 0;
+
+  int Cost() const {
+    int cost = lead ? static_cast<int>(lead->size()) : 0;
+    if (counted) return cost + counted->Length(count);
+    if (single) return single->empty() ? kNoWay : cost + count * static_cast<int>(single->size());
+    return cost;
+  }
+
+  void Append(std::string& out) const {
+    if (lead) out += *lead;
+    if (counted) counted->Append(out, count);
+    for (int i = 0; single && i < count; ++i) out += *single;
+  }
+};
+
+// The cheapest step from `from` to `to` along `axis`, in the order tried.
+TStep CheapestStep(const TAxis& axis, int from, int to, int& cost) {
+  TStep steps[5];
+  int count = 0;
+  steps[count++] = {nullptr, &axis.absolute, nullptr, to};
+  if (axis.toStart && !axis.toStart->empty()) {
+    if (to == 0) {
+      steps[count++] = {axis.toStart, nullptr, nullptr, 0};
+    } else {
+      steps[count++] = {axis.toStart, &axis.forward, nullptr, to};
+      steps[count++] = {axis.toStart, nullptr, &axis.forward1, to};
+    }
+  }
+  const bool ahead = to > from;
+  const int distance = ahead ? to - from : from - to;
+  steps[count++] = {nullptr, ahead ? &axis.forward : &axis.backward, nullptr, distance};
+  steps[count++] = {nullptr, nullptr, ahead ? &axis.forward1 : &axis.backward1, distance};
+  TStep best;
+  cost = kNoWay;
+  for (int i = 0; i < count; ++i) {
+    const int price = steps[i].Cost();
+    if (price < cost) {
+      cost = price;
+      best = steps[i];
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+int PlanCursorMove(const TTerminalCapabilities& c, int fromX, int fromY, int toX, int toY,
+                   std::string* out) {
+  if (fromX == toX && fromY == toY) return 0;
+  int best = c.cup.Length(toY, toX);
+  bool home = false;
+  if (toX == 0 && toY == 0 && !c.home.empty() && static_cast<int>(c.home.size()) < best) {
+    best = static_cast<int>(c.home.size());
+    home = true;
+  }
+  // clang-format off
+  const TAxis columns{c.hpa, c.cuf, c.cub, c.cuf1, c.cub1, &c.cr};
+  const TAxis rows   {c.vpa, c.cud, c.cuu, c.cud1, c.cuu1, nullptr};
+  // clang-format on
+  TStep across, down;
+  bool relative = false;
+  if (fromX >= 0 && fromY >= 0) {
+    int acrossCost = 0, downCost = 0;
+    if (fromX != toX) across = CheapestStep(columns, fromX, toX, acrossCost);
+    if (fromY != toY) down = CheapestStep(rows, fromY, toY, downCost);
+    if (acrossCost + downCost < best) {
+      best = acrossCost + downCost;
+      relative = true;
+    }
+  }
+  if (out == nullptr) return best;
+  if (relative) {
+    across.Append(*out);
+    down.Append(*out);
+  } else if (home) {
+    *out += c.home;
+  } else {
+    c.cup.Append(*out, toY, toX);
+  }
+  return best;
+}

@@ -1,0 +1,59 @@
+// The cheapest cursor move, worked out from a terminal's capabilities alone.
+#include "platform/screen/cursor_moves.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/screen/terminal_capabilities.h"
+
+namespace {
+
+TTerminalCapabilities CapabilitiesOf(const char* term) {
+  EXPECT_EQ(OpenTerminfo(term, -1), term);
+  TTerminalCapabilities caps;
+  caps.Load();
+  CloseTerminfo();
+  return caps;
+}
+
+TEST(CursorMoves, TheCheapestBytesForEachMove) {
+  struct Case {
+    const char* term;
+    int fromX, fromY, toX, toY;
+    const char* bytes;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"xterm-256color", 10,  5, 10,  5, ""},
+      {"xterm-256color", 10,  5, 13,  5, "\x1b[3C"},
+      {"xterm-256color", 10,  5,  8,  5, "\b\b"},
+      {"xterm-256color", 10,  5,  0,  6, "\r\n"},
+      {"xterm-256color", 10,  5,  2,  5, "\x1b[3G"},
+      {"xterm-256color", 10,  5, 10,  2, "\x1b[3d"},  // a tie: the first found
+      {"xterm-256color", 10,  5, 60,  6, "\x1b[61G\n"},
+      {"xterm-256color", 10,  5, 60,  9, "\x1b[10;61H"},
+      {"xterm-256color", 10,  5, 70, 20, "\x1b[21;71H"},
+      {"xterm-256color", -1,  5, 11,  5, "\x1b[6;12H"},
+      {"xterm-256color", -1, -1,  0,  0, "\x1b[H"},
+      // Without hpa and vpa, the place comes from relative moves or cup.
+      {"vt100",          10,  5, 60,  5, "\x1b[50C"},
+      {"vt100",          10,  5,  1,  5, "\r\x1b[C"},
+      {"vt100",          10,  5, 10, 20, "\x1b[15B"},
+      {"vt100",          10,  5, 60,  6, "\x1b[50C\n"},
+      {"vt100",          10,  5, 60, 20, "\x1b[21;61H"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.term << " (" << c.fromX << "," << c.fromY << ") to ("
+                                    << c.toX << "," << c.toY << ")");
+    const TTerminalCapabilities caps = CapabilitiesOf(c.term);
+    std::string out;
+    const int length = PlanCursorMove(caps, c.fromX, c.fromY, c.toX, c.toY, &out);
+    EXPECT_EQ(out, c.bytes);
+    EXPECT_EQ(length, static_cast<int>(out.size()));
+    EXPECT_EQ(PlanCursorMove(caps, c.fromX, c.fromY, c.toX, c.toY, nullptr), length);
+  }
+}
+
+}  // namespace
