@@ -5,6 +5,7 @@
 namespace {
 
 struct KeyCase {
+  const char* keys;    // as the user presses them
   uint16_t prefixKey;  // 0, kbCtrlQ or kbCtrlK
   uint16_t keyCode;    // as the keyboard reports it
   uint16_t command;
@@ -12,63 +13,64 @@ struct KeyCase {
 
 // Every entry of the three maps, reached with the codes the keyboard sends.
 const KeyCase kKeyCases[] = {
-    {0, kbCtrlA, cmEdWordLeft},
-    {0, kbCtrlC, cmEdPageDown},
-    {0, kbCtrlD, cmEdCharRight},
-    {0, kbCtrlE, cmEdLineUp},
-    {0, kbCtrlF, cmEdWordRight},
-    {0, kbCtrlG, cmEdDelChar},
-    {0, kbCtrlH, cmEdBackSpace},
-    {0, kbBack, cmEdBackSpace},
-    {0, kbCtrlL, cmEdSearchAgain},
-    {0, kbCtrlM, cmEdNewLine},
-    {0, kbEnter, cmEdNewLine},
-    {0, kbCtrlO, cmEdIndentMode},
-    {0, kbCtrlR, cmEdPageUp},
-    {0, kbCtrlS, cmEdCharLeft},
-    {0, kbCtrlT, cmEdDelWord},
-    {0, kbCtrlU, cmUndo},
-    {0, kbCtrlV, cmEdInsMode},
-    {0, kbCtrlX, cmEdLineDown},
-    {0, kbCtrlY, cmEdDelLine},
-    {0, kbLeft, cmEdCharLeft},
-    {0, kbRight, cmEdCharRight},
-    {0, kbCtrlLeft, cmEdWordLeft},
-    {0, kbCtrlRight, cmEdWordRight},
-    {0, kbHome, cmEdLineStart},
-    {0, kbEnd, cmEdLineEnd},
-    {0, kbUp, cmEdLineUp},
-    {0, kbDown, cmEdLineDown},
-    {0, kbPgUp, cmEdPageUp},
-    {0, kbPgDn, cmEdPageDown},
-    {0, kbCtrlPgUp, cmEdTextStart},
-    {0, kbCtrlPgDn, cmEdTextEnd},
-    {0, kbIns, cmEdInsMode},
-    {0, kbDel, cmEdDelChar},
-    {0, kbShiftIns, cmPaste},
-    {0, kbShiftDel, cmCut},
-    {0, kbCtrlIns, cmCopy},
-    {0, kbCtrlDel, cmClear},
-    {kbCtrlQ, 'a', cmEdReplace},
-    {kbCtrlQ, 'C', cmEdTextEnd},
-    {kbCtrlQ, kbCtrlD, cmEdLineEnd},
-    {kbCtrlQ, 'f', cmEdFind},
-    {kbCtrlQ, 'F', cmEdFind},
-    {kbCtrlQ, kbCtrlF, cmEdFind},
-    {kbCtrlQ, 'h', cmEdDelStart},
-    {kbCtrlQ, kbCtrlR, cmEdTextStart},
-    {kbCtrlQ, 'S', cmEdLineStart},
-    {kbCtrlQ, kbCtrlY, cmEdDelEnd},
-    {kbCtrlK, 'b', cmEdStartSelect},
-    {kbCtrlK, kbCtrlC, cmPaste},
-    {kbCtrlK, 'H', cmEdHideSelect},
-    {kbCtrlK, kbCtrlK, cmCopy},
-    {kbCtrlK, 'y', cmCut},
+    {"Ctrl+A", 0, kbCtrlA, cmEdWordLeft},
+    {"Ctrl+C", 0, kbCtrlC, cmEdPageDown},
+    {"Ctrl+D", 0, kbCtrlD, cmEdCharRight},
+    {"Ctrl+E", 0, kbCtrlE, cmEdLineUp},
+    {"Ctrl+F", 0, kbCtrlF, cmEdWordRight},
+    {"Ctrl+G", 0, kbCtrlG, cmEdDelChar},
+    {"Ctrl+H", 0, kbCtrlH, cmEdBackSpace},
+    {"Backspace", 0, kbBack, cmEdBackSpace},
+    {"Ctrl+L", 0, kbCtrlL, cmEdSearchAgain},
+    {"Ctrl+M", 0, kbCtrlM, cmEdNewLine},
+    {"Enter", 0, kbEnter, cmEdNewLine},
+    {"Ctrl+O", 0, kbCtrlO, cmEdIndentMode},
+    {"Ctrl+R", 0, kbCtrlR, cmEdPageUp},
+    {"Ctrl+S", 0, kbCtrlS, cmEdCharLeft},
+    {"Ctrl+T", 0, kbCtrlT, cmEdDelWord},
+    {"Ctrl+U", 0, kbCtrlU, cmUndo},
+    {"Ctrl+V", 0, kbCtrlV, cmEdInsMode},
+    {"Ctrl+X", 0, kbCtrlX, cmEdLineDown},
+    {"Ctrl+Y", 0, kbCtrlY, cmEdDelLine},
+    {"Left", 0, kbLeft, cmEdCharLeft},
+    {"Right", 0, kbRight, cmEdCharRight},
+    {"Ctrl+Left", 0, kbCtrlLeft, cmEdWordLeft},
+    {"Ctrl+Right", 0, kbCtrlRight, cmEdWordRight},
+    {"Home", 0, kbHome, cmEdLineStart},
+    {"End", 0, kbEnd, cmEdLineEnd},
+    {"Up", 0, kbUp, cmEdLineUp},
+    {"Down", 0, kbDown, cmEdLineDown},
+    {"PgUp", 0, kbPgUp, cmEdPageUp},
+    {"PgDn", 0, kbPgDn, cmEdPageDown},
+    {"Ctrl+PgUp", 0, kbCtrlPgUp, cmEdTextStart},
+    {"Ctrl+PgDn", 0, kbCtrlPgDn, cmEdTextEnd},
+    {"Ins", 0, kbIns, cmEdInsMode},
+    {"Del", 0, kbDel, cmEdDelChar},
+    {"Shift+Ins", 0, kbShiftIns, cmPaste},
+    {"Shift+Del", 0, kbShiftDel, cmCut},
+    {"Ctrl+Ins", 0, kbCtrlIns, cmCopy},
+    {"Ctrl+Del", 0, kbCtrlDel, cmClear},
+    {"Ctrl+Q a", kbCtrlQ, 'a', cmEdReplace},
+    {"Ctrl+Q C", kbCtrlQ, 'C', cmEdTextEnd},
+    {"Ctrl+Q Ctrl+D", kbCtrlQ, kbCtrlD, cmEdLineEnd},
+    {"Ctrl+Q f", kbCtrlQ, 'f', cmEdFind},
+    {"Ctrl+Q F", kbCtrlQ, 'F', cmEdFind},
+    {"Ctrl+Q Ctrl+F", kbCtrlQ, kbCtrlF, cmEdFind},
+    {"Ctrl+Q h", kbCtrlQ, 'h', cmEdDelStart},
+    {"Ctrl+Q Ctrl+R", kbCtrlQ, kbCtrlR, cmEdTextStart},
+    {"Ctrl+Q S", kbCtrlQ, 'S', cmEdLineStart},
+    {"Ctrl+Q Ctrl+Y", kbCtrlQ, kbCtrlY, cmEdDelEnd},
+    {"Ctrl+K b", kbCtrlK, 'b', cmEdStartSelect},
+    {"Ctrl+K Ctrl+C", kbCtrlK, kbCtrlC, cmPaste},
+    {"Ctrl+K H", kbCtrlK, 'H', cmEdHideSelect},
+    {"Ctrl+K Ctrl+K", kbCtrlK, kbCtrlK, cmCopy},
+    {"Ctrl+K y", kbCtrlK, 'y', cmCut},
 };
 
 TEST(EditorKeyMaps, EveryEntryMapsItsKeysToItsCommand) {
   TTextEditor e(TRect(0, 0, 20, 5), nullptr, nullptr, nullptr, 10);
   for (const auto& c : kKeyCases) {
+    SCOPED_TRACE(c.keys);
     if (c.prefixKey) {
       TEvent prefix = TEvent::Key(c.prefixKey);
       e.MapKeyEvent(prefix);
@@ -76,8 +78,8 @@ TEST(EditorKeyMaps, EveryEntryMapsItsKeysToItsCommand) {
     }
     TEvent event = TEvent::Key(c.keyCode);
     e.MapKeyEvent(event);
-    EXPECT_EQ(event.what, evCommand) << std::hex << c.prefixKey << " " << c.keyCode;
-    EXPECT_EQ(event.message.command, c.command) << std::hex << c.prefixKey << " " << c.keyCode;
+    EXPECT_EQ(event.what, evCommand);
+    EXPECT_EQ(event.message.command, c.command);
     EXPECT_EQ(e.prefixState, 0);
   }
   EXPECT_EQ(BaseKeyMap[0], 37);
@@ -87,21 +89,30 @@ TEST(EditorKeyMaps, EveryEntryMapsItsKeysToItsCommand) {
 
 TEST(EditorKeyMaps, UnknownKeysStayKeysAndEndThePrefix) {
   TTextEditor e(TRect(0, 0, 20, 5), nullptr, nullptr, nullptr, 10);
+  struct Case {
+    const char* keys;
+    uint16_t prefix;
+    uint16_t key;
+  };
   // clang-format off
-  const std::pair<uint16_t, uint16_t> cases[] = {
-      {0, kbCtrlJ}, {0, kbCtrlZ}, {0, kbEsc}, {0, kbF1}, {0, 'x'},
-      {kbCtrlK, 'x'}, {kbCtrlQ, kbCtrlQ}, {kbCtrlQ, kbLeft}, {kbCtrlK, kbF2},
+  const Case cases[] = {
+      {"Ctrl+J", 0, kbCtrlJ},           {"Ctrl+Z", 0, kbCtrlZ},
+      {"Esc", 0, kbEsc},                {"F1", 0, kbF1},
+      {"x", 0, 'x'},                    {"Ctrl+K x", kbCtrlK, 'x'},
+      {"Ctrl+K F2", kbCtrlK, kbF2},     {"Ctrl+Q Ctrl+Q", kbCtrlQ, kbCtrlQ},
+      {"Ctrl+Q Left", kbCtrlQ, kbLeft},
   };
   // clang-format on
-  for (auto [prefix, key] : cases) {
-    if (prefix) {
-      TEvent p = TEvent::Key(prefix);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    if (c.prefix) {
+      TEvent p = TEvent::Key(c.prefix);
       e.MapKeyEvent(p);
     }
-    TEvent event = TEvent::Key(key);
+    TEvent event = TEvent::Key(c.key);
     e.MapKeyEvent(event);
-    EXPECT_EQ(event.what, evKeyDown) << std::hex << prefix << " " << key;
-    EXPECT_EQ(event.keyDown.keyCode, key);
+    EXPECT_EQ(event.what, evKeyDown);
+    EXPECT_EQ(event.keyDown.keyCode, c.key);
     EXPECT_EQ(e.prefixState, 0);
   }
   // Other events leave the prefix as it is.
