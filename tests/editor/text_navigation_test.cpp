@@ -4,7 +4,27 @@
 
 namespace {
 
+// Buffer memory whose blocks are followed by LF bytes, as a block may be by
+// whatever the heap held there before: a scan that reads one byte past the
+// text takes it for the LF of a CR LF pair and lands beyond the text's end.
+class TLfFollowedMemory : public TBufferMemory {
+ public:
+  void* Allocate(size_t size) override {
+    auto* block = new uint8_t[size + kFollowing];
+    std::memset(block + size, '\n', kFollowing);
+    return block;
+  }
+  bool Resize(void*&, size_t, size_t) override { return false; }
+  void Free(void* block, size_t) override { delete[] static_cast<uint8_t*>(block); }
+
+ private:
+  static constexpr size_t kFollowing = 16;
+};
+
 struct NavigationFixture : ::testing::Test {
+  void SetUp() override { SetBufferMemory(&memory); }
+  void TearDown() override { SetBufferMemory(nullptr); }
+
   // Room for the longest text of these tables, with a gap to move around in.
   std::unique_ptr<TTextEditor> MakeEditor(const std::string& text, uint16_t cursor) {
     auto e = std::make_unique<TTextEditor>(TRect(0, 0, 20, 10), nullptr, nullptr, nullptr, 64);
@@ -12,6 +32,8 @@ struct NavigationFixture : ::testing::Test {
     PlaceCursor(*e, cursor);
     return e;
   }
+
+  TLfFollowedMemory memory;
 };
 
 enum Function {
@@ -87,6 +109,11 @@ TEST_F(NavigationFixture, FindsLinesCharactersAndWords) {
       {"ab\r\n", 4, fnNextChar, 2, 4},
       {"ab\r", 0, fnNextChar, 2, 3},
       {"ab\r", 0, fnLineStart, 3, 3},
+      // A lone CR that ends the text after the gap, text before the gap too.
+      {"ab\r", 1, fnLineStart, 3, 3},
+      {"ab\r", 1, fnNextChar, 2, 3},
+      {"ab\r", 1, fnNextLine, 0, 3},
+      {"ab\r", 1, fnPrevLine, 3, 0},
       // The last line's next line is the end of the text.
       {"ab\r\ncd", 0, fnNextLine, 4, 6},
       {"ab\r\ncd", 6, fnPrevLine, 0, 0},
