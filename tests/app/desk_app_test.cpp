@@ -429,14 +429,25 @@ TEST_F(DeskAppDeathTest, StreamErrorsEndTheProgramWithTheirMessage) {
     EXPECT_EXIT(
         {
           std::freopen("stdout.txt", "w", stdout);
+          std::freopen("stderr.txt", "w", stderr);
           TDeskApp app;
         },
         ::testing::ExitedWithCode(1), "")
         << c.message;
-    std::ifstream out("stdout.txt");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), c.message);
+    EXPECT_EQ(ReadFile("stdout.txt"), c.message);
+    // Standard error ends the message's line; a missing desktop file is named
+    // where it was looked for, with the command that makes the smallest one,
+    // on a line of its own.
+    const std::string ending = ReadFile("stderr.txt");
     if (c.file.empty()) {
       EXPECT_FALSE(fs::exists(kDesktopFileName));
+      const std::string where = "QLM.DSK in " + fs::current_path().string() + ";";
+      EXPECT_NE(ending.find(where), std::string::npos) << ending;
+      EXPECT_NE(ending.find("printf '\\0\\0' > QLM.DSK"), std::string::npos) << ending;
+      EXPECT_EQ(ending.front(), '\n');
+      EXPECT_EQ(ending.find('\n', 1), ending.size() - 1) << ending;
+    } else {
+      EXPECT_EQ(ending, "\n");
     }
   }
 }
@@ -470,6 +481,7 @@ TEST_F(DeskAppDeathTest, AFailedSaveEndsTheProgramAndKeepsThePreviousFile) {
     EXPECT_EXIT(
         {
           std::freopen((files.Root() + "/stdout.txt").c_str(), "w", stdout);
+          std::freopen((files.Root() + "/stderr.txt").c_str(), "w", stderr);
           TDeskApp app;
           Deliver(app, TEvent::Command(cmShowCalendar));
           if (c.strayWindow) app.InsertWindow(new TUnregisteredWindow);
@@ -478,8 +490,10 @@ TEST_F(DeskAppDeathTest, AFailedSaveEndsTheProgramAndKeepsThePreviousFile) {
         ::testing::ExitedWithCode(1), "")
         << c.message;
     EXPECT_EQ(files.ReadFile("stdout.txt"), c.message);
+    EXPECT_EQ(files.ReadFile("stderr.txt"), "\n") << c.message;
     EXPECT_EQ(files.ReadFile(kDesktopFileName), std::string("\0\0", 2)) << c.message;
-    EXPECT_EQ(files.FileNames(), (std::vector<std::string>{"QLM.DSK", "stdout.txt"})) << c.message;
+    EXPECT_EQ(files.FileNames(), (std::vector<std::string>{"QLM.DSK", "stderr.txt", "stdout.txt"}))
+        << c.message;
     SetFileSystem(nullptr);
   }
 }

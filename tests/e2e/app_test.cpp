@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/program_fixture.h"
 #include "tests/e2e/tmux_session.h"
@@ -70,12 +71,29 @@ TEST_F(AppEndToEnd, TheKeypadTypesAndItsEnterIsEnter) {
   EXPECT_EQ(tmux.Format("#{keypad_flag}"), "0");
 }
 
-TEST_F(AppEndToEnd, WithoutADesktopFileItEndsWithTheStreamError) {
-  TmuxSession tmux(Wrapped(), Options());
+// Standard output keeps the stream error's text without a line break; standard
+// error ends the line and names the missing file where it was looked for,
+// with the command that makes the smallest one, so the shell's next line
+// starts on its own.
+TEST_F(AppEndToEnd, WithoutADesktopFileItEndsWithTheStreamErrorAndSaysWhatIsMissing) {
+  TmuxSession::Options options = Options();
+  options.width = 240;  // the hint stays on one row
+  TmuxSession tmux(Wrapped(), options);
   ASSERT_TRUE(tmux.Started());
-  // The message stands alone on the restored screen, without a line break.
-  ASSERT_TRUE(tmux.WaitFor("Error: Cannot initialize stream[exit 1]")) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitFor("[exit 1]")) << tmux.Capture();
+  const std::vector<std::string> rows = tmux.CaptureLines();
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_TRUE(HasLine(tmux, "Error: Cannot initialize stream")) << tmux.Capture();
+  EXPECT_NE(rows[1].find("no QLM.DSK in " + dir.string() + ";"), std::string::npos) << rows[1];
+  EXPECT_NE(rows[1].find("printf '\\0\\0' > QLM.DSK"), std::string::npos) << rows[1];
+  EXPECT_EQ(rows[2].rfind("[exit 1]", 0), 0u) << rows[2];
   EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
+  EXPECT_FALSE(fs::exists(dir / "QLM.DSK"));
+
+  TmuxSession split(Wrapped("exec 2>stderr.txt; "), options);
+  ASSERT_TRUE(split.WaitFor("Error: Cannot initialize stream[exit 1]")) << split.Capture();
+  const std::string hint = FileBytes(dir / "stderr.txt");
+  EXPECT_EQ(hint.rfind("\nquillmar: there is no QLM.DSK in ", 0), 0u) << hint;
   EXPECT_FALSE(fs::exists(dir / "QLM.DSK"));
 }
 

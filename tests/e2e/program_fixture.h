@@ -83,6 +83,14 @@ class TProgramFixture : public ::testing::Test {
         },
         kStartPatience);
   }
+  // True when some row of the screen reads `text` and nothing after it.
+  static bool HasLine(TmuxSession& tmux, const std::string& text) {
+    for (const std::string& row : tmux.CaptureLines()) {
+      const size_t end = row.find_last_not_of(' ');
+      if (row.substr(0, end == std::string::npos ? 0 : end + 1) == text) return true;
+    }
+    return false;
+  }
   // The pid of the program running under the pane's shell.
   static pid_t ProgramPid(TmuxSession& tmux) {
     const pid_t shell = tmux.PanePid();

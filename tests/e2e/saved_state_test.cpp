@@ -103,7 +103,8 @@ TEST_F(SavedStateEndToEnd, AFileSizeLimitStopsTheDesktopSaveWithItsError) {
   ASSERT_NO_FATAL_FAILURE(PassTheAboutBox(tmux));
   ASSERT_TRUE(WaitForRow(tmux, 1, " Untitled ")) << tmux.Capture();
   ASSERT_TRUE(tmux.SendKeys({"M-x"}));
-  ASSERT_TRUE(tmux.WaitFor("Error: Cannot expand stream[exit 1]", kPatience)) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitFor("[exit 1]", kPatience)) << tmux.Capture();
+  EXPECT_TRUE(HasLine(tmux, "Error: Cannot expand stream")) << tmux.Capture();
   EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
   EXPECT_EQ(FileBytes(dir / "QLM.DSK"), saved);
   EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"QLM.DSK"}));
