@@ -1,6 +1,7 @@
 #include "platform/windows/frame.h"
 
 #include <string>
+#include <string_view>
 
 #include "platform/views/group.h"
 #include "platform/windows/window.h"
@@ -24,6 +25,20 @@ bool IsZoomed(TWindow& window) {
   TPoint minSize, maxSize;
   window.SizeLimits(minSize, maxSize);
   return window.size == maxSize;
+}
+
+// What stands for the part of a title that is left out. Code page 437 has no
+// ellipsis character: three full stops read as one.
+constexpr std::string_view kEllipsis = "...";
+
+// `title` in at most `room` cells. A longer one keeps its end, where a path
+// has the file's name, behind the ellipsis; with no room for the ellipsis
+// and a character, only the end shows.
+std::string TitleToFit(std::string title, int room) {
+  const auto width = static_cast<size_t>(room);
+  if (title.size() <= width) return title;
+  if (width <= kEllipsis.size()) return title.substr(title.size() - width);
+  return std::string(kEllipsis) + title.substr(title.size() - (width - kEllipsis.size()));
 }
 
 void PutIcon(TDrawBuffer& b, int x, uint8_t glyph, uint8_t color) {
@@ -117,9 +132,8 @@ void TFrame::DrawTopRowContents(TDrawBuffer& b, TWindow& window, bool active, ui
 
   const int room = right - left;
   if (room < 3) return;
-  std::string text = window.GetTitle(room - 2);
+  std::string text = TitleToFit(window.GetTitle(room - 2), room - 2);
   if (text.empty()) return;
-  if (static_cast<int>(text.size()) > room - 2) text.resize(room - 2);
   text = " " + text + " ";
   const int length = static_cast<int>(text.size());
   int start = (w - length) / 2;

@@ -36,13 +36,21 @@ TEST_F(FrameTest, ActiveFrameHasDoubleLinesIconsTitleAndNumber) {
   EXPECT_EQ(platform.display.Text(40, 18, 30), "└" + Rep("─", 28) + "┘");
 }
 
-TEST_F(FrameTest, TitleIsCutToTheRoomBetweenTheIcons) {
+// A title longer than the room between the icons keeps its end, a path's
+// file name, behind an ellipsis.
+TEST_F(FrameTest, TitleIsCutToTheRoomBetweenTheIconsKeepingItsEnd) {
+  AddWindow(TRect(0, 8, 37, 14), "/home/someone/project/notes.txt", 5);
+  AddWindow(TRect(40, 8, 49, 14), "abcdef", 0)->flags &= ~(wfClose | wfZoom);
   AddWindow(TRect(0, 0, 24, 6), "A very long window title", 3);
   AddWindow(TRect(30, 0, 46, 6), "A very long window title", 4);
   Flush();
   EXPECT_EQ(platform.display.Text(30, 1, 16), "╔═[■]════4═[↑]═╗");  // no room left for a title
   EXPECT_EQ(platform.display.Text(0, 1, 24),
-            "┌" + Rep("─", 5) + " A very l ─3" + Rep("─", 5) + "┐");
+            "┌" + Rep("─", 5) + " ...title ─3" + Rep("─", 5) + "┐");
+  EXPECT_EQ(platform.display.Text(0, 9, 37),
+            "┌" + Rep("─", 5) + " .../project/notes.txt ─5" + Rep("─", 5) + "┐");
+  // Room for three characters and no more: the end alone.
+  EXPECT_EQ(platform.display.Text(40, 9, 9), "┌─ def ─┐");
 }
 
 TEST_F(FrameTest, ZoomedWindowShowsTheRestoreIcon) {
