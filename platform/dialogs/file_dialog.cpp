@@ -323,7 +323,29 @@ bool TFileDialog::ChangeListing(const std::string& dir, std::string_view wildcar
   return true;
 }
 
-std::string TFileDialog::FileName() const { return ExpandPath(LineAsFileSystemName(), directory); }
+std::string TFileDialog::FileName() const {
+  const std::string name = LineAsFileSystemName();
+  const std::string full = ExpandPath(name, directory);
+  return full.empty() ? NameFromCurrentDirectory(name) : full;
+}
+
+// The file's full path is too long to hold, so it goes on as the program's
+// current directory reaches it: the operation expands that name to the same
+// full path and refuses it with its own error, naming the file as given. A
+// name that does not fit even so cannot be handed on.
+std::string TFileDialog::NameFromCurrentDirectory(const std::string& name) const {
+  std::string path = name;
+  if (!name.empty() && name.front() != '/') {
+    const std::string working = ExpandPath("", FileSystem().CurrentDirectory());
+    if (working.empty()) return {};
+    if (directory != working) {
+      const std::string prefix = JoinPath(working, "");
+      if (directory.compare(0, prefix.size(), prefix) != 0) return {};
+      path = JoinPath(directory.substr(prefix.size()), name);
+    }
+  }
+  return path.size() <= kMaxPathLength ? path : std::string();
+}
 
 void TFileDialog::ShowNameInLine(const std::string& name) {
   lineName = name;
@@ -420,11 +442,7 @@ bool TFileDialog::AcceptName() {
     if (std::optional<bool> taken = AcceptListedEntry()) return *taken;
   }
   std::string full = ExpandPath(name, directory);
-  if (full.empty()) {
-    MessageBox("Invalid file name.", {}, mfError | mfOKButton);
-    fileName->Select();
-    return false;
-  }
+  if (full.empty()) return AcceptNameTooLong(name);
   TPathParts parts = SplitPath(full);
   std::string last = parts.name + parts.extension;
   std::string dir = WithoutTrailingSlash(parts.directory);
@@ -459,6 +477,22 @@ bool TFileDialog::AcceptName() {
   // A name ending in "/" asks for a directory, and there is none of that name.
   if (name.back() == '/' || HasWildcard(dir) || !FileSystem().IsDirectory(dir)) {
     MessageBox("Invalid drive or directory", {}, mfError | mfOKButton);
+    fileName->Select();
+    return false;
+  }
+  return true;
+}
+
+// A name whose full path is too long is the operation's to refuse when it
+// names a file, as a name given on the command line is: the dialog ends. It
+// refuses itself what cannot be a file (a wildcard, a name ending in "/", the
+// listed directory of that name) and what cannot be handed on whole.
+bool TFileDialog::AcceptNameTooLong(const std::string& name) {
+  const TDirEntry* focused = fileList->FocusedEntry();
+  const bool listedDirectory = focused && focused->isDirectory && focused->name == name;
+  if (HasWildcard(name) || name.back() == '/' || listedDirectory ||
+      NameFromCurrentDirectory(name).empty()) {
+    MessageBox("Invalid file name.", {}, mfError | mfOKButton);
     fileName->Select();
     return false;
   }

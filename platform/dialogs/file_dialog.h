@@ -84,7 +84,9 @@ class TFileInfoPane : public TView {
 // wildcard lists the files that match it; accepting a file name ends the
 // dialog. Its data record is one length-prefixed string of kMaxPathLength
 // characters (DataSize kMaxPathLength + 1): SetData takes the starting name
-// or wildcard, GetData gives the chosen name as a full path.
+// or wildcard, GetData gives the chosen name as a full path (see FileName).
+// A file name whose full path is too long also ends the dialog, so that the
+// operation refuses it with the error it gives for a file it cannot use.
 class TFileDialog : public TDialog {
  public:
   TFileDialog(std::string_view aWildCard, std::string_view aTitle, std::string_view inputName,
@@ -97,7 +99,8 @@ class TFileDialog : public TDialog {
   bool Valid(uint16_t command) override;
 
   // The name in the input line made into a full path from the listed
-  // directory; empty when it would be too long.
+  // directory. When that is too long: the path from the program's current
+  // directory, which names the same file, or empty when that does not fit.
   std::string FileName() const;
   // Lists `dir` with `wildcard`; false (listing unchanged) when unreadable.
   bool ChangeListing(const std::string& dir, std::string_view wildcard);
@@ -123,6 +126,8 @@ class TFileDialog : public TDialog {
   std::string lineShown;
   std::string lineName;
   bool AcceptName();
+  bool AcceptNameTooLong(const std::string& name);
+  std::string NameFromCurrentDirectory(const std::string& name) const;
   std::optional<bool> AcceptListedEntry();
 };
 

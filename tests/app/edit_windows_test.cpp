@@ -154,6 +154,50 @@ TEST_F(EditWindowsTest, AFileThatCannotBeReadShowsItsMessageAndOpensNothing) {
   EXPECT_TRUE(platform.events.Empty());
 }
 
+// A name typed into Open or Save as whose full path is too long is refused as
+// on the command line: by the operation, with its own error and the name as
+// typed. Nothing opens, and the text keeps no name.
+TEST_F(EditWindowsTest, ANameWhosePathIsTooLongGetsTheErrorOfTheOperation) {
+  const std::string typed(254, 'q');
+  struct Case {
+    const char* name;
+    uint16_t command;
+    int16_t request;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Open", cmOpen, dlgReadError, "Error reading file"},
+      {"Save as", cmSaveAs, dlgCreateError, "Error creating file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDeskApp app;
+    NotePrompts();
+    NotedRequests.clear();
+    Deliver(app, TEvent::Command(cmNew));
+    TTextWindow* w = Front();
+    TypeInto(app, "abc");
+    const size_t before = Desktop->Count();
+    std::string message, name;
+    platform.Type(typed).Key("Enter").Then([&] {
+      message = Text(23, 10, 35);
+      name = Text(23, 11, 35);  // the first of its lines
+    });
+    platform.Key("Enter");
+    Deliver(app, TEvent::Command(c.command));
+    ASSERT_FALSE(NotedRequests.empty());
+    EXPECT_EQ(NotedRequests.back().request, c.request);
+    EXPECT_EQ(NotedRequests.back().name, typed);
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    EXPECT_EQ(name, std::string(35, 'q'));
+    EXPECT_EQ(Desktop->Count(), before);
+    EXPECT_EQ(Front(), w);
+    EXPECT_EQ(static_cast<TTextFileEditor*>(w->editor)->fileName, "");
+    EXPECT_TRUE(w->editor->modified);
+    EXPECT_TRUE(platform.events.Empty());
+  }
+}
+
 // Cut, copy and paste go through the hidden clipboard window, whose editor
 // keeps exactly the last copy selected; the Edit menu's items follow.
 TEST_F(EditWindowsTest, CutCopyAndPasteCrossWindowsThroughTheClipboard) {

@@ -368,15 +368,53 @@ TEST_F(FileDialogTest, ListedNamesHoldingWildcardCharactersAreTakenAsTheyStand) 
   EXPECT_EQ(listing, (std::vector<std::string>{"../", "in.txt"}));
 }
 
-TEST_F(FileDialogTest, APathTooLongIsRefusedNotCut) {
-  std::vector<uint8_t> name = StringRecord("*.*", 255);
-  std::string title;
-  platform.Type(std::string(254, 'q')).Key("Enter").Then([&] {
-    if (TDialog* box = TopDialog(); box && !dynamic_cast<TFileDialog*>(box)) title = box->title;
-  });
-  platform.Key("Enter").Key("Esc");
-  EXPECT_EQ(Run(OpenDialog(), name.data()), cmCancel);
-  EXPECT_EQ(title, "Error");
+// A file whose full path is too long ends the dialog all the same, its name
+// whole as the current directory reaches it, for the operation to refuse with
+// its own error; what cannot be a file, or cannot be handed on whole, the
+// dialog refuses itself.
+TEST_F(FileDialogTest, AFileWhosePathIsTooLongGoesOnWhole) {
+  const std::string listed(256 - root.size(), 'z');  // with root and "/" over 255
+  files.WriteFile(listed, "");
+  const std::string q250(250, 'q');
+  struct Case {
+    const char* name;
+    TScript keys;
+    uint16_t answer;  // cmCancel: the dialog said "Invalid file name."
+    std::string handedOn;
+  };
+  const Case cases[] = {
+      {"typed in the starting directory", [&](THeadless& p) { p.Type(q250 + "qqqq").Key("Enter"); },
+       cmFileOpen, q250 + "qqqq"},
+      {"typed in a directory entered",
+       [&](THeadless& p) { p.Type("sub").Key("Enter").Type(q250).Key("Enter"); }, cmFileOpen,
+       "sub/" + q250},
+      {"chosen in the list", [](THeadless& p) { p.Key("Alt+I").Key("End").Key("Enter"); }, cmOK,
+       listed},
+      {"too long even from the current directory",
+       [&](THeadless& p) { p.Type("sub").Key("Enter").Type(q250 + "qq").Key("Enter"); }, cmCancel,
+       ""},
+      {"a wildcard", [&](THeadless& p) { p.Type(q250 + "*").Key("Enter"); }, cmCancel, ""},
+      {"a name ending in /", [&](THeadless& p) { p.Type(q250 + "/").Key("Enter"); }, cmCancel, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> name = StringRecord("*.*", 255);
+    std::string title;
+    c.keys(platform);
+    if (c.answer == cmCancel) {
+      platform.Then([&] {
+        if (TDialog* box = TopDialog(); box && !dynamic_cast<TFileDialog*>(box)) title = box->title;
+      });
+      platform.Key("Enter").Key("Esc");
+    }
+    EXPECT_EQ(Run(OpenDialog(), name.data()), c.answer);
+    EXPECT_TRUE(platform.events.Empty());
+    if (c.answer == cmCancel) {
+      EXPECT_EQ(title, "Error");
+    } else {
+      EXPECT_EQ(RecordString(name.data()), c.handedOn);
+    }
+  }
 }
 
 TEST_F(FileDialogTest, TheButtonsFollowTheOptions) {
