@@ -226,19 +226,44 @@ void TDeskApp::EnableArrangeCommands() {
 
 // ---- The desktop file ----
 
+namespace {
+
+// A stored edit window whose file could not be read (gone, moved, never
+// created) has shown the editor's own message; it is dropped alone, as a
+// close would take it off, so that one missing file does not cost every
+// other window. Its scroll bars and indicator go with it; the references into
+// it from outside are the desktop's current view, which moves on.
+void DropUnreadableEditWindows(TDesktop& desktop) {
+  desktop.ForEach([&desktop](TView* view) {
+    auto* window = dynamic_cast<TTextWindow*>(view);
+    if (window && window->editor && !window->editor->valid) desktop.Delete(window).reset();
+  });
+  if (!desktop.current) desktop.ResetCurrent();
+}
+
+}  // namespace
+
 // Reads the desktop file; a valid desktop in it replaces the start-up desktop
 // and the clipboard window moves over. A file whose object is not a desktop,
-// or is inconsistent, is rejected and the start-up desktop stays.
+// or is inconsistent, is rejected and the start-up desktop stays. While the
+// file is read (a stored window may be showing its read error), a request to
+// stop leaves the file as it is.
 void TDeskApp::LoadDesktop() {
   std::unique_ptr<TDesktop> loaded;
   bool rejected = false;
+  loadingDesktop = true;
   {
     TBufStream stream(kDesktopFileName, stOpenRead, 1024);
-    if (!stream.Ok()) return;
+    if (!stream.Ok()) {
+      loadingDesktop = false;
+      return;
+    }
     loaded = stream.GetAs<TDesktop>();
     rejected = stream.Rejected();
   }
+  loadingDesktop = false;
   const bool nil = !loaded && !rejected;
+  if (loaded) DropUnreadableEditWindows(*loaded);
   auto* desktop = static_cast<TDesktop*>(ValidView(loaded.release()));
   if (!desktop) {
     if (!nil) KeepRejectedDesktop();
@@ -273,11 +298,15 @@ void TDeskApp::SaveDesktop() {
   if (clipboard) ReinsertClipboard(std::move(clipboard));
 }
 
-// The rejected file moves out of the way before the save at the end can
-// replace it, so that one bad byte never costs the user the arrangement.
+// The rejected file moves out of the way, and the start-up desktop is
+// written in its place at once: one bad byte never costs the user the
+// arrangement, and a program killed before its quit still leaves a desktop
+// file that the next start can read.
 void TDeskApp::KeepRejectedDesktop() {
   if (FileSystem().Rename(kDesktopFileName, kRejectedDesktopFileName)) {
-    startUpNotice = "The desktop file could not be used. It has been kept as QLM.DSK.bad.";
+    startUpNotice = std::string("The desktop file could not be used. It has been kept as ") +
+                    kRejectedDesktopFileName + ".";
+    SaveDesktop();
   } else {
     startUpNotice = "The desktop file could not be used.";
   }
@@ -296,6 +325,12 @@ void TDeskApp::Run() {
 // desktop are taken off it first, so that the desktop file holds what a quit
 // would leave; the program ends here, so nothing takes them back.
 void TDeskApp::StopRequested(int signal) {
+  // The stored desktop is not read whole yet: the start-up desktop must not
+  // take its place.
+  if (loadingDesktop) {
+    TApplication::StopRequested(signal);
+    return;
+  }
   if (Desktop) {
     RescueModifiedTexts(*Desktop);
     Desktop->ForEach([](TView* view) {

@@ -70,6 +70,9 @@ class TDeskApp : public TApplication {
   void InsertEditWindow(std::string_view fileName,
                         TMissingFile missing = TMissingFile::reportError);
   void KeepRejectedDesktop();
+
+  // Whether the desktop file is being read.
+  bool loadingDesktop = false;
   void ReinsertClipboard(std::unique_ptr<TView> clipboard);
   void ForgetClipboard();
   void ShowClipboard();

@@ -19,9 +19,11 @@
 #include "editor/text_window.h"
 #include "platform/screen/terminal_restore.h"
 #include "platform/streams/stream.h"
+#include "platform/system/services.h"
 #include "platform/windows/desktop.h"
 #include "platform/windows/window.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/fake_file_service.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -64,15 +66,147 @@ class SavedStateTest : public TAppFixture {
     }
     return ReadFile("QLM.DSK");
   }
+  // A stored window in place of the desktop: read whole, then rejected.
+  static std::string NotADesktop() {
+    TWindow window(TRect(0, 0, 20, 6), "Odd", 0);
+    TMemoryStream odd;
+    odd.Put(&window);
+    return std::string(odd.Bytes().begin(), odd.Bytes().end());
+  }
+  // The desktop file that a start on the nil desktop leaves at its quit.
+  std::string StartUpDesktop() {
+    const std::string kept = ReadFile("QLM.DSK");
+    WriteFile("QLM.DSK", std::string("\0\0", 2));
+    { TDeskApp app; }
+    const std::string startUp = ReadFile("QLM.DSK");
+    WriteFile("QLM.DSK", kept);
+    return startUp;
+  }
+  // The desktop a quit leaves with an edit window on each of `fileNames`, the
+  // last in front, as the command line opens them.
+  static std::string DesktopWithFiles(const std::vector<std::string>& fileNames) {
+    {
+      TDeskApp app;
+      app.OpenFiles(fileNames);
+    }
+    return ReadFile("QLM.DSK");
+  }
+  // The full paths of the edit windows on the desktop, front first.
+  static std::vector<std::string> EditWindowFiles() {
+    std::vector<std::string> names;
+    Desktop->ForEach([&names](TView* view) {
+      auto* window = dynamic_cast<TTextWindow*>(view);
+      if (window && !window->editor->IsClipboardEditor()) names.push_back(window->editor->fileName);
+    });
+    return names;
+  }
 };
+
+// The files of stored windows gone in each way they can go: only their
+// windows are dropped, each after its read error, and the rest comes back
+// with a window of its own active.
+TEST_F(SavedStateTest, AStoredWindowWhoseFileIsGoneIsDroppedAlone) {
+  WriteFile("keep.txt", "kept");
+  WriteFile("gone.txt", "to be deleted");
+  fs::create_directory("docs");
+  WriteFile("docs/moved.txt", "to be moved");
+  DesktopWithFiles({"gone.txt", "keep.txt", "docs/moved.txt", "new.txt"});
+  fs::remove("gone.txt");
+  fs::rename("docs/moved.txt", "moved.txt");
+  std::vector<std::string> errors;
+  for (int i = 0; i < 3; ++i) {
+    platform.Then([&] { errors.push_back(platform.display.Text(21, 10, 38)); });
+    platform.Key(kbEnter);
+  }
+  TDeskApp app;
+  ASSERT_EQ(errors.size(), 3u);
+  // Read front first: the never-created file, the moved one, the deleted one.
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(errors[i].find("Error reading file"), std::string::npos) << errors[i];
+  }
+  EXPECT_TRUE(app.startUpNotice.empty());
+  EXPECT_FALSE(fs::exists("QLM.DSK.bad"));
+  EXPECT_EQ(EditWindowFiles(), std::vector<std::string>{PathOf("keep.txt")});
+  auto* kept = dynamic_cast<TTextWindow*>(Desktop->current);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->editor->fileName, PathOf("keep.txt"));
+  // Its scroll bars and indicator are its own and work: the window takes keys.
+  Press(app, "End");
+  EXPECT_EQ(kept->editor->cursorOffset, 4u);
+}
+
+using SavedStateDeathTest = SavedStateTest;
+
+// A request to stop while a stored window tells its read error ends the
+// program without writing the start-up desktop over the stored one.
+TEST_F(SavedStateDeathTest, ARequestToStopWhileTheDesktopLoadsKeepsTheStoredDesktop) {
+  WriteFile("keep.txt", "kept");
+  WriteFile("gone.txt", "to be deleted");
+  const std::string stored = DesktopWithFiles({"keep.txt", "gone.txt"});
+  fs::remove("gone.txt");
+  for (int signal : {SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    EXPECT_EXIT(
+        {
+          platform.Then([signal] {
+            ArmTerminalRestore(-1, -1, nullptr);
+            ::raise(signal);
+          });
+          TDeskApp app;
+        },
+        ::testing::ExitedWithCode(128 + signal), "");
+    EXPECT_EQ(ReadFile("QLM.DSK"), stored);
+    EXPECT_EQ(FileNames(), (std::vector<std::string>{"QLM.DSK", "keep.txt"}));
+  }
+}
+
+// A program killed in the session after a refused desktop file leaves a
+// desktop file that the next start reads without a word.
+TEST_F(SavedStateDeathTest, AKillAfterARefusedDesktopLeavesAStartThatRuns) {
+  const std::string refused = NotADesktop();
+  WriteFile("QLM.DSK", refused);
+  EXPECT_EXIT(
+      {
+        TDeskApp app;
+        ::raise(SIGKILL);
+      },
+      ::testing::KilledBySignal(SIGKILL), "");
+  EXPECT_EQ(ReadFile("QLM.DSK.bad"), refused);
+  TDeskApp again;
+  EXPECT_TRUE(again.startUpNotice.empty());
+  EXPECT_EQ(Desktop->Count(), 2u);  // the background and the clipboard
+}
+
+// Where the rejected file cannot be moved aside, the notice says only that
+// it could not be used, and the file stays for the quit to replace.
+TEST_F(SavedStateTest, ARejectedDesktopFileThatCannotBeKeptIsToldOfAsSuch) {
+  TFakeFileService files;
+  SetFileSystem(&files);
+  const std::string refused = NotADesktop();
+  files.WriteFile("QLM.DSK", refused);
+  files.failRename = true;
+  {
+    TDeskApp app;
+    EXPECT_EQ(files.ReadFile("QLM.DSK"), refused);
+    EXPECT_FALSE(files.FileExists("QLM.DSK.bad"));
+    platform.Then([&] {
+      EXPECT_NE(platform.Row(8).find(" Warning "), std::string::npos);
+      EXPECT_NE(Text(21, 10, 38).find("The desktop file could not be used."), std::string::npos);
+      EXPECT_EQ(Text(21, 11, 38), std::string(38, ' '));
+    });
+    platform.Key(kbEnter);
+    platform.Command(cmQuit);
+    app.Run();
+    files.failRename = false;
+  }
+  SetFileSystem(nullptr);
+}
 
 TEST_F(SavedStateTest, ARejectedDesktopFileIsKeptAndToldOfAfterTheAboutBox) {
   const std::string good = SavedDesktop();
   ASSERT_GT(good.size(), 3u);
-  // A stored window in place of the desktop.
-  TWindow window(TRect(0, 0, 20, 6), "Odd", 0);
-  TMemoryStream odd;
-  odd.Put(&window);
+  const std::string startUp = StartUpDesktop();
   // The same desktop, but naming a background it does not have.
   std::string badReference = good;
   badReference[badReference.size() - 3] = 99;
@@ -82,7 +216,7 @@ TEST_F(SavedStateTest, ARejectedDesktopFileIsKeptAndToldOfAfterTheAboutBox) {
     std::string file;
     bool olderBad;  // whether a QLM.DSK.bad of an earlier run is there
   } cases[] = {
-      {"not a desktop", std::string(odd.Bytes().begin(), odd.Bytes().end()), false},
+      {"not a desktop", NotADesktop(), false},
       {"a reference out of range", badReference, true},
   };
   for (const auto& c : cases) {
@@ -90,8 +224,9 @@ TEST_F(SavedStateTest, ARejectedDesktopFileIsKeptAndToldOfAfterTheAboutBox) {
     WriteFile("QLM.DSK", c.file);
     if (c.olderBad) WriteFile("QLM.DSK.bad", "an older one");
     TDeskApp app;
-    // Kept before anything could replace it, the older one replaced.
-    EXPECT_FALSE(fs::exists("QLM.DSK"));
+    // Kept before anything could replace it, the older one replaced, and
+    // the start-up desktop written in its place at once.
+    EXPECT_EQ(ReadFile("QLM.DSK"), startUp);
     EXPECT_EQ(ReadFile("QLM.DSK.bad"), c.file);
     EXPECT_EQ(Desktop->Count(), 2u);  // the background and the clipboard
     platform.Then([&] { EXPECT_NE(platform.Row(8).find(" Information "), std::string::npos); });
@@ -116,9 +251,9 @@ TEST_F(SavedStateTest, ARejectedDesktopFileIsKeptAndToldOfAfterTheAboutBox) {
 
 TEST_F(SavedStateTest, AUsableDesktopFileIsNeitherKeptAsideNorToldOf) {
   for (const std::string& file : {std::string("\0\0", 2), SavedDesktop()}) {
-    WriteFile(kDesktopFileName, file);
+    WriteFile("QLM.DSK", file);
     TDeskApp app;
-    EXPECT_TRUE(fs::exists(kDesktopFileName));
+    EXPECT_TRUE(fs::exists("QLM.DSK"));
     EXPECT_FALSE(fs::exists("QLM.DSK.bad"));
     EXPECT_TRUE(app.startUpNotice.empty());
   }
@@ -232,27 +367,25 @@ TEST_F(SavedStateTest, OnlyModifiedTextsAreRescuedAndNeverTheClipboard) {
 // the link is kept and the file it names gets the new desktop.
 TEST_F(SavedStateTest, ASymlinkedDesktopFileIsSavedThroughTheLink) {
   fs::create_directory("shared");
-  fs::rename(kDesktopFileName, "shared/QLM.DSK");
-  fs::create_symlink("shared/QLM.DSK", kDesktopFileName);
+  fs::rename("QLM.DSK", "shared/QLM.DSK");
+  fs::create_symlink("shared/QLM.DSK", "QLM.DSK");
   {
     TDeskApp app;
     Deliver(app, TEvent::Command(cmShowCalendar));
   }
-  EXPECT_TRUE(fs::is_symlink(kDesktopFileName));
-  EXPECT_EQ(fs::read_symlink(kDesktopFileName), "shared/QLM.DSK");
+  EXPECT_TRUE(fs::is_symlink("QLM.DSK"));
+  EXPECT_EQ(fs::read_symlink("QLM.DSK"), "shared/QLM.DSK");
   EXPECT_GT(ReadFile("shared/QLM.DSK").size(), 2u);
   EXPECT_EQ(FileNames("shared"), (std::vector<std::string>{"QLM.DSK"}));
   TDeskApp again;
   EXPECT_EQ(Desktop->Count(), 3u);  // the clipboard, the calendar, the background
 }
 
-using SavedStateDeathTest = SavedStateTest;
-
 // A desktop file the user protected is not replaced: the save ends the
 // program with the create failure, and the file keeps its bytes and bits.
 TEST_F(SavedStateDeathTest, AReadOnlyDesktopFileIsNotReplaced) {
   if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
-  ASSERT_EQ(::chmod(kDesktopFileName, 0444), 0);
+  ASSERT_EQ(::chmod("QLM.DSK", 0444), 0);
   EXPECT_EXIT(
       {
         std::freopen("stdout.txt", "w", stdout);
@@ -261,8 +394,8 @@ TEST_F(SavedStateDeathTest, AReadOnlyDesktopFileIsNotReplaced) {
       },
       ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(ReadFile("stdout.txt"), "Error: Cannot initialize stream");
-  EXPECT_EQ(ReadFile(kDesktopFileName), std::string("\0\0", 2));
-  EXPECT_EQ(fs::status(kDesktopFileName).permissions() & fs::perms::all,
+  EXPECT_EQ(ReadFile("QLM.DSK"), std::string("\0\0", 2));
+  EXPECT_EQ(fs::status("QLM.DSK").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"QLM.DSK", "stdout.txt"}));
 }
