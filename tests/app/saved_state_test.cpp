@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/desk_app.h"
+#include "app/desktop_file.h"
 #include "app/text_rescue.h"
 #include "editor/editor_globals.h"
 #include "editor/text_file_editor.h"
@@ -68,6 +69,7 @@ class SavedStateTest : public TAppFixture {
   }
   // A stored window in place of the desktop: read whole, then rejected.
   static std::string NotADesktop() {
+    RegisterDesktopTypes();
     TWindow window(TRect(0, 0, 20, 6), "Odd", 0);
     TMemoryStream odd;
     odd.Put(&window);
