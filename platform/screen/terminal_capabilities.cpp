@@ -167,11 +167,6 @@ void TTerminalCapabilities::Load() {
   c.ri = Capability("ri");
   c.rmam = Capability("rmam");
   c.smam = Capability("smam");
-  // The repeat capability is used only in its standard form, which repeats
-  // whatever glyph came before it, UTF-8 ones included.
-  const std::string repeat = Capability("rep");
-  c.repeatsCharacters = !repeat.empty() && Formatted(repeat, 'X', 7) == "X\x1b[6b" &&
-                        Formatted(repeat, 'X', 123) == "X\x1b[122b";
   c.cup.Load("cup", 2);
   c.csr.Load("csr", 2);
   c.hpa.Load("hpa", 1);

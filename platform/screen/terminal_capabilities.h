@@ -27,7 +27,6 @@ struct TTerminalCapabilities {
   std::string foreground[16], background[16];
   bool autoMargins = false, newlineGlitch = false, backColorErase = false;
   bool moveInStandout = false;
-  bool repeatsCharacters = false;  // the terminal takes "ESC [ n b" after a glyph
 
   // Reads every capability above from the terminfo entry set up.
   void Load();

@@ -58,10 +58,6 @@ int8_t TerminalColor(uint8_t cga) {
   return static_cast<int8_t>(kTerminalColor[cga & 7] + ((cga & 8) ? 8 : 0));
 }
 
-uint32_t Packed(const TScreenCell& cell) {
-  return static_cast<uint32_t>(cell.ch) | (static_cast<uint32_t>(cell.attr) << 8);
-}
-
 bool IsBlank(const TScreenCell& cell) { return cell.ch == ' ' || cell.ch == 0; }
 
 bool LocaleIsUtf8() {
@@ -549,24 +545,6 @@ void TTerminalDisplay::SendChangedRow(const TScreenBuffer& screen, int y, int wi
     SendCell(cell, x, y, height);
     sent[x] = Shown(cell);
     ++x;
-    // A run of the same cell is one glyph and a repeat where that is shorter.
-    if (caps.repeatsCharacters && atX == x) {
-      int end = x;
-      while (end < width && Packed(row[end]) == Packed(cell)) ++end;
-      // Cells at the end of the run that show the glyph already are left alone.
-      while (end > x && sent[end - 1] == Shown(row[end - 1])) --end;
-      const int count = end - x;
-      if (count > 0 &&
-          3 + static_cast<int>(std::to_string(count).size()) < count * glyphLength[cell.ch] &&
-          !(end == size.x && y == size.y - 1 && caps.autoMargins && !caps.newlineGlitch)) {
-        pendingBytes += "\x1b[";
-        pendingBytes += std::to_string(count);
-        pendingBytes += 'b';
-        for (int k = x; k < end; ++k) sent[k] = Shown(row[k]);
-        x = end;
-        atX = x < size.x ? x : -1;
-      }
-    }
   }
 }
 

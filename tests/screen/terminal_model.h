@@ -3,7 +3,9 @@
 // a display sends and keeps the grid the terminal would show, so that a test
 // can compare what reaches the screen with what the program drew. It knows
 // the sequences the display sends to xterm-like terminals and the VT100;
-// anything else marks the stream as not understood.
+// anything else marks the stream as not understood. The repeat of the last
+// character ("ESC [ n b") is among them: terminals that claim it do not all
+// do it (GNU screen does none), so the display never sends it.
 
 #include <algorithm>
 #include <string>
@@ -122,8 +124,8 @@ class TerminalModel {
     // Modes, cursor shapes and window sizes leave the grid alone.
     if (isPrivate || !intermediates.empty() || final == 't' || final == 'h' || final == 'l')
       return j + 1;
-    // A colour change or a repeat leaves a cursor waiting at the last column.
-    if (final != 'm' && final != 'b') wrapPending = false;
+    // A colour change leaves a cursor waiting at the last column.
+    if (final != 'm') wrapPending = false;
     switch (final) {
       case 'H':
         cursorY = Clamp(param(0, 1) - 1, height);
@@ -191,9 +193,6 @@ class TerminalModel {
       case 'm':
         Rendition(params);
         break;
-      case 'b':
-        for (int k = 0; k < param(0, 1); ++k) Print(lastPrinted);
-        break;
       case '@':
         for (int x = width - 1; x >= cursorX; --x) {
           if (x - param(0, 1) >= cursorX) {
@@ -253,7 +252,6 @@ class TerminalModel {
   // xterm's way with the last column: the cursor waits there and the next
   // character wraps first.
   void Print(char32_t ch) {
-    lastPrinted = ch;
     if (wrapPending) {
       cursorX = 0;
       LineFeed();
@@ -331,6 +329,5 @@ class TerminalModel {
   int regionTop = 0;
   int regionBottom = 0;
   Look look;
-  char32_t lastPrinted = ' ';
   std::string notUnderstood;
 };

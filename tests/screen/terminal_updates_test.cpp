@@ -162,27 +162,6 @@ TEST(TerminalUpdates, StartClearsTheScreenOnceAndFullUpdatesDrawOverIt) {
   EXPECT_EQ(t.Flush(screen).find(clear), std::string::npos) << "a redraw of everything";
 }
 
-TEST(TerminalUpdates, ARunOfOneCellIsRepeatedWhereTheTerminalRepeats) {
-  struct Case {
-    const char* term;
-    bool repeats;
-  };
-  const Case cases[] = {{"xterm-256color", true}, {"tmux-256color", false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.term);
-    DisplayUnderTest t(c.term);
-    t.Run([&] { t.display.Start(); });
-    TScreenBuffer screen(80, 25);
-    screen.Fill({0xB0, 0x17});
-    const std::string sent = t.Flush(screen);
-    const std::string run = "\xE2\x96\x91\x1b[79b";  // the glyph, then 79 more of it
-    EXPECT_EQ(sent.find(run) != std::string::npos, c.repeats) << sent.substr(0, 80);
-    if (c.repeats) {
-      EXPECT_LT(sent.size(), 25u * 16u);
-    }
-  }
-}
-
 // The look a cell of `attr` must have on a terminal with `colors` colours.
 TerminalModel::Look ExpectedLook(uint8_t attr, int colors) {
   static const int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -309,6 +288,33 @@ TEST(TerminalUpdates, EveryUpdateLeavesTheTerminalShowingTheScreen) {
       ASSERT_EQ(model.NotUnderstood(), "");
       ExpectShown(model, screen, c.colors);
     }
+  }
+}
+
+// A run of one glyph goes out written in full, even where terminfo offers a
+// repeat; a run of blanks is erased where the terminal erases in its colour.
+TEST(TerminalUpdates, ARunOfOneCellIsWrittenOutOrErasedNeverRepeated) {
+  // tmux's own description has no back-colour erase: its blanks are written.
+  const struct {
+    const char* term;
+    std::string blanks;
+  } cases[] = {{"xterm-256color", "\x1b[60X"}, {"tmux-256color", std::string(60, ' ')}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    DisplayUnderTest t(c.term);
+    TerminalModel model(80, 25);
+    model.Feed(t.Run([&] { t.display.Start(); }));
+    TScreenBuffer screen(80, 25);
+    screen.Fill({0xB0, 0x17});
+    for (int x = 10; x < 70; ++x) screen.At(x, 3) = {' ', 0x17};
+    const std::string sent = t.Flush(screen);
+    model.Feed(sent);
+    EXPECT_EQ(model.NotUnderstood(), "");
+    std::string run;
+    for (int k = 0; k < 80; ++k) run += "\xE2\x96\x91";
+    EXPECT_NE(sent.find(run), std::string::npos) << "a whole row of the glyph";
+    EXPECT_NE(sent.find(c.blanks), std::string::npos) << "the blanks";
+    ExpectShown(model, screen, 16);
   }
 }
 
