@@ -112,6 +112,12 @@ class TCountingFileService : public TFileService {
   bool CopyAccessRightsTo(const std::string& from, int handle) override {
     return inner.CopyAccessRightsTo(from, handle);
   }
+  bool SetAccessRights(int handle, uint32_t rights) override {
+    return inner.SetAccessRights(handle, rights);
+  }
+  bool MakeDirectory(const std::string& path, uint32_t rights) override {
+    return inner.MakeDirectory(path, rights);
+  }
   bool SyncDirectory(const std::string& path) override {
     ++syncs;
     return inner.SyncDirectory(path);

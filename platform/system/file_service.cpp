@@ -183,6 +183,10 @@ bool TPosixFileService::CopyAccessRightsTo(const std::string& from, int handle) 
   return ::fchmod(handle, mode) == 0;
 }
 
+bool TPosixFileService::SetAccessRights(int handle, uint32_t rights) {
+  return ::fchmod(handle, static_cast<mode_t>(rights & 07777)) == 0;
+}
+
 bool TPosixFileService::SyncDirectory(const std::string& path) {
   const std::string directory = path.empty() ? "." : path;
   if (!IsUsablePath(directory)) return false;
@@ -197,6 +201,12 @@ bool TPosixFileService::SyncDirectory(const std::string& path) {
   const bool forced = result == 0 || errno == EINVAL || errno == EROFS;
   ::close(fd);
   return forced;
+}
+
+// The process's file-creation mask may take rights away from a new
+// directory; it never adds any, so a 0700 directory is at most 0700.
+bool TPosixFileService::MakeDirectory(const std::string& path, uint32_t rights) {
+  return IsUsablePath(path) && ::mkdir(path.c_str(), static_cast<mode_t>(rights & 07777)) == 0;
 }
 
 bool TPosixFileService::ReadLink(const std::string& path, std::string& target) {

@@ -49,9 +49,16 @@ class TFileService {
   // the file could not be given go. Works on the file opened, whatever its
   // name meanwhile names.
   virtual bool CopyAccessRightsTo(const std::string& from, int handle) = 0;
+  // Gives the open file `handle` exactly the access rights `rights` (0600:
+  // only its owner may read and write it).
+  virtual bool SetAccessRights(int handle, uint32_t rights) = 0;
   // Forces the entries of a directory (a rename into it) to the disk; true
   // where the file system has nothing to force.
   virtual bool SyncDirectory(const std::string& path) = 0;
+  // Makes the directory `path` with the access rights `rights` (0700: only
+  // its owner may enter it); its parent must exist. False when it cannot be
+  // made or a file of that name exists.
+  virtual bool MakeDirectory(const std::string& path, uint32_t rights) = 0;
   // The text a symlink holds, as written in it; false when `path` is no
   // symlink.
   virtual bool ReadLink(const std::string& path, std::string& target) = 0;
@@ -79,7 +86,9 @@ class TPosixFileService : public TFileService {
   bool Rename(const std::string& from, const std::string& to) override;
   bool Link(const std::string& from, const std::string& to) override;
   bool CopyAccessRightsTo(const std::string& from, int handle) override;
+  bool SetAccessRights(int handle, uint32_t rights) override;
   bool SyncDirectory(const std::string& path) override;
+  bool MakeDirectory(const std::string& path, uint32_t rights) override;
   bool ReadLink(const std::string& path, std::string& target) override;
   bool Exists(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;

@@ -158,6 +158,12 @@ bool TSafeSave::OpenTemporary() {
   return false;
 }
 
+bool TSafeSave::SetAccessRights(uint32_t rights) {
+  if (!Created()) return false;
+  fixedRights = rights;
+  return FileSystem().SetAccessRights(handle, rights);
+}
+
 bool TSafeSave::Write(const void* bytes, uint64_t count) {
   if (!Created() || failed) return false;
   if (count == 0) return true;
@@ -177,7 +183,11 @@ bool TSafeSave::Commit(const std::string& backupName) {
   // The new file takes the old one's access rights, not those a newly
   // created file gets (a 0600 or 0755 file stays so); again now, since
   // writing may have cleared a set-user-ID bit given at creation.
-  if (files.Exists(rightsSource)) files.CopyAccessRightsTo(rightsSource, handle);
+  if (fixedRights >= 0) {
+    files.SetAccessRights(handle, static_cast<uint32_t>(fixedRights));
+  } else if (files.Exists(rightsSource)) {
+    files.CopyAccessRightsTo(rightsSource, handle);
+  }
   const bool synced = files.Sync(handle);
   const bool closed = files.Close(handle);
   handle = -1;

@@ -34,6 +34,10 @@ class TSafeSave {
   // replaced, so it counts as not made; so does any existing target of a
   // new file, and a symlink that loops or names a path too long.
   bool Created() const { return handle >= 0; }
+  // Gives the new file exactly `rights` (0600: only its owner may read it)
+  // in place of the rights it would take from another file; called before
+  // the first write, so no byte is ever readable by more than that.
+  bool SetAccessRights(uint32_t rights);
   // Appends bytes; false on an error or a short write (a full disk). After a
   // failure every later write fails too.
   bool Write(const void* bytes, uint64_t count);
@@ -63,6 +67,7 @@ class TSafeSave {
   TTarget targetKind;
   std::string rightsSource;
   std::string temporaryPath;
+  int64_t fixedRights = -1;
   int handle = -1;
   int unfinishedSlot = -1;
   bool failed = false;

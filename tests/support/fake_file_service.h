@@ -32,7 +32,7 @@ class TFakeFileService : public TFileService {
 
   // Failure switches.
   bool refuseOpen = false;    // opening an existing file fails (no permission)
-  bool refuseCreate = false;  // creating a file fails
+  bool refuseCreate = false;  // creating a file or a directory fails
   bool failRead = false;      // reads fail as a system error
   bool failWrite = false;     // writes fail as a system error
   bool failSync = false;
@@ -122,6 +122,12 @@ class TFakeFileService : public TFileService {
   }
   bool CopyAccessRightsTo(const std::string& from, int handle) override {
     return realFiles.CopyAccessRightsTo(Map(from), handle);
+  }
+  bool SetAccessRights(int handle, uint32_t rights) override {
+    return realFiles.SetAccessRights(handle, rights);
+  }
+  bool MakeDirectory(const std::string& path, uint32_t rights) override {
+    return !refuseCreate && realFiles.MakeDirectory(Map(path), rights);
   }
   bool SyncDirectory(const std::string& path) override {
     const std::string directory = Map(path.empty() ? "." : path);
