@@ -85,6 +85,13 @@ class TCountingFileService : public TFileService {
     ++opens;
     return inner.Open(path, mode);
   }
+  int OpenUnnamed(const std::string& directory) override {
+    ++opens;
+    return inner.OpenUnnamed(directory);
+  }
+  bool LinkOpen(int handle, const std::string& path) override {
+    return inner.LinkOpen(handle, path);
+  }
   int64_t Read(int handle, void* buffer, uint64_t count) override {
     ++reads;
     return inner.Read(handle, buffer, count);
@@ -134,6 +141,12 @@ class TCountingFileService : public TFileService {
   }
   bool GetInfo(const std::string& path, TDirEntry& info) override {
     return inner.GetInfo(path, info);
+  }
+  bool GetStamp(const std::string& path, TFileStamp& stamp) override {
+    return inner.GetStamp(path, stamp);
+  }
+  bool GetOpenStamp(int handle, TFileStamp& stamp) override {
+    return inner.GetOpenStamp(handle, stamp);
   }
 
   void Reset() { opens = reads = writes = syncs = bytesWritten = 0; }

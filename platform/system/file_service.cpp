@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <string>
 
 #include "platform/system/path_names.h"
 
@@ -51,6 +52,14 @@ void FillEntry(TDirEntry& entry, const struct stat& info) {
   entry.modified = static_cast<int64_t>(info.st_mtime);
 }
 
+void FillStamp(TFileStamp& stamp, const struct stat& info) {
+  stamp.size = static_cast<uint64_t>(info.st_size);
+  stamp.modifiedSeconds = static_cast<int64_t>(info.st_mtim.tv_sec);
+  stamp.modifiedNanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
+  stamp.device = static_cast<uint64_t>(info.st_dev);
+  stamp.inode = static_cast<uint64_t>(info.st_ino);
+}
+
 std::string LastComponent(const std::string& path) {
   std::string trimmed = path;
   while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
@@ -80,6 +89,30 @@ int TPosixFileService::Open(const std::string& path, TFileMode mode) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return fd;
+}
+
+// Linux makes such a file with O_TMPFILE where the file system has them
+// (ext4, tmpfs, xfs, btrfs); it is named later through /proc/self/fd, so
+// without /proc there is none to make.
+int TPosixFileService::OpenUnnamed(const std::string& directory) {
+#ifdef O_TMPFILE
+  const std::string where = directory.empty() ? "." : directory;
+  if (!IsUsablePath(where) || !IsDirectory("/proc/self/fd")) return -1;
+  int fd;
+  do {
+    fd = ::open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+#else
+  (void)directory;
+  return -1;
+#endif
+}
+
+bool TPosixFileService::LinkOpen(int handle, const std::string& path) {
+  if (handle < 0 || !IsUsablePath(path)) return false;
+  const std::string open = "/proc/self/fd/" + std::to_string(handle);
+  return ::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 int64_t TPosixFileService::Read(int handle, void* buffer, uint64_t count) {
@@ -280,5 +313,19 @@ bool TPosixFileService::GetInfo(const std::string& path, TDirEntry& info) {
   info = TDirEntry{};
   info.name = LastComponent(path);
   FillEntry(info, status);
+  return true;
+}
+
+bool TPosixFileService::GetStamp(const std::string& path, TFileStamp& stamp) {
+  struct stat info;
+  if (!StatPath(path, info)) return false;
+  FillStamp(stamp, info);
+  return true;
+}
+
+bool TPosixFileService::GetOpenStamp(int handle, TFileStamp& stamp) {
+  struct stat info;
+  if (::fstat(handle, &info) != 0) return false;
+  FillStamp(stamp, info);
   return true;
 }

@@ -21,6 +21,18 @@ struct TDirEntry {
   bool detailsKnown = true;  // false when size and time could not be read
 };
 
+// What tells one version of a file from another: its size, its modification
+// time to the nanosecond where the file system keeps one, and which file it
+// is (a file put in a name's place by a rename is another file).
+struct TFileStamp {
+  uint64_t size = 0;
+  int64_t modifiedSeconds = 0;
+  int64_t modifiedNanoseconds = 0;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+
 // Every file operation of the platform goes through this service, so that tests
 // can point it at a temporary directory or make it fail on purpose.
 // Handles are small non-negative integers; -1 means failure.
@@ -28,6 +40,13 @@ class TFileService {
  public:
   virtual ~TFileService() = default;
   virtual int Open(const std::string& path, TFileMode mode) = 0;
+  // Opens a new file without a name in `directory` (empty: the current one),
+  // for reading and writing; -1 where the file system has no such files.
+  // Nothing of it is left on the disk unless it is given a name.
+  virtual int OpenUnnamed(const std::string& directory) = 0;
+  // Gives the open unnamed file `handle` the name `path` in its directory;
+  // false when `path` exists.
+  virtual bool LinkOpen(int handle, const std::string& path) = 0;
   // Bytes read (0 at the end of the file), or -1 on an error.
   virtual int64_t Read(int handle, void* buffer, uint64_t count) = 0;
   // Bytes written, or -1 on an error (a short count means the disk is full).
@@ -69,12 +88,19 @@ class TFileService {
   // The entries of a directory, "." and ".." left out; false when unreadable.
   virtual bool ListDirectory(const std::string& path, std::vector<TDirEntry>& entries) = 0;
   virtual bool GetInfo(const std::string& path, TDirEntry& info) = 0;
+  // The stamp of the file `path` names, its symlinks followed; false when
+  // there is none.
+  virtual bool GetStamp(const std::string& path, TFileStamp& stamp) = 0;
+  // The stamp of the open file `handle`.
+  virtual bool GetOpenStamp(int handle, TFileStamp& stamp) = 0;
 };
 
 // The file service over the POSIX calls.
 class TPosixFileService : public TFileService {
  public:
   int Open(const std::string& path, TFileMode mode) override;
+  int OpenUnnamed(const std::string& directory) override;
+  bool LinkOpen(int handle, const std::string& path) override;
   int64_t Read(int handle, void* buffer, uint64_t count) override;
   int64_t Write(int handle, const void* buffer, uint64_t count) override;
   bool Seek(int handle, uint64_t position) override;
@@ -96,4 +122,6 @@ class TPosixFileService : public TFileService {
   bool ChangeDirectory(const std::string& path) override;
   bool ListDirectory(const std::string& path, std::vector<TDirEntry>& entries) override;
   bool GetInfo(const std::string& path, TDirEntry& info) override;
+  bool GetStamp(const std::string& path, TFileStamp& stamp) override;
+  bool GetOpenStamp(int handle, TFileStamp& stamp) override;
 };

@@ -106,6 +106,17 @@ int NoteUnfinished(const std::string& path) {
   return -1;
 }
 
+void ForgetUnfinished(int slot) {
+  if (slot >= 0) unfinishedSaves[slot].used = 0;
+}
+
+// Whether a name is taken, by a file or by a link, dangling or not.
+bool NameTaken(const std::string& path) {
+  TFileService& files = FileSystem();
+  std::string link;
+  return files.Exists(path) || files.ReadLink(path, link);
+}
+
 }  // namespace
 
 void RemoveUnfinishedSaves() {
@@ -125,34 +136,40 @@ bool TSafeSave::OpenTemporary() {
   TFileService& files = FileSystem();
   if (targetPath.empty() || targetPath.size() > kMaxPathLength) return false;
   std::string link;
-  if (targetKind == TTarget::newFile && files.ReadLink(targetPath, link)) return false;
+  if (targetKind != TTarget::replace && files.ReadLink(targetPath, link)) return false;
   targetPath = FollowLinks(targetPath);
   if (targetPath.empty()) return false;
   if (files.Exists(targetPath)) {
-    if (targetKind == TTarget::newFile) return false;
+    if (targetKind != TTarget::replace) return false;
     // Opening for writing without truncating changes nothing and tells
     // whether an in-place write would have been allowed.
     const int probe = files.Open(targetPath, TFileMode::writeOnly);
     if (probe < 0) return false;
     files.Close(probe);
   }
+  if (rightsSource.empty() || !files.Exists(rightsSource)) rightsSource = targetPath;
   const std::string directory = SplitPath(targetPath).directory;
+  handle = files.OpenUnnamed(directory);
+  unnamed = handle >= 0;
+  if (!unnamed && !OpenNamedTemporary(directory)) return false;
+  // The new content is no less private than the old while it is written.
+  GiveAccessRights();
+  return true;
+}
+
+bool TSafeSave::OpenNamedTemporary(const std::string& directory) {
+  TFileService& files = FileSystem();
   std::minstd_rand random(std::random_device{}());
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     temporaryPath = TemporaryNameIn(directory, random);
     handle = files.Open(temporaryPath, TFileMode::createNew);
     if (handle >= 0) {
       unfinishedSlot = NoteUnfinished(temporaryPath);
-      // The new content is no less private than the old while it is written.
-      // The rights go to the file opened, never to whatever its name may
-      // name by now.
-      if (rightsSource.empty() || !files.Exists(rightsSource)) rightsSource = targetPath;
-      if (files.Exists(rightsSource)) files.CopyAccessRightsTo(rightsSource, handle);
       return true;
     }
-    // Refused for another reason than the name being taken (by a file or a
-    // link, dangling or not): another name would fare no better.
-    if (!files.Exists(temporaryPath) && !files.ReadLink(temporaryPath, link)) break;
+    // Refused for another reason than the name being taken: another name
+    // would fare no better.
+    if (!NameTaken(temporaryPath)) break;
   }
   temporaryPath.clear();
   return false;
@@ -162,6 +179,17 @@ bool TSafeSave::SetAccessRights(uint32_t rights) {
   if (!Created()) return false;
   fixedRights = rights;
   return FileSystem().SetAccessRights(handle, rights);
+}
+
+// The rights go to the file opened, never to whatever its name may name by
+// now.
+void TSafeSave::GiveAccessRights() {
+  TFileService& files = FileSystem();
+  if (fixedRights >= 0) {
+    files.SetAccessRights(handle, static_cast<uint32_t>(fixedRights));
+  } else if (files.Exists(rightsSource)) {
+    files.CopyAccessRightsTo(rightsSource, handle);
+  }
 }
 
 bool TSafeSave::Write(const void* bytes, uint64_t count) {
@@ -183,27 +211,50 @@ bool TSafeSave::Commit(const std::string& backupName) {
   // The new file takes the old one's access rights, not those a newly
   // created file gets (a 0600 or 0755 file stays so); again now, since
   // writing may have cleared a set-user-ID bit given at creation.
-  if (fixedRights >= 0) {
-    files.SetAccessRights(handle, static_cast<uint32_t>(fixedRights));
-  } else if (files.Exists(rightsSource)) {
-    files.CopyAccessRightsTo(rightsSource, handle);
+  GiveAccessRights();
+  const bool synced = files.Sync(handle) && files.GetOpenStamp(handle, savedStamp);
+  const bool backup = targetKind == TTarget::replace && !backupName.empty() &&
+                      backupName != targetPath && files.Exists(targetPath);
+  // An unnamed file is named only now, after the backup, so that a name
+  // holds it for no longer than the final rename.
+  bool named = !unnamed;
+  if (synced && unnamed) {
+    if (backup) KeepBackup(backupName);
+    named = NameUnnamed();
   }
-  const bool synced = files.Sync(handle);
   const bool closed = files.Close(handle);
   handle = -1;
-  if (!synced || !closed) {
-    files.Delete(temporaryPath);
-    ForgetTemporary();
+  if (!synced || !closed || !named) {
+    if (unnamed && named && targetKind != TTarget::replace) files.Delete(targetPath);
+    Discard();
     return false;
   }
-  if (!backupName.empty() && backupName != targetPath) KeepBackup(backupName);
-  const bool placed = PutInPlace();
+  if (backup && !unnamed) KeepBackup(backupName);
+  // A new file from an unnamed one has been given the target's name itself.
+  const bool placed = unnamed && targetKind != TTarget::replace ? true : PutInPlace();
   ForgetTemporary();
   // Only now is the new name itself on the disk. Whether the directory can
   // be forced or not, the target already holds the new content, so the save
   // is not reported as failed.
   if (placed) files.SyncDirectory(SplitPath(targetPath).directory);
   return placed;
+}
+
+bool TSafeSave::NameUnnamed() {
+  TFileService& files = FileSystem();
+  if (targetKind != TTarget::replace) return files.LinkOpen(handle, targetPath);
+  const std::string directory = SplitPath(targetPath).directory;
+  std::minstd_rand random(std::random_device{}());
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string name = TemporaryNameIn(directory, random);
+    if (files.LinkOpen(handle, name)) {
+      temporaryPath = name;
+      unfinishedSlot = NoteUnfinished(temporaryPath);
+      return true;
+    }
+    if (!NameTaken(name)) break;
+  }
+  return false;
 }
 
 // Moves the complete temporary file to the target's name. A new file is
@@ -225,14 +276,24 @@ bool TSafeSave::PutInPlace() {
   return placed;
 }
 
-// The present target gets the backup name as a second name, so that the
-// target's own name is never without content; where the file system has no
-// such links, the backup is a copy.
+// The present target gets a second name beside the backup (a copy where the
+// file system has no such links), which is then renamed over the backup: the
+// older backup stays until the newer one takes its place in one step, and
+// the target's own name is never without content.
 void TSafeSave::KeepBackup(const std::string& backupName) {
   TFileService& files = FileSystem();
-  if (!files.Exists(targetPath)) return;
-  files.Delete(backupName);
-  if (!files.Link(targetPath, backupName)) CopyFile(targetPath, backupName);
+  const std::string directory = SplitPath(backupName).directory;
+  std::minstd_rand random(std::random_device{}());
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string aside = TemporaryNameIn(directory, random);
+    if (files.Link(targetPath, aside) || CopyFile(targetPath, aside)) {
+      const int slot = NoteUnfinished(aside);
+      if (!files.Rename(aside, backupName)) files.Delete(aside);
+      ForgetUnfinished(slot);
+      return;
+    }
+    if (!NameTaken(aside)) return;
+  }
 }
 
 void TSafeSave::Discard() {
@@ -248,7 +309,7 @@ void TSafeSave::Discard() {
 }
 
 void TSafeSave::ForgetTemporary() {
-  if (unfinishedSlot >= 0) unfinishedSaves[unfinishedSlot].used = 0;
+  ForgetUnfinished(unfinishedSlot);
   unfinishedSlot = -1;
   temporaryPath.clear();
 }

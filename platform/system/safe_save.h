@@ -2,14 +2,19 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/system/file_service.h"
+
 // Saves a file without putting what it holds at risk. The new content goes to
-// a temporary file with a name of its own in the target's directory, created
-// exclusively and never through a symlink, and given the target's access
+// a temporary file in the target's directory: one without a name where the
+// file system has such files, otherwise one with a name of its own, created
+// exclusively and never through a symlink. It is given the target's access
 // rights on the open file before anything is written; only once it is
-// complete and forced to the disk is it renamed over the target, and the
-// directory forced after it, so the target's name always holds either the old
-// or the new content, whole. A save that is not committed leaves no temporary
-// file. Of two saves of one file at once, the last to commit wins, whole.
+// complete and forced to the disk is it named (an unnamed one) and renamed
+// over the target, and the directory forced after it, so the target's name
+// always holds either the old or the new content, whole. A save that is not
+// committed leaves no temporary file, and one killed outright leaves none
+// where the file was unnamed. Of two saves of one file at once, the last to
+// commit wins, whole.
 //
 // A target that is a symlink is saved through it: the link stays, and the
 // file it names is replaced in that file's own directory.
@@ -44,20 +49,30 @@ class TSafeSave {
   // Whether the failed write was a short one: the disk is full.
   bool DiskFull() const { return diskFull; }
   // Puts the new content in place. With a `backupName`, the target's present
-  // content is kept under that name first, replacing an older file of that
-  // name; a backup that cannot be made is skipped. False (and the target
+  // content is kept under that name first: it gets a second name beside the
+  // backup, which is then renamed over the older backup, so that one is never
+  // gone before the new one is in its place. A backup that cannot be made is
+  // skipped. False (and the target
   // untouched) when any write failed or a step of putting it in place fails;
   // for a new file, also when a file of its name has appeared meanwhile.
   bool Commit(const std::string& backupName = {});
   // Drops the temporary file; the target stays as it was.
   void Discard();
 
+  // The stamp of the file that the last successful Commit put in place.
+  const TFileStamp& SavedStamp() const { return savedStamp; }
+
+  // Test seam: the temporary file's name while it has one; empty while the
+  // new content is in a file without a name.
   const std::string& TemporaryPath() const { return temporaryPath; }
-  // The file that is replaced: the target, or the file its symlinks name.
-  const std::string& FilePath() const { return targetPath; }
 
  private:
   bool OpenTemporary();
+  bool OpenNamedTemporary(const std::string& directory);
+  void GiveAccessRights();
+  // Gives the unnamed file its name: the target's own for a new file,
+  // otherwise a temporary one for the final rename.
+  bool NameUnnamed();
   // Clears the temporary file's name once no file of that name is left.
   void ForgetTemporary();
   bool PutInPlace();
@@ -70,6 +85,8 @@ class TSafeSave {
   int64_t fixedRights = -1;
   int handle = -1;
   int unfinishedSlot = -1;
+  TFileStamp savedStamp;
+  bool unnamed = false;
   bool failed = false;
   bool diskFull = false;
 };

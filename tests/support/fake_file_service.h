@@ -39,13 +39,18 @@ class TFakeFileService : public TFileService {
   bool failClose = false;
   bool failRename = false;
   bool failDelete = false;
-  bool failLink = false;  // the file system has no hard links
+  bool failLink = false;       // the file system has no hard links
+  bool refuseUnnamed = false;  // the file system has no files without a name
   bool failSyncDirectory = false;
   // Bytes the disk still takes; a write beyond it is short. -1: no limit.
   int64_t diskSpace = -1;
+  // Directories, as full paths without a trailing "/", in which no file may
+  // be created or named (shut to the user, or on a full disk).
+  std::vector<std::string> refusedDirectories;
   // Run with the full path just before and just after a file is created
-  // exclusively (the latter only when it was), to change the directory under
-  // the caller's feet.
+  // exclusively (the latter only when it was; the former also before a file
+  // is given another name by a link), to change the directory under the
+  // caller's feet.
   std::function<void(const std::string&)> beforeCreateNew;
   std::function<void(const std::string&)> afterCreateNew;
 
@@ -83,12 +88,24 @@ class TFakeFileService : public TFileService {
 
   int Open(const std::string& path, TFileMode mode) override {
     const bool creates = mode == TFileMode::create || mode == TFileMode::createNew;
-    if (creates ? refuseCreate : refuseOpen) return -1;
+    if (creates ? refuseCreate || InRefusedDirectory(path) : refuseOpen) return -1;
     if (mode == TFileMode::createNew && beforeCreateNew) beforeCreateNew(Map(path));
     const int handle = realFiles.Open(Map(path), mode);
     if (handle >= 0) openHandles.insert(handle);
     if (handle >= 0 && mode == TFileMode::createNew && afterCreateNew) afterCreateNew(Map(path));
     return handle;
+  }
+  int OpenUnnamed(const std::string& directory) override {
+    const std::string where = directory.empty() ? currentDirectory : Map(directory);
+    if (refuseUnnamed || refuseCreate || IsRefused(where)) return -1;
+    const int handle = realFiles.OpenUnnamed(where);
+    if (handle >= 0) openHandles.insert(handle);
+    return handle;
+  }
+  bool LinkOpen(int handle, const std::string& path) override {
+    if (InRefusedDirectory(path)) return false;
+    if (beforeCreateNew) beforeCreateNew(Map(path));
+    return realFiles.LinkOpen(handle, Map(path));
   }
   int64_t Read(int handle, void* buffer, uint64_t count) override {
     if (failRead) return -1;
@@ -118,7 +135,9 @@ class TFakeFileService : public TFileService {
     return !failRename && realFiles.Rename(Map(from), Map(to));
   }
   bool Link(const std::string& from, const std::string& to) override {
-    return !failLink && realFiles.Link(Map(from), Map(to));
+    if (failLink || InRefusedDirectory(to)) return false;
+    if (beforeCreateNew) beforeCreateNew(Map(to));
+    return realFiles.Link(Map(from), Map(to));
   }
   bool CopyAccessRightsTo(const std::string& from, int handle) override {
     return realFiles.CopyAccessRightsTo(Map(from), handle);
@@ -157,6 +176,12 @@ class TFakeFileService : public TFileService {
   bool GetInfo(const std::string& path, TDirEntry& info) override {
     return realFiles.GetInfo(Map(path), info);
   }
+  bool GetStamp(const std::string& path, TFileStamp& stamp) override {
+    return realFiles.GetStamp(Map(path), stamp);
+  }
+  bool GetOpenStamp(int handle, TFileStamp& stamp) override {
+    return realFiles.GetOpenStamp(handle, stamp);
+  }
 
  private:
   // A relative path is taken from the fake's current directory; the result is
@@ -165,6 +190,16 @@ class TFakeFileService : public TFileService {
     if (!path.empty() && path.front() == '/') return path;
     if (path.empty()) return path;
     return currentDirectory + "/" + path;
+  }
+
+  bool IsRefused(std::string directory) const {
+    while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+    return std::find(refusedDirectories.begin(), refusedDirectories.end(), directory) !=
+           refusedDirectories.end();
+  }
+  bool InRefusedDirectory(const std::string& path) const {
+    const std::string full = Map(path);
+    return IsRefused(full.substr(0, full.rfind('/') + 1));
   }
 
   TPosixFileService realFiles;

@@ -65,29 +65,47 @@ class SafeSaveTest : public ::testing::Test {
   TFakeFileService files;
 };
 
+// Where the file system has files without a name, the new content has none
+// until the commit; elsewhere it is written under a hidden name of its own.
 TEST_F(SafeSaveTest, TheTargetKeepsItsOldContentUntilTheCommit) {
-  files.WriteFile("notes.txt", "old text");
-  {
-    TSafeSave save(Path("notes.txt"));
-    ASSERT_TRUE(save.Created());
-    const std::string temporary = save.TemporaryPath();
-    // A hidden name of its own beside the target: ".qlm-" and six letters or digits.
-    ASSERT_EQ(temporary.size(), files.Root().size() + std::string("/.qlm-abc123").size());
-    EXPECT_EQ(temporary.substr(0, files.Root().size() + 6), files.Root() + "/.qlm-");
-    for (char c : temporary.substr(temporary.size() - 6)) {
-      EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) << temporary;
+  for (bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed" : "named");
+    files.refuseUnnamed = !unnamed;
+    files.WriteFile("notes.txt", "old text");
+    {
+      TSafeSave save(Path("notes.txt"));
+      ASSERT_TRUE(save.Created());
+      const std::string temporary = save.TemporaryPath();
+      if (unnamed) {
+        EXPECT_EQ(temporary, "");
+      } else {
+        // ".qlm-" and six letters or digits.
+        ASSERT_EQ(temporary.size(), files.Root().size() + std::string("/.qlm-abc123").size());
+        EXPECT_EQ(temporary.substr(0, files.Root().size() + 6), files.Root() + "/.qlm-");
+        for (char c : temporary.substr(temporary.size() - 6)) {
+          EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) << temporary;
+        }
+      }
+      EXPECT_TRUE(save.Write("new ", 4));
+      EXPECT_TRUE(save.Write("text", 4));
+      EXPECT_TRUE(save.Write("", 0));
+      EXPECT_EQ(files.ReadFile("notes.txt"), "old text");
+      EXPECT_EQ(files.FileNames().size(), unnamed ? 1u : 2u);
+      if (!unnamed) {
+        EXPECT_EQ(files.ReadFile(temporary), "new text");
+      }
+      EXPECT_TRUE(save.Commit());
+      EXPECT_EQ(files.ReadFile("notes.txt"), "new text");
+      EXPECT_TRUE(save.TemporaryPath().empty());
+      // The stamp of the new file, as the file service reads it by name.
+      TFileStamp onDisk;
+      ASSERT_TRUE(files.GetStamp(Path("notes.txt"), onDisk));
+      EXPECT_EQ(save.SavedStamp(), onDisk);
+      EXPECT_EQ(onDisk.size, 8u);
     }
-    EXPECT_TRUE(save.Write("new ", 4));
-    EXPECT_TRUE(save.Write("text", 4));
-    EXPECT_TRUE(save.Write("", 0));
-    EXPECT_EQ(files.ReadFile("notes.txt"), "old text");
-    EXPECT_EQ(files.ReadFile(temporary), "new text");
-    EXPECT_TRUE(save.Commit());
-    EXPECT_EQ(files.ReadFile("notes.txt"), "new text");
-    EXPECT_TRUE(save.TemporaryPath().empty());
+    EXPECT_EQ(files.FileNames(), (std::vector<std::string>{"notes.txt"}));
+    EXPECT_EQ(files.OpenHandles(), 0u);
   }
-  EXPECT_EQ(files.FileNames(), (std::vector<std::string>{"notes.txt"}));
-  EXPECT_EQ(files.OpenHandles(), 0u);
 }
 
 TEST_F(SafeSaveTest, AFileThatDoesNotExistYetIsCreated) {
@@ -127,6 +145,7 @@ TEST_F(SafeSaveTest, TheNewFileTakesTheAccessRightsOfTheOneItReplaces) {
 }
 
 TEST_F(SafeSaveTest, NewContentForAPrivateFileIsNeverReadableByOthers) {
+  files.refuseUnnamed = true;  // a file without a name has no rights to see
   files.WriteFile("secret", "old");
   ASSERT_EQ(::chmod(Path("secret").c_str(), 0600), 0);
   TSafeSave save(Path("secret"));
@@ -150,6 +169,30 @@ TEST_F(SafeSaveTest, TheBackupIsTheOldFileItselfUnderASecondName) {
 
   EXPECT_TRUE(Save(Path("notes.txt"), "version 3", Path("notes.BAK")));
   EXPECT_EQ(files.ReadFile("notes.BAK"), "version 2");
+}
+
+// The older backup is replaced by a rename, never deleted first: at every
+// name the save makes, with hard links and without, it is still there.
+TEST_F(SafeSaveTest, TheOlderBackupStaysUntilTheNewOneTakesItsPlace) {
+  for (bool links : {true, false}) {
+    SCOPED_TRACE(links ? "with links" : "without links");
+    files.failLink = !links;
+    files.WriteFile("notes.txt", "version 1");
+    files.WriteFile("notes.BAK", "version 0");
+    std::vector<std::string> backups;
+    files.beforeCreateNew = [&](const std::string&) {
+      backups.push_back(files.ReadFile("notes.BAK"));
+    };
+    EXPECT_TRUE(Save(Path("notes.txt"), "version 2", Path("notes.BAK")));
+    files.beforeCreateNew = nullptr;
+    ASSERT_FALSE(backups.empty());
+    EXPECT_EQ(backups.front(), "version 0");
+    for (const std::string& backup : backups) {
+      EXPECT_TRUE(backup == "version 0" || backup == "version 1") << backup;
+    }
+    EXPECT_EQ(files.ReadFile("notes.BAK"), "version 1");
+    EXPECT_TRUE(Leftovers().empty());
+  }
 }
 
 TEST_F(SafeSaveTest, WithoutHardLinksTheBackupIsACopyWithTheSameAccessRights) {
@@ -196,10 +239,11 @@ TEST_F(SafeSaveTest, AFailedSaveLeavesTheTargetAndNoTemporaryFile) {
       {"disk full one byte short", [](TFakeFileService& f) { f.diskSpace = 11; }, true, false,
        "older"},
       {"sync fails", [](TFakeFileService& f) { f.failSync = true; }, true, true, "older"},
-      {"close fails", [](TFakeFileService& f) { f.failClose = true; }, true, true, "older"},
-      // The backup link is made before the rename, so the backup then holds
-      // what the target still holds.
-      {"rename fails", [](TFakeFileService& f) { f.failRename = true; }, true, true, "old content"},
+      // The backup is made before the file without a name is named and
+      // closed, so the backup then holds what the target still holds.
+      {"close fails", [](TFakeFileService& f) { f.failClose = true; }, true, true, "old content"},
+      // The backup itself is put in place by a rename: the older one stays.
+      {"rename fails", [](TFakeFileService& f) { f.failRename = true; }, true, true, "older"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -363,6 +407,7 @@ TEST_F(SafeSaveTest, TheAccessRightsGoToTheFileOpenedNotToWhatItsNameNamesLater)
   ASSERT_EQ(::chmod(Path("victim").c_str(), 0644), 0);
   // Right after the temporary file is made, its name is swapped for a link
   // to another file; the file itself stays open under another name.
+  files.refuseUnnamed = true;
   files.afterCreateNew = [this](const std::string& path) {
     std::filesystem::rename(path, Path("aside"));
     std::filesystem::create_symlink(Path("victim"), path);
@@ -506,6 +551,7 @@ TEST_F(SafeSaveTest, ASymlinkedTargetIsSavedThroughTheLink) {
     SCOPED_TRACE(c.link);
     const std::string content = std::string("saved through ") + c.link;
     {
+      files.refuseUnnamed = true;
       TSafeSave save(Path(c.link));
       ASSERT_TRUE(save.Created());
       const std::filesystem::path temporary = save.TemporaryPath();
@@ -553,29 +599,35 @@ TEST_F(SafeSaveTest, ALinkToAFileThatMayNotBeWrittenIsRefused) {
 // own: whichever commits last wins, with its whole content.
 TEST_F(SafeSaveTest, OfTwoInterleavedSavesTheLastCommitWinsWhole) {
   for (bool firstCommitsLast : {true, false}) {
-    SCOPED_TRACE(firstCommitsLast ? "first commits last" : "second commits last");
-    files.WriteFile("QLM.DSK", "old desktop");
-    TSafeSave first(Path("QLM.DSK"));
-    TSafeSave second(Path("QLM.DSK"));
-    ASSERT_TRUE(first.Created());
-    ASSERT_TRUE(second.Created());
-    EXPECT_NE(first.TemporaryPath(), second.TemporaryPath());
-    EXPECT_TRUE(first.Write("AAAA", 4));
-    EXPECT_TRUE(second.Write("bb", 2));
-    EXPECT_TRUE(first.Write("AAAA", 4));
-    EXPECT_TRUE(second.Write("bbbbbbbbbbbb", 12));
-    if (firstCommitsLast) {
-      EXPECT_TRUE(second.Commit());
-      EXPECT_EQ(files.ReadFile("QLM.DSK"), "bbbbbbbbbbbbbb");
-      EXPECT_TRUE(first.Commit());
-      EXPECT_EQ(files.ReadFile("QLM.DSK"), "AAAAAAAA");
-    } else {
-      EXPECT_TRUE(first.Commit());
-      EXPECT_EQ(files.ReadFile("QLM.DSK"), "AAAAAAAA");
-      EXPECT_TRUE(second.Commit());
-      EXPECT_EQ(files.ReadFile("QLM.DSK"), "bbbbbbbbbbbbbb");
+    for (bool unnamed : {true, false}) {
+      SCOPED_TRACE(firstCommitsLast ? "first commits last" : "second commits last");
+      SCOPED_TRACE(unnamed ? "unnamed" : "named");
+      files.refuseUnnamed = !unnamed;
+      files.WriteFile("QLM.DSK", "old desktop");
+      TSafeSave first(Path("QLM.DSK"));
+      TSafeSave second(Path("QLM.DSK"));
+      ASSERT_TRUE(first.Created());
+      ASSERT_TRUE(second.Created());
+      if (!unnamed) {
+        EXPECT_NE(first.TemporaryPath(), second.TemporaryPath());
+      }
+      EXPECT_TRUE(first.Write("AAAA", 4));
+      EXPECT_TRUE(second.Write("bb", 2));
+      EXPECT_TRUE(first.Write("AAAA", 4));
+      EXPECT_TRUE(second.Write("bbbbbbbbbbbb", 12));
+      if (firstCommitsLast) {
+        EXPECT_TRUE(second.Commit());
+        EXPECT_EQ(files.ReadFile("QLM.DSK"), "bbbbbbbbbbbbbb");
+        EXPECT_TRUE(first.Commit());
+        EXPECT_EQ(files.ReadFile("QLM.DSK"), "AAAAAAAA");
+      } else {
+        EXPECT_TRUE(first.Commit());
+        EXPECT_EQ(files.ReadFile("QLM.DSK"), "AAAAAAAA");
+        EXPECT_TRUE(second.Commit());
+        EXPECT_EQ(files.ReadFile("QLM.DSK"), "bbbbbbbbbbbbbb");
+      }
+      EXPECT_EQ(files.FileNames(), (std::vector<std::string>{"QLM.DSK"}));
     }
-    EXPECT_EQ(files.FileNames(), (std::vector<std::string>{"QLM.DSK"}));
   }
 }
 
