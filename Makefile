@@ -10,17 +10,22 @@ ARGS ?=
 deps:
 	@bash scripts/ensure-deps.sh
 
+# Configured once; the build runs CMake again by itself when a CMakeLists.txt
+# or the set of sources changes.
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@test -f $(BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
+# The build shows its progress on one line in a terminal and nothing when
+# nothing changed; compiler messages come through whole.
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@bash scripts/quiet-build.sh $(BUILD) $(JOBS)
 
 # Only the program and what it links, not the tests and benchmarks. The
 # program does not start without a desktop file; the smallest valid one is
 # the nil object, two zero bytes.
 run: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target quillmar
+	@bash scripts/quiet-build.sh $(BUILD) $(JOBS) quillmar
 	@test -e QLM.DSK || printf '\000\000' > QLM.DSK
 	@$(BUILD)/quillmar $(ARGS)
 
