@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/input/key_codes.h"
 #include "platform/screen/terminal_restore.h"
+#include "platform/screen/terminal_sequences.h"
 #include "platform/system/services.h"
 
 // term.h defines macros named like ordinary words (lines, columns, ...): it
@@ -167,17 +169,22 @@ void TTerminalInput::Start() {
   } else {
     resizePipe[0] = resizePipe[1] = -1;
   }
-  // Mouse reporting must also end when the program is killed or crashes, and
-  // come back when it continues after a stop.
-  AddTerminalRestoreBytes(kMouseOff);
-  AddTerminalRetakeBytes(kMouseOn);
-  WriteToTerminal(kMouseOn);
+  // Only a terminal with a mouse is asked to report it. Reporting must also
+  // end when the program is killed or crashes, and come back when it
+  // continues after a stop.
+  const char* term = std::getenv("TERM");
+  mouseReporting = ReportsMouse(term ? term : "", cur_term ? TerminfoString("kmous") : "");
+  if (mouseReporting) {
+    AddTerminalRestoreBytes(kMouseOff);
+    AddTerminalRetakeBytes(kMouseOn);
+    WriteToTerminal(kMouseOn);
+  }
   started = true;
 }
 
 void TTerminalInput::Stop() {
   if (!started) return;
-  WriteToTerminal(kMouseOff);
+  if (mouseReporting) WriteToTerminal(kMouseOff);
   if (resizePipe[0] >= 0) {
     sigaction(SIGWINCH, &previousWinchAction, nullptr);
     resizeWriteFd = -1;

@@ -22,7 +22,8 @@ class TTerminalInput : public TEventSource {
   TTerminalInput(const TTerminalInput&) = delete;
   TTerminalInput& operator=(const TTerminalInput&) = delete;
 
-  // Loads the key table, catches SIGWINCH and turns on mouse reporting.
+  // Loads the key table, catches SIGWINCH and turns on mouse reporting where
+  // the terminal has a mouse.
   void Start() override;
   // Turns mouse reporting off and lets SIGWINCH go as before.
   void Stop() override;
@@ -41,6 +42,7 @@ class TTerminalInput : public TEventSource {
   TInputDecoder decoder;
   int resizePipe[2] = {-1, -1};
   bool started = false;
+  bool mouseReporting = false;
   bool inputOpen = true;
   bool resized = false;
 };

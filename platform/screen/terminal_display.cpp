@@ -14,6 +14,7 @@
 
 #include "platform/screen/cp437.h"
 #include "platform/screen/cursor_moves.h"
+#include "platform/screen/glyph_encoding.h"
 #include "platform/screen/scroll_plan.h"
 #include "platform/screen/terminal_capabilities.h"
 #include "platform/screen/terminal_restore.h"
@@ -43,12 +44,6 @@ constexpr size_t kMaxClipboardBase64 = 64 * 1024;
 // xterm's clipboard sequence, for terminals whose terminfo lacks Ms.
 constexpr const char* kXtermClipboardForm = "\x1b]52;%p1%s;%p2%s\x07";
 
-// Whether $TERM names a terminal of the xterm family, or a multiplexer that
-// speaks its language, for the sequences older terminfo does not describe.
-bool XtermFamilyName(std::string_view name) {
-  return name.starts_with("xterm") || name.starts_with("tmux") || name.starts_with("screen");
-}
-
 // A position of the last-sent copy whose content the terminal may have lost.
 constexpr uint32_t kUnknownCell = 0xFFFFFFFF;
 // The mark of a blank's value in the last-sent copy, above any packed cell.
@@ -65,10 +60,8 @@ bool LocaleIsUtf8() {
   return codeset == "UTF-8" || codeset == "utf8" || codeset == "UTF8";
 }
 
-// Glyphs go out as UTF-8 whatever the user's locale says. Only the character
-// type is taken from the environment: numbers keep the C locale's format.
+// A locale whose character type is UTF-8, for glyphs that go out as UTF-8.
 void UseUtf8Locale() {
-  std::setlocale(LC_CTYPE, "");
   if (LocaleIsUtf8()) return;
   for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8", "en_US.utf8"}) {
     if (std::setlocale(LC_CTYPE, name) && LocaleIsUtf8()) return;
@@ -138,7 +131,12 @@ TTerminalDisplay::~TTerminalDisplay() { Stop(); }
 
 void TTerminalDisplay::Start() {
   if (started) return;
-  UseUtf8Locale();
+  // Only the character type is taken from the environment: numbers keep the
+  // C locale's format. An 8-bit locale's character set is the terminal's;
+  // in every other locale the terminal is taken to be UTF-8.
+  std::setlocale(LC_CTYPE, "");
+  eightBitCharset = EightBitLocaleCharset();
+  if (eightBitCharset.empty()) UseUtf8Locale();
   ttyFd = ::isatty(inputFd) ? inputFd : (::isatty(outputFd) ? outputFd : -1);
   haveSavedModes = ttyFd >= 0 && ::tcgetattr(ttyFd, &savedModes) == 0;
   ArmTerminalRestore(outputFd, haveSavedModes ? ttyFd : -1, haveSavedModes ? &savedModes : nullptr);
@@ -153,14 +151,19 @@ void TTerminalDisplay::Start() {
   TakeTerminalModes();
   ChooseColors();
   pendingBytes.clear();
+  // The alternate screen comes first: entering it saves the shell's cursor,
+  // which the scrolling region set for the size would otherwise have homed.
+  Send(caps.smcup);
   size = {};
   FollowTerminalSize();
   ArmRestoreBytes();
-  Send(caps.smcup);
   // The keypad in application mode, so that its Enter arrives as Enter (tmux
   // sends a line feed for it otherwise, which is Ctrl+J); the input decoder
   // reads the cursor keys in either mode.
   Send(caps.smkx);
+  // Alt+letter arrives as Esc and the letter rather than as an 8-bit
+  // character; the terminal's own setting is kept to be given back.
+  Send(metaModeOn);
   // Pastes arrive bracketed, as one block; the terminal's title is kept to
   // be given back, and the program's is shown again after a shell.
   Send(pasteModeOn);
@@ -169,9 +172,12 @@ void TTerminalDisplay::Start() {
   // Back from the DOS shell or a second start: the rows the program asked for.
   if (RowsDifferFromFound()) Send(SizeRequest(requestedRows, size.x));
   Send(caps.civis);
+  Send(lineDrawingEnable);
   // The one clear of the screen, in the terminal's own colours; every cell
   // is then drawn by the first flush.
   Send(caps.sgr0);
+  Send(lineDrawingOff);
+  inLineDrawing = false;
   Send(caps.clear);
   terminalLook = TLook{};
   lookKnown = true;
@@ -191,11 +197,13 @@ void TTerminalDisplay::Stop() {
   pendingBytes.clear();
   Send(AddedTerminalRestoreBytes());
   Send(caps.sgr0);
-  Send(caps.rmcup);
+  Send(lineDrawingOff);
+  Send(LeaveScreenBytes());
   // The cursor is shown after leaving the alternate screen, for terminals
   // that keep the cursor's visibility with each screen.
   Send(caps.cnorm);
   Send(caps.rmkx);
+  Send(metaModeOff);
   Send(pasteModeOff);
   Send(titlePop);
   if (cursorShapeChanged) Send(cursorShapeReset);
@@ -220,12 +228,58 @@ bool TTerminalDisplay::SetUpTerminfo() {
 }
 
 void TTerminalDisplay::LoadGlyphs() {
+  std::fill(std::begin(lineDrawing), std::end(lineDrawing), false);
+  lineDrawingOn.clear();
+  lineDrawingOff.clear();
+  lineDrawingEnable.clear();
+  sgr0LeavesLineDrawing = false;
+  if (!eightBitCharset.empty()) {
+    LoadEightBitGlyphs();
+    return;
+  }
   for (int code = 0; code < 256; ++code) {
     std::string utf8;
     AppendUtf8(utf8, Cp437ToUnicode(static_cast<uint8_t>(code)));
     glyphLength[code] = static_cast<uint8_t>(std::min<size_t>(utf8.size(), 4));
     std::memcpy(glyphs[code], utf8.data(), glyphLength[code]);
   }
+}
+
+// Every glyph as one byte of the terminal's character set or of its
+// line-drawing set, which is used only where the terminal can go in and out
+// of it.
+void TTerminalDisplay::LoadEightBitGlyphs() {
+  const bool canDrawLines = !Capability("smacs").empty() && !Capability("rmacs").empty();
+  if (canDrawLines) {
+    lineDrawingOn = Capability("smacs");
+    lineDrawingOff = Capability("rmacs");
+    lineDrawingEnable = Capability("enacs");
+  }
+  // A terminal whose reset of attributes also leaves the line-drawing set.
+  sgr0LeavesLineDrawing = canDrawLines && caps.sgr0.find(lineDrawingOff) != std::string::npos;
+  const TGlyphEncoding encoding(eightBitCharset, canDrawLines ? Capability("acsc") : "");
+  for (int code = 0; code < 256; ++code) {
+    const TEncodedGlyph glyph = encoding.Encode(Cp437ToUnicode(static_cast<uint8_t>(code)));
+    glyphs[code][0] = static_cast<char>(glyph.byte);
+    glyphLength[code] = 1;
+    lineDrawing[code] = glyph.lineDrawing;
+  }
+}
+
+// Appends the glyph of `code`, going in or out of the line-drawing set first
+// where it differs from the one the terminal is in.
+void TTerminalDisplay::AppendGlyph(uint8_t code) {
+  if (lineDrawing[code] != inLineDrawing) {
+    Send(lineDrawing[code] ? lineDrawingOn : lineDrawingOff);
+    inLineDrawing = lineDrawing[code];
+  }
+  pendingBytes.append(glyphs[code], glyphLength[code]);
+}
+
+// Notes that the attributes were reset, which on some terminals also leaves
+// the line-drawing set.
+void TTerminalDisplay::NoteAttributesReset() {
+  if (sgr0LeavesLineDrawing) inLineDrawing = false;
 }
 
 // The terminal is put in raw mode here, and given its found modes back on
@@ -267,14 +321,17 @@ void TTerminalDisplay::ArmRestoreBytes() {
   // The cursor is shown after leaving the alternate screen, for terminals
   // that keep the cursor's visibility with each screen.
   std::string restore = caps.sgr0;
-  restore += kMouseReportingOff;
-  restore += caps.rmcup;
+  restore += lineDrawingOff;
+  restore += mouseReportingOff;
+  restore += LeaveScreenBytes();
   restore += caps.cnorm;
   restore += caps.rmkx;
   restore += cursorShapeReset;
+  restore += metaModeOff;
   restore += pasteModeOff;
   restore += titlePop;
-  std::string retake = caps.smcup + caps.civis + caps.smkx;
+  std::string retake = caps.smcup + caps.civis + caps.smkx + lineDrawingEnable;
+  retake += metaModeOn;
   retake += pasteModeOn;
   retake += titlePush;
   if (!titleText.empty()) retake += TitleBytes();
@@ -295,6 +352,11 @@ void TTerminalDisplay::FindTerminalServices() {
     name = env ? env : "";
   }
   const bool xtermFamily = XtermFamilyName(name) || Flag("XT");
+  // The terminal's meta-sends-escape setting is saved and then set; the
+  // restore puts back whatever it was.
+  metaModeOn = xtermFamily ? "\x1b[?1036s\x1b[?1036h" : "";
+  metaModeOff = xtermFamily ? "\x1b[?1036r" : "";
+  mouseReportingOff = ReportsMouse(name, Capability("kmous")) ? kMouseReportingOff : "";
   pasteModeOn = Capability("BE");
   pasteModeOff = Capability("BD");
   if (pasteModeOn.empty() || pasteModeOff.empty()) {
@@ -313,6 +375,13 @@ void TTerminalDisplay::FindTerminalServices() {
   titlePop = xtermFamily && !titleStart.empty() ? "\x1b[23;0t" : "";
   clipboardForm = Capability("Ms");
   if (clipboardForm.empty() && xtermFamily) clipboardForm = kXtermClipboardForm;
+}
+
+// What takes the program's screen away: leaving the alternate screen, or
+// where the terminal has none (the Linux console, vt100), clearing it, as
+// full-screen programs leave such a terminal.
+std::string TTerminalDisplay::LeaveScreenBytes() const {
+  return caps.smcup.empty() ? caps.clear : caps.rmcup;
 }
 
 std::string TTerminalDisplay::TitleBytes() const { return titleStart + titleText + titleEnd; }
@@ -594,7 +663,7 @@ void TTerminalDisplay::Approach(int x, int y, const TScreenCell* row, const uint
       bytes += glyphLength[row[k].ch];
     }
     if (bytes <= PlanCursorMove(caps, atX, atY, x, y, nullptr)) {
-      for (int k = atX; k < x; ++k) pendingBytes.append(glyphs[row[k].ch], glyphLength[row[k].ch]);
+      for (int k = atX; k < x; ++k) AppendGlyph(row[k].ch);
       atX = x;
       return;
     }
@@ -609,10 +678,10 @@ void TTerminalDisplay::SendCell(const TScreenCell& cell, int x, int y, int heigh
     // way to turn the margins off the cell is left alone.
     if (caps.rmam.empty() || caps.smam.empty()) return;
     Send(caps.rmam);
-    pendingBytes.append(glyphs[cell.ch], glyphLength[cell.ch]);
+    AppendGlyph(cell.ch);
     Send(caps.smam);
   } else {
-    pendingBytes.append(glyphs[cell.ch], glyphLength[cell.ch]);
+    AppendGlyph(cell.ch);
   }
   // Past the last column the cursor waits to wrap, which terminals treat
   // differently: its place is then unknown.
@@ -625,6 +694,7 @@ void TTerminalDisplay::MoveCursor(int x, int y) {
   if (!caps.moveInStandout && lookKnown &&
       (terminalLook.bold || terminalLook.reverse || terminalLook.underline)) {
     Send(caps.sgr0);
+    NoteAttributesReset();
     terminalLook = TLook{};
     lookAttr = -1;
   }
@@ -651,6 +721,7 @@ void TTerminalDisplay::UseLook(uint8_t attr) {
   std::string sequence;
   if (reset) {
     sequence += caps.sgr0;
+    NoteAttributesReset();
     from = TLook{};
   }
   if (target.bold && !from.bold) sequence += caps.bold;

@@ -53,10 +53,14 @@ class TTerminalDisplay : public TDisplay {
 
   bool SetUpTerminfo();
   void LoadGlyphs();
+  void LoadEightBitGlyphs();
+  void AppendGlyph(uint8_t code);
+  void NoteAttributesReset();
   void TakeTerminalModes();
   void ChooseColors();
   void ArmRestoreBytes();
   void FindTerminalServices();
+  std::string LeaveScreenBytes() const;
   std::string TitleBytes() const;
   std::string SizeRequest(int height, int width) const;
   bool RowsDifferFromFound() const;
@@ -101,9 +105,19 @@ class TTerminalDisplay : public TDisplay {
 
   // The terminal's capabilities, read once at start.
   TTerminalCapabilities caps;
-  // The UTF-8 form of every code-page-437 glyph.
+  // The form of every code-page-437 glyph: UTF-8, or in an 8-bit locale one
+  // byte of its character set (eightBitCharset) or, where lineDrawing says
+  // so, of the terminal's line-drawing set, which lineDrawingOn enters and
+  // lineDrawingOff leaves (empty where the terminal has none).
   char glyphs[256][4] = {};
   uint8_t glyphLength[256] = {};
+  std::string eightBitCharset;
+  bool lineDrawing[256] = {};
+  std::string lineDrawingOn;
+  std::string lineDrawingOff;
+  std::string lineDrawingEnable;
+  bool sgr0LeavesLineDrawing = false;
+  bool inLineDrawing = false;
 
   // What the terminal shows: one value per position as Shown gives it,
   // kUnknownCell where it is not known.
@@ -138,6 +152,9 @@ class TTerminalDisplay : public TDisplay {
   // What the terminal takes beyond the screen, found at each start; an empty
   // sequence is one it lacks. A title goes out as titleStart, the text and
   // titleEnd; clipboard text in clipboardForm, terminfo's Ms or xterm's own.
+  std::string metaModeOn;
+  std::string metaModeOff;
+  std::string mouseReportingOff;
   std::string pasteModeOn;
   std::string pasteModeOff;
   std::string titleStart;

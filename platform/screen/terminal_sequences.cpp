@@ -87,3 +87,11 @@ std::string ClipboardSequence(std::string_view form, std::string_view base64) {
   }
   return out;
 }
+
+bool XtermFamilyName(std::string_view name) {
+  return name.starts_with("xterm") || name.starts_with("tmux") || name.starts_with("screen");
+}
+
+bool ReportsMouse(std::string_view termName, std::string_view kmous) {
+  return !kmous.empty() || XtermFamilyName(termName);
+}

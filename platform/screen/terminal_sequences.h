@@ -17,3 +17,11 @@ std::string TitleSafeText(std::string_view text, size_t maxBytes);
 // selection, "c", the second the text. Empty when the form asks for anything
 // else.
 std::string ClipboardSequence(std::string_view form, std::string_view base64);
+
+// Whether $TERM names a terminal of the xterm family, or a multiplexer that
+// speaks its language, for the sequences older terminfo does not describe.
+bool XtermFamilyName(std::string_view name);
+
+// Whether the terminal reports the mouse: its terminfo names a mouse key
+// (`kmous`), or $TERM names one of the xterm family.
+bool ReportsMouse(std::string_view termName, std::string_view kmous);

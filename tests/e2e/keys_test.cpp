@@ -28,8 +28,13 @@ class KeyProbeTest : public ::testing::TestWithParam<const char*> {
   void SetUp() override {
     ASSERT_TRUE(session.Started());
     ASSERT_TRUE(session.WaitFor("keyprobe ready")) << session.Capture();
-    // Button-motion tracking with SGR coordinates is on while the input runs.
-    EXPECT_EQ(session.Format("#{mouse_button_flag} #{mouse_sgr_flag}"), "1 1");
+    // Button-motion tracking with SGR coordinates is on while the input runs,
+    // where the terminal has a mouse: not the Linux console, nor a dumb
+    // terminal (the probe has no display to drive it as xterm). Mouse
+    // reports that arrive anyway are still read.
+    const std::string term = GetParam();
+    const bool mouse = term != "linux" && term != "dumb";
+    EXPECT_EQ(session.Format("#{mouse_button_flag} #{mouse_sgr_flag}"), mouse ? "1 1" : "0 0");
   }
 
   // Waits for the probe's next event line to read `expected`.

@@ -6,6 +6,10 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -360,6 +364,94 @@ TEST(TerminalDisplay, StopGivesTheTerminalBackAndStartTakesItAgain) {
   }
 }
 
+// The session as each kind of terminal needs it: the alternate screen
+// entered before the scrolling region is set, so that the shell's cursor is
+// the one saved; a terminal without one cleared at the end; the xterm
+// family's Alt sent as Esc, its own setting saved first and put back.
+TEST(TerminalDisplay, TheSessionFitsTheTerminal) {
+  struct Case {
+    const char* term;
+    const char* leave;  // what takes the program's screen away at the end
+    bool xtermFamily;
+  };
+  const Case cases[] = {
+      {"xterm-256color", "\x1b[?1049l", true}, {"tmux-256color", "\x1b[?1049l", true},
+      {"screen", "\x1b[?1049l", true},         {"linux", "\x1b[H\x1b[J", false},
+      {"vt100", "\x1b[H\x1b[J", false},        {"vt220", "\x1b[H\x1b[J", false},
+  };
+  constexpr const char* kMetaOn = "\x1b[?1036s\x1b[?1036h";
+  constexpr const char* kMetaBack = "\x1b[?1036r";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    DisplayOnPty t(c.term);
+    ASSERT_TRUE(t.pty.Ok());
+    const std::string start = t.Start();
+    const size_t region = start.find("\x1b[1;25r");
+    ASSERT_NE(region, std::string::npos) << "the scrolling region is set";
+    const size_t enter = start.find("\x1b[?1049h");
+    if (std::string_view(c.leave) == "\x1b[?1049l") {
+      EXPECT_LT(enter, region) << "the alternate screen first";
+    } else {
+      EXPECT_EQ(enter, std::string::npos);
+    }
+    EXPECT_EQ(start.find(kMetaOn) != std::string::npos, c.xtermFamily);
+    TScreenBuffer screen(80, 25);
+    Write(screen, 1, 1, "desktop", 0x1F);
+    t.Flush(screen);
+    const std::string stop = t.Stop();
+    EXPECT_NE(stop.find(c.leave), std::string::npos);
+    EXPECT_EQ(stop.find(kMetaBack) != std::string::npos, c.xtermFamily);
+    EXPECT_EQ(stop.find("\x1b[?1036h"), std::string::npos);
+  }
+}
+
+// A Latin-1 locale made for the test in `dir`, for LOCPATH; false where the
+// machine cannot make one.
+bool MakeLatin1Locale(const std::string& dir) {
+  const std::string command =
+      "localedef -i en_US -f ISO-8859-1 '" + dir + "/en_US.ISO-8859-1' >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// In an 8-bit locale the screen goes out in its character set: a letter as
+// its Latin-1 byte, a frame from the terminal's line-drawing set, a glyph
+// that neither has as an ASCII stand-in; no UTF-8 at all.
+TEST(TerminalDisplay, ALatin1LocaleGetsLatin1AndLineDrawingAndNoUtf8) {
+  char dir[] = "/tmp/quillmar-locale-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  if (!MakeLatin1Locale(dir)) {
+    std::filesystem::remove_all(dir);
+    GTEST_SKIP() << "localedef cannot make a Latin-1 locale here";
+  }
+  ::setenv("LOCPATH", dir, 1);
+  ::setenv("LC_ALL", "en_US.ISO-8859-1", 1);
+  {
+    DisplayOnPty t("xterm-256color");
+    t.Start();
+    TScreenBuffer screen(80, 25);
+    // é, a double line, the desktop's shade, a solid block, a smiling face.
+    const uint8_t cells[] = {'A', 0x82, 'b', 0xCD, 0xCD, 'c', 0xB0, 'd', 0xDB, 0x01, 'e'};
+    for (size_t i = 0; i < std::size(cells); ++i)
+      screen.At(static_cast<int>(i), 2) = {cells[i], 0x07};
+    const std::string sent = t.Flush(screen);
+    EXPECT_NE(sent.find("A\xE9"
+                        "b\x1b(0qq\x1b(Bc\x1b(0a\x1b(Bd#oe"),
+              std::string::npos)
+        << sent;
+    for (size_t i = 0; i + 1 < sent.size(); ++i) {
+      const auto lead = static_cast<uint8_t>(sent[i]);
+      const auto next = static_cast<uint8_t>(sent[i + 1]);
+      EXPECT_FALSE(lead >= 0xC2 && lead <= 0xF4 && next >= 0x80 && next <= 0xBF)
+          << "UTF-8 at " << i;
+    }
+    EXPECT_NE(t.Stop().find("\x1b(B"), std::string::npos) << "out of the line-drawing set";
+  }
+  ::unsetenv("LC_ALL");
+  ::unsetenv("LOCPATH");
+  std::setlocale(LC_CTYPE, "C");
+  std::filesystem::remove_all(dir);
+}
+
 TEST(TerminalDisplay, RowsAskedForAreGivenBackOnStopAndAskedAgainOnStart) {
   DisplayOnPty t("xterm-256color");
   t.Start();
@@ -540,6 +632,7 @@ void ExpectGivenBack(const std::string& stream, const termios& found, const term
   EXPECT_NE(tail.find("\x1b[?2004l"), std::string::npos) << "bracketed paste off";
   EXPECT_NE(tail.find("\x1b[23;0t"), std::string::npos) << "the terminal's title back";
   EXPECT_NE(tail.find("\x1b[8;25;80t"), std::string::npos) << "the rows found at start asked back";
+  EXPECT_NE(tail.find("\x1b[?1036r"), std::string::npos) << "the terminal's Alt setting back";
   EXPECT_TRUE(SameModes(now, found));
 }
 
@@ -590,6 +683,7 @@ TEST(TerminalDisplay, StopSignalGivesTheTerminalBackAndContinueTakesIt) {
   EXPECT_NE(resumed.find("\x1b[?2004h"), std::string::npos) << "bracketed paste on";
   EXPECT_NE(resumed.find("\x1b[22;0t\x1b]2;running\x07"), std::string::npos) << "the title";
   EXPECT_NE(resumed.find("\x1b[8;50;80t"), std::string::npos) << "the program's rows asked again";
+  EXPECT_NE(resumed.find("\x1b[?1036s\x1b[?1036h"), std::string::npos) << "Alt as Esc again";
   EXPECT_TRUE(SameModes(pty.Modes(), found));
 }
 
