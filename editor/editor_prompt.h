@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 // Requests an editor makes of the user through EditorPrompt.
 enum : int16_t {
@@ -14,6 +15,16 @@ enum : int16_t {
   dlgSearchFailed = 8,
   dlgReplace = 9,
   dlgReplacePrompt = 10,
+  dlgFileTooLarge = 11,
+};
+
+// The argument of dlgFileTooLarge: the file refused, its size, and the bytes
+// its text would take in the editor, more than its size when each of its LFs
+// would be held as CR LF (the same as its size when they were not counted).
+struct TFileTooLarge {
+  std::string_view fileName;
+  uint64_t fileBytes = 0;
+  uint64_t textBytes = 0;
 };
 
 // The hook through which every editor reports and asks: a request code and

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "editor/search_dialogs.h"
+#include "editor/text_editor.h"
 #include "platform/app/program.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
@@ -30,6 +31,28 @@ std::string_view FileNameAt(const void* info) {
 uint16_t FileMessage(std::string_view text, const void* info, uint16_t options) {
   const std::string shown = ScreenSpelling(FileNameAt(info));
   return MessageBox(text, {TFormatArg::Str(shown)}, options);
+}
+
+// `count` with a comma between each group of three digits: "65,520".
+std::string GroupedDigits(uint64_t count) {
+  std::string digits = std::to_string(count);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+// The Error box about a file too large to edit, with its size beside the
+// limit: for an LF file that its LFs held as CR LF take over the limit, the
+// size it would have in the editor.
+uint16_t ReportTooLarge(const void* info) {
+  if (!info) return FileMessage("File %s is too large to edit.", nullptr, mfError | mfOKButton);
+  const auto& refused = *static_cast<const TFileTooLarge*>(info);
+  const bool byItsLFs = refused.textBytes > refused.fileBytes;
+  const std::string text = "File %s is too large to edit (" +
+                           GroupedDigits(byItsLFs ? refused.textBytes : refused.fileBytes) +
+                           (byItsLFs ? " bytes with its LFs as CR LF" : " bytes") +
+                           "; the limit is " + GroupedDigits(MaxEditBytes) + ").";
+  const std::string shown = ScreenSpelling(refused.fileName);
+  return MessageBox(text, {TFormatArg::Str(shown)}, mfError | mfOKButton);
 }
 
 // The save file dialog, starting with the name `info` points to and writing
@@ -101,6 +124,8 @@ uint16_t StandardEditorPrompt(int16_t request, void* info) {
       return RunSearchDialog(BuildReplaceDialog(), info);
     case dlgReplacePrompt:
       return AskToReplace(info);
+    case dlgFileTooLarge:
+      return ReportTooLarge(info);
     default:
       // No editor asks anything else: unknown requests are cancelled unseen.
       return cmCancel;

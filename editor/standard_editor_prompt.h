@@ -17,5 +17,6 @@
 // dialog shows and, unless the user cancels, takes back edited. For
 // dlgReplacePrompt it carries the text cursor's screen place by value, column
 // in the low 16 bits and row in the high 16 bits, so that the question is put
-// where it does not cover that row.
+// where it does not cover that row. For dlgFileTooLarge it points to a
+// TFileTooLarge, whose sizes the message shows beside the limit.
 uint16_t StandardEditorPrompt(int16_t request, void* info);

@@ -1,7 +1,9 @@
 #include "editor/text_file_editor.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "editor/editor_commands.h"
 #include "editor/editor_globals.h"
@@ -113,21 +115,28 @@ bool TTextFileEditor::LoadFromFile() {
   TFileService& files = FileSystem();
   uint16_t length = 0;
   int16_t failure = -1;
+  int64_t fileSize = 0;
+  uint32_t textBytes = 0;
   const int handle = files.Open(fileName, TFileMode::readWrite);
   if (handle < 0) {
     failure = dlgReadError;
   } else {
-    const int64_t fileSize = files.Size(handle);
+    fileSize = files.Size(handle);
     if (fileSize < 0) {
       failure = dlgReadError;
-    } else if (fileSize > MaxEditBytes || !ResizeBuffer(static_cast<uint16_t>(fileSize))) {
+    } else if (fileSize > MaxEditBytes) {
+      // Too large whatever its line breaks: it is not read at all.
+      failure = dlgFileTooLarge;
+      textBytes = static_cast<uint32_t>(std::min<int64_t>(fileSize, UINT32_MAX));
+    } else if (!ResizeBuffer(static_cast<uint16_t>(fileSize))) {
       failure = dlgOutOfMemory;
     } else {
       // One read straight into the end of the buffer: the gap lies before
       // the text and the cursor at its start.
       const auto bytes = static_cast<uint16_t>(fileSize);
       if (files.Read(handle, bufferPtr + capacity - bytes, bytes) == fileSize) {
-        length = bytes;
+        failure = TakeFileBytes(bytes, textBytes);
+        if (failure < 0) length = static_cast<uint16_t>(textBytes);
       } else {
         failure = dlgReadError;
       }
@@ -135,9 +144,29 @@ bool TTextFileEditor::LoadFromFile() {
     files.Close(handle);
   }
   SetTextLength(length);
+  // A text refused after its buffer grew gives the room back.
+  if (failure >= 0) ResizeBuffer(0);
   if (failure == dlgOutOfMemory) EditorPrompt(dlgOutOfMemory, nullptr);
   if (failure == dlgReadError) EditorPrompt(dlgReadError, &fileName);
+  if (failure == dlgFileTooLarge) {
+    TFileTooLarge refused{fileName, static_cast<uint64_t>(fileSize), textBytes};
+    EditorPrompt(dlgFileTooLarge, &refused);
+  }
   return failure < 0;
+}
+
+int16_t TTextFileEditor::TakeFileBytes(uint16_t fileBytes, uint32_t& textBytes) {
+  const uint8_t* bytes = bufferPtr + capacity - fileBytes;
+  lineBreaks = LineBreaksOf(bytes, fileBytes);
+  textBytes = static_cast<uint32_t>(TextLengthOf(lineBreaks, bytes, fileBytes));
+  if (textBytes == fileBytes) return -1;
+  if (textBytes > MaxEditBytes) return dlgFileTooLarge;
+  // The file's bytes stand for the text a moment, so that growing the buffer
+  // moves them to its new end, where they become the text.
+  SetTextLength(fileBytes);
+  if (!ResizeBuffer(static_cast<uint16_t>(textBytes))) return dlgOutOfMemory;
+  LFBytesToText(bufferPtr + capacity, fileBytes, textBytes);
+  return -1;
 }
 
 bool TTextFileEditor::WriteToFile() {
@@ -158,11 +187,18 @@ bool TTextFileEditor::WriteToFile() {
   return true;
 }
 
-// The two halves around the gap go out as they lie, without joining them.
+// The two halves around the gap go out as they lie, without joining them,
+// unless the LF file's bytes are made of them first.
 bool TTextFileEditor::WriteText(TSafeSave& save) const {
-  return save.Write(bufferPtr, cursorOffset) &&
-         save.Write(bufferPtr + cursorOffset + gapLength,
-                    static_cast<uint64_t>(textLength - cursorOffset));
+  const uint8_t* after = bufferPtr + cursorOffset + gapLength;
+  const auto afterLength = static_cast<uint16_t>(textLength - cursorOffset);
+  if (lineBreaks == TLineBreaks::lf) {
+    const std::string bytes =
+        TextToLFBytes({reinterpret_cast<const char*>(bufferPtr), cursorOffset},
+                      {reinterpret_cast<const char*>(after), afterLength});
+    return save.Write(bytes.data(), bytes.size());
+  }
+  return save.Write(bufferPtr, cursorOffset) && save.Write(after, afterLength);
 }
 
 bool TTextFileEditor::SaveText() { return fileName.empty() ? SaveTextAs() : WriteToFile(); }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "editor/line_breaks.h"
 #include "editor/text_editor.h"
 
 class TSafeSave;
@@ -52,14 +53,16 @@ class TTextFileEditor : public TTextEditor {
   bool ResizeBuffer(uint16_t needed) override;
   void RefreshCommandStates() override;
 
-  // Reads fileName into the buffer; false, reported, and an empty text when
-  // it cannot be opened, is too large or cannot be read whole.
+  // Reads fileName into the buffer, its line breaks as the file's kind
+  // holds them (lineBreaks, found again); false, reported, and an empty text
+  // when it cannot be opened, is too large or cannot be read whole.
   bool LoadFromFile();
   // Writes the text to fileName, keeping the previous version under the
   // ".BAK" name when backups are on.
   bool WriteToFile();
-  // Writes the text as it stands into `save`, begun on any name; false when
-  // a write fails. The editor's state does not change.
+  // Writes the text as it stands into `save`, begun on any name, its line
+  // breaks as lineBreaks says; false when a write fails. The editor's state
+  // does not change.
   bool WriteText(TSafeSave& save) const;
   // Save: asks for a name first when the text is untitled.
   bool SaveText();
@@ -68,9 +71,18 @@ class TTextFileEditor : public TTextEditor {
 
   // The file's full path; empty while the text is untitled.
   std::string fileName;
+  // How the text's line breaks stand in its file: found when the file is
+  // read, kept through Save as, LF for a new text.
+  TLineBreaks lineBreaks = TLineBreaks::lf;
 
  private:
   // Sets fileName to `name` made into a full path; false (and fileName left
   // alone) when the full path would be too long.
   bool TakeFileName(std::string_view name);
+  // Finds the line breaks of the `fileBytes` bytes just read into the end of
+  // the buffer and turns them into the text, whose length it gives in
+  // `textBytes`, at the end of the buffer. Answers the request to report when
+  // the text is longer than the editor holds (dlgFileTooLarge) or no room can
+  // be had for it (dlgOutOfMemory), and -1 when it is in place.
+  int16_t TakeFileBytes(uint16_t fileBytes, uint32_t& textBytes);
 };

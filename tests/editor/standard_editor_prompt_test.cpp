@@ -151,6 +151,49 @@ TEST_F(StandardEditorPromptTest, FileNamesAreShownAsTheyStandInTheScreensCharact
   }
 }
 
+// The sizes are shown in full, the limit last, after a name as long as the
+// box's first line.
+TEST_F(StandardEditorPromptTest, AFileTooLargeToEditIsAnErrorWithItsSizeBesideTheLimit) {
+  struct Case {
+    const char* what;
+    TFileTooLarge refused;
+    std::vector<std::string> rows;  // the box's text as the screen shows it
+  };
+  const std::string name = "/home/ann/letters/big.txt";
+  const Case cases[] = {
+      {"larger than the limit",
+       {name, 122880, 122880},
+       {"File /home/ann/letters/big.txt is", "too large to edit (122,880 bytes;",
+        "the limit is 65,520).", ""}},
+      {"over the limit once its LFs are CR LF",
+       {name, 64000, 66000},
+       {"File /home/ann/letters/big.txt is", "too large to edit (66,000 bytes",
+        "with its LFs as CR LF; the limit is", "65,520)."}},
+      {"a size of a million and more",
+       {"/b", 1234567, 1234567},
+       {"File /b is too large to edit", "(1,234,567 bytes; the limit is", "65,520).", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFileTooLarge refused = c.refused;
+    TSeenBox seen;
+    std::vector<std::string> rows;
+    platform.Then([&] {
+      seen = LookAtBox(TopDialog());
+      // The text starts at (3,2) in the box at desktop (20,7): screen (23,10).
+      for (int y = 10; y < 14; ++y) {
+        std::string row = platform.display.Text(23, y, 35);
+        rows.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
+      }
+    });
+    platform.Key("Enter");
+    EXPECT_EQ(Ask(dlgFileTooLarge, &refused), cmOK);
+    EXPECT_EQ(seen.title, "Error");
+    EXPECT_EQ(seen.buttons, std::vector<std::string>{"O~K~"});
+    EXPECT_EQ(rows, c.rows);
+  }
+}
+
 TEST_F(StandardEditorPromptTest, WithoutANameTheFileMessagesShowAnEmptyOne) {
   struct Case {
     int16_t request;
@@ -439,7 +482,7 @@ TEST_F(StandardEditorPromptTest, UnknownRequestsAreCancelledUnseen) {
     int16_t request;
     void* info;
   };
-  const Case cases[] = {{11, &name}, {-1, &name}, {0x7FFF, nullptr}};
+  const Case cases[] = {{12, &name}, {-1, &name}, {0x7FFF, nullptr}};
   // No keys are scripted: anything shown would run the script dry, which Ask reports.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);

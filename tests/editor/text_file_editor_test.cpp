@@ -393,7 +393,7 @@ TEST_F(TextFileEditorTest, FilesLoadUpToTheLargestTextAndNoFurther) {
     EXPECT_EQ(TextOf(*e), c.loads ? content : "");
     EXPECT_EQ(e->cursorOffset, 0);
     const std::vector<PromptCall> expected =
-        c.loads ? std::vector<PromptCall>{} : std::vector<PromptCall>{{dlgOutOfMemory, ""}};
+        c.loads ? std::vector<PromptCall>{} : std::vector<PromptCall>{{dlgFileTooLarge, ""}};
     EXPECT_EQ(prompt.Calls(), expected);
     EXPECT_EDITOR_SOUND(*e);
   }
