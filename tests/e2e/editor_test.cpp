@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/message_text.h"
 #include "tests/e2e/program_fixture.h"
 #include "tests/e2e/tmux_session.h"
 
@@ -23,79 +24,6 @@ namespace fs = std::filesystem;
 
 // A slow machine running the whole suite in parallel still gets there.
 constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(15);
-
-// The screen as rows of characters, so that cells are found by column
-// although tmux hands them over as UTF-8.
-std::vector<std::u32string> Cells(const std::vector<std::string>& lines) {
-  std::vector<std::u32string> rows;
-  for (const std::string& line : lines) {
-    std::u32string row;
-    for (size_t i = 0; i < line.size();) {
-      const auto lead = static_cast<unsigned char>(line[i]);
-      const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-      char32_t c = length == 1   ? lead
-                   : length == 2 ? lead & 0x1F
-                   : length == 3 ? lead & 0x0F
-                                 : lead & 0x07;
-      for (size_t k = 1; k < length && i + k < line.size(); ++k)
-        c = (c << 6) | (static_cast<unsigned char>(line[i + k]) & 0x3F);
-      row.push_back(c);
-      i += length;
-    }
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-std::string Utf8(const std::u32string& text) {
-  std::string out;
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-// The text of the message box on the screen, its lines joined again: a line
-// the box broke at a space gets the space back, one filling the whole width
-// (a long path cut in the middle) is joined as it stands. Empty when no box
-// with an "Information" or "Error" title is shown.
-std::string MessageText(const std::vector<std::string>& lines) {
-  const std::vector<std::u32string> rows = Cells(lines);
-  for (size_t top = 0; top < rows.size(); ++top) {
-    const std::string line = Utf8(rows[top]);
-    if (line.find(" Information ") == std::string::npos &&
-        line.find(" Error ") == std::string::npos)
-      continue;
-    const size_t left = rows[top].find(U'╔');
-    const size_t right = rows[top].find(U'╗', left);
-    if (left == std::u32string::npos || right == std::u32string::npos) continue;
-    // The text lies two cells in from the frame's left inner edge and one in
-    // from its right, from the second row inside, up to its first empty row.
-    const size_t first = left + 3;
-    const size_t width = right - 1 - first;
-    std::string text;
-    for (size_t r = top + 2; r < rows.size(); ++r) {
-      std::u32string part = rows[r].substr(first, width);
-      const bool full = part.find_last_not_of(U' ') == width - 1;
-      while (!part.empty() && part.back() == U' ') part.pop_back();
-      if (part.empty()) break;
-      text += Utf8(part);
-      if (!full) text += ' ';
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  }
-  return {};
-}
 
 bool StartsWith(const std::string& row, const std::string& start) {
   return row.compare(0, start.size(), start) == 0;
