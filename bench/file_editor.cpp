@@ -1,5 +1,5 @@
 // The file editor and its edit window: loading and saving a 65,000-byte file
-// (with the file service's calls counted), typing across a step of the
+// (with the file service's calls counted) and a 61,000-byte LF file, typing across a step of the
 // buffer's growth, and the bytes one typed character sends to the terminal
 // from an edit window made by F4.
 #include <benchmark/benchmark.h>
@@ -250,6 +250,72 @@ void BM_SaveFile(benchmark::State& state) {
     state.SkipWithError("the file or its backup is not whole");
 }
 BENCHMARK(BM_SaveFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+constexpr size_t kLFFileBytes = 61000;
+
+// The same lines with LF line breaks, as a POSIX system writes them, cut at
+// `length` bytes: each LF is CR LF in the editor.
+std::string LFLinesOfText(size_t length) {
+  std::string text = LinesOfText(length + length / 60);
+  std::erase(text, '\r');
+  text.resize(length);
+  return text;
+}
+
+// Making a file editor on a 61,000-byte LF file, whose LFs become CR LF in
+// the buffer, which grows once more for them. "text_bytes" is the text's
+// length in the editor.
+void BM_OpenLFFile(benchmark::State& state) {
+  TScratchDirectory scratch;
+  if (!scratch.Made()) {
+    state.SkipWithError("no scratch directory");
+    return;
+  }
+  const std::string path = scratch.Write("lf.txt", LFLinesOfText(kLFFileBytes));
+  TCountingBufferMemory memory;
+  uint16_t textBytes = 0;
+  for (auto _ : state) {
+    auto editor = OpenEditor(path);
+    textBytes = editor->textLength;
+    if (!editor->valid || textBytes <= kLFFileBytes) {
+      state.SkipWithError("the file was not loaded whole");
+      break;
+    }
+    benchmark::DoNotOptimize(editor->bufferPtr);
+  }
+  state.counters["text_bytes"] = textBytes;
+  state.counters["buffer_resizes"] = PerIteration(memory.resizes);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLFFileBytes));
+}
+BENCHMARK(BM_OpenLFFile)->Unit(benchmark::kMicrosecond);
+
+// Saving the 61,000-byte LF file's text over it with the gap in the middle:
+// each CR LF goes out as one LF.
+void BM_SaveLFFile(benchmark::State& state) {
+  TScratchDirectory scratch;
+  if (!scratch.Made()) {
+    state.SkipWithError("no scratch directory");
+    return;
+  }
+  const std::string path = scratch.Write("lf.txt", LFLinesOfText(kLFFileBytes));
+  auto editor = OpenEditor(path);
+  if (!editor->valid) {
+    state.SkipWithError("the file was not loaded");
+    return;
+  }
+  editor->SelectRange(editor->textLength / 2, editor->textLength / 2, false);
+  TCountingFileService files;
+  for (auto _ : state) {
+    if (!editor->WriteToFile()) {
+      state.SkipWithError("the save failed");
+      break;
+    }
+  }
+  state.counters["writes"] = PerIteration(files.writes);
+  state.counters["bytes_written"] = PerIteration(files.bytesWritten);
+  if (fs::file_size(path) != kLFFileBytes) state.SkipWithError("the file is not whole");
+}
+BENCHMARK(BM_SaveLFFile)->Unit(benchmark::kMicrosecond);
 
 // Eight characters typed into a text of `range(0)` bytes and backspaced away
 // again, at the text's start (a change of the buffer's size moves the whole

@@ -1,6 +1,5 @@
 #include "editor/line_breaks.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "editor/text_bytes.h"
@@ -30,9 +29,18 @@ TLineBreaks LineBreaksOf(const uint8_t* bytes, size_t length) {
   return std::memchr(bytes, kCR, length) ? TLineBreaks::crlf : TLineBreaks::lf;
 }
 
+// The LFs found one after another with memchr: lines are tens of bytes
+// long, and memchr crosses them many bytes a step.
 size_t TextLengthOf(TLineBreaks kind, const uint8_t* bytes, size_t length) {
   if (kind == TLineBreaks::crlf) return length;
-  return length + static_cast<size_t>(std::count(bytes, bytes + length, kLF));
+  const uint8_t* at = bytes;
+  const uint8_t* const end = bytes + length;
+  size_t lfs = 0;
+  while (const void* lf = std::memchr(at, kLF, static_cast<size_t>(end - at))) {
+    at = static_cast<const uint8_t*>(lf) + 1;
+    ++lfs;
+  }
+  return length + lfs;
 }
 
 // From the front: each byte lands as many bytes before its place in the file
