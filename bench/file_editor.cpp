@@ -1,7 +1,7 @@
 // The file editor and its edit window: loading and saving a 65,000-byte file
-// (with the file service's calls counted) and a 61,000-byte LF file, typing across a step of the
-// buffer's growth, and the bytes one typed character sends to the terminal
-// from an edit window made by F4.
+// (with the file service's calls counted) and a 61,000-byte LF file, typing
+// across a step of the buffer's growth, and the bytes one typed character
+// sends to the terminal from an edit window made by F4.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -186,6 +186,17 @@ benchmark::Counter PerIteration(uint64_t count) {
   return benchmark::Counter(static_cast<double>(count), benchmark::Counter::kAvgIterations);
 }
 
+constexpr size_t kLFFileBytes = 61000;
+
+// The same lines with LF line breaks, as a POSIX system writes them, cut at
+// `length` bytes: each LF is CR LF in the editor.
+std::string LFLinesOfText(size_t length) {
+  std::string text = LinesOfText(length + length / 60);
+  std::erase(text, '\r');
+  text.resize(length);
+  return text;
+}
+
 std::unique_ptr<TTextFileEditor> OpenEditor(const std::string& path) {
   return std::make_unique<TTextFileEditor>(TRect(1, 1, 79, 22), nullptr, nullptr, nullptr, path);
 }
@@ -217,22 +228,27 @@ BENCHMARK(BM_OpenFile)->Unit(benchmark::kMicrosecond);
 
 // Saving the 65,000-byte text over its file, the previous version kept as the
 // backup: with the cursor (and so the gap) at the start of the text, where a
-// load leaves it, and in the middle. "writes" counts the file service's Write
-// calls per save, "syncs" its forcing of data to the disk.
+// load leaves it, and in the middle; and the 61,000-byte LF file with the gap
+// in the middle, each CR LF going out as one LF. "writes" counts the file
+// service's Write calls per save, "syncs" its forcing of data to the disk.
 void BM_SaveFile(benchmark::State& state) {
   TScratchDirectory scratch;
   if (!scratch.Made()) {
     state.SkipWithError("no scratch directory");
     return;
   }
-  const bool middle = state.range(0) == 1;
-  const std::string path = scratch.Write("big.txt", LinesOfText(kFileBytes));
+  const bool middle = state.range(0) >= 1;
+  const bool lfFile = state.range(0) == 2;
+  const size_t fileBytes = lfFile ? kLFFileBytes : kFileBytes;
+  const std::string path =
+      scratch.Write("big.txt", lfFile ? LFLinesOfText(fileBytes) : LinesOfText(fileBytes));
   auto editor = OpenEditor(path);
   if (!editor->valid) {
     state.SkipWithError("the file was not loaded");
     return;
   }
-  if (middle) editor->SelectRange(kFileBytes / 2, kFileBytes / 2, false);
+  const auto half = static_cast<uint16_t>(editor->textLength / 2);
+  if (middle) editor->SelectRange(half, half, false);
   TCountingFileService files;
   for (auto _ : state) {
     if (!editor->WriteToFile()) {
@@ -245,22 +261,13 @@ void BM_SaveFile(benchmark::State& state) {
   state.counters["writes"] = PerIteration(files.writes);
   state.counters["syncs"] = PerIteration(files.syncs);
   state.counters["bytes_written"] = PerIteration(files.bytesWritten);
-  state.SetLabel(middle ? "gap in the middle" : "gap at the start");
-  if (fs::file_size(path) != kFileBytes || fs::file_size(scratch.Path() / "big.BAK") != kFileBytes)
+  state.SetLabel(lfFile   ? "LF file, gap in the middle"
+                 : middle ? "gap in the middle"
+                          : "gap at the start");
+  if (fs::file_size(path) != fileBytes || fs::file_size(scratch.Path() / "big.BAK") != fileBytes)
     state.SkipWithError("the file or its backup is not whole");
 }
-BENCHMARK(BM_SaveFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
-constexpr size_t kLFFileBytes = 61000;
-
-// The same lines with LF line breaks, as a POSIX system writes them, cut at
-// `length` bytes: each LF is CR LF in the editor.
-std::string LFLinesOfText(size_t length) {
-  std::string text = LinesOfText(length + length / 60);
-  std::erase(text, '\r');
-  text.resize(length);
-  return text;
-}
+BENCHMARK(BM_SaveFile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Making a file editor on a 61,000-byte LF file, whose LFs become CR LF in
 // the buffer, which grows once more for them. "text_bytes" is the text's
@@ -288,34 +295,6 @@ void BM_OpenLFFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLFFileBytes));
 }
 BENCHMARK(BM_OpenLFFile)->Unit(benchmark::kMicrosecond);
-
-// Saving the 61,000-byte LF file's text over it with the gap in the middle:
-// each CR LF goes out as one LF.
-void BM_SaveLFFile(benchmark::State& state) {
-  TScratchDirectory scratch;
-  if (!scratch.Made()) {
-    state.SkipWithError("no scratch directory");
-    return;
-  }
-  const std::string path = scratch.Write("lf.txt", LFLinesOfText(kLFFileBytes));
-  auto editor = OpenEditor(path);
-  if (!editor->valid) {
-    state.SkipWithError("the file was not loaded");
-    return;
-  }
-  editor->SelectRange(editor->textLength / 2, editor->textLength / 2, false);
-  TCountingFileService files;
-  for (auto _ : state) {
-    if (!editor->WriteToFile()) {
-      state.SkipWithError("the save failed");
-      break;
-    }
-  }
-  state.counters["writes"] = PerIteration(files.writes);
-  state.counters["bytes_written"] = PerIteration(files.bytesWritten);
-  if (fs::file_size(path) != kLFFileBytes) state.SkipWithError("the file is not whole");
-}
-BENCHMARK(BM_SaveLFFile)->Unit(benchmark::kMicrosecond);
 
 // Eight characters typed into a text of `range(0)` bytes and backspaced away
 // again, at the text's start (a change of the buffer's size moves the whole

@@ -34,21 +34,6 @@ bool StartsWith(const std::string& row, const std::string& start) {
 // window title fits the frame.
 class EditorEndToEnd : public TProgramFixture {
  protected:
-  // Whether the box shows `text`. Where a full row breaks the text cannot be
-  // told from the screen (between two words, or inside a long path), so the
-  // two are compared without their blanks.
-  static bool WaitForMessage(TmuxSession& tmux, const std::string& text) {
-    auto unspaced = [](std::string s) {
-      std::erase(s, ' ');
-      return s;
-    };
-    return tmux.WaitFor(
-        [&](const std::string&) {
-          return unspaced(MessageText(tmux.CaptureLines())) == unspaced(text);
-        },
-        kPatience);
-  }
-
   static bool WaitForNoMessage(TmuxSession& tmux) {
     return tmux.WaitFor(
         [&](const std::string&) { return MessageText(tmux.CaptureLines()).empty(); }, kPatience);

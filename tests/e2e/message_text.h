@@ -2,8 +2,12 @@
 // The text of the screen as cells, and of the message box on it, for the
 // end-to-end tests that read what a box says.
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
+
+#include "tests/e2e/tmux_session.h"
 
 // The screen as rows of characters, so that cells are found by column
 // although tmux hands them over as UTF-8.
@@ -79,4 +83,21 @@ inline std::string MessageText(const std::vector<std::string>& lines) {
     return text;
   }
   return {};
+}
+
+// Whether the message box comes to show `text` within `patience`. Where a
+// full row breaks the text cannot be told from the screen (between two
+// words, or inside a long path), so the two are compared without their
+// blanks.
+inline bool WaitForMessage(TmuxSession& tmux, const std::string& text,
+                           std::chrono::milliseconds patience = std::chrono::seconds(15)) {
+  auto unspaced = [](std::string s) {
+    std::erase(s, ' ');
+    return s;
+  };
+  return tmux.WaitFor(
+      [&](const std::string&) {
+        return unspaced(MessageText(tmux.CaptureLines())) == unspaced(text);
+      },
+      patience);
 }

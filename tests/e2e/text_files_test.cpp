@@ -42,19 +42,6 @@ class TextFilesEndToEnd : public TProgramFixture {
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(dir / name, std::ios::binary) << bytes;
   }
-  // Whether the message box comes to show `text`; where a full row breaks
-  // it cannot be told from the screen, so the two are compared unspaced.
-  static bool WaitForMessage(TmuxSession& tmux, const std::string& text) {
-    auto unspaced = [](std::string s) {
-      std::erase(s, ' ');
-      return s;
-    };
-    return tmux.WaitFor(
-        [&](const std::string&) {
-          return unspaced(MessageText(tmux.CaptureLines())) == unspaced(text);
-        },
-        kPatience);
-  }
 };
 
 TEST_F(TextFilesEndToEnd, AnLFFileShowsItsLinesAndKeepsItsLFsAfterAnEditAndASave) {

@@ -279,29 +279,19 @@ TEST_F(LineBreakFilesTest, TheLimitCountsTheTextsBytesAndATooLargeFileSaysSo) {
     std::vector<TooLargeCall> reported;  // the name is filled in below
   };
   const std::string name = files.PathOf("sized.txt");
+  // clang-format off
   const Case cases[] = {
       {"65,000 bytes in 520 LF lines fill the editor exactly", LFLines(520, 124), true, 65520, {}},
-      {"one byte more is one too many",
-       LFLines(520, 124) + "z",
-       false,
-       4096,
+      {"one byte more is one too many", LFLines(520, 124) + "z", false, 4096,
        {{dlgFileTooLarge, name, 65001, 65521}}},
-      {"64,000 bytes in 2,000 LF lines",
-       LFLines(2000, 31),
-       false,
-       4096,
+      {"64,000 bytes in 2,000 LF lines", LFLines(2000, 31), false, 4096,
        {{dlgFileTooLarge, name, 64000, 66000}}},
-      {"65,521 bytes of CR LF lines",
-       std::string(65519, 'x') + "\r\n",
-       false,
-       4096,
+      {"65,521 bytes of CR LF lines", std::string(65519, 'x') + "\r\n", false, 4096,
        {{dlgFileTooLarge, name, 65521, 65521}}},
-      {"122 KB, not read",
-       LFLines(1000, 124),
-       false,
-       4096,
+      {"122 KB, not read", LFLines(1000, 124), false, 4096,
        {{dlgFileTooLarge, name, 125000, 125000}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     calls.clear();
