@@ -16,6 +16,7 @@ enum : int16_t {
   dlgReplace = 9,
   dlgReplacePrompt = 10,
   dlgFileTooLarge = 11,
+  dlgFileChanged = 12,
 };
 
 // The argument of dlgFileTooLarge: the file refused, its size, and the bytes

@@ -126,6 +126,9 @@ uint16_t StandardEditorPrompt(int16_t request, void* info) {
       return AskToReplace(info);
     case dlgFileTooLarge:
       return ReportTooLarge(info);
+    case dlgFileChanged:
+      return FileMessage("File %s has changed on disk. Overwrite it?", info,
+                         mfInformation | mfYesButton | mfNoButton);
     default:
       // No editor asks anything else: unknown requests are cancelled unseen.
       return cmCancel;

@@ -37,7 +37,10 @@ TTextFileEditor::TTextFileEditor(const TRect& bounds, TScrollBar* aHorizScroll,
     valid = false;
     return;
   }
-  if (missing == TMissingFile::startEmpty && !FileSystem().Exists(fileName)) return;
+  if (missing == TMissingFile::startEmpty && !FileSystem().Exists(fileName)) {
+    NoteDiskFile();
+    return;
+  }
   if (valid) valid = LoadFromFile();
 }
 
@@ -137,6 +140,7 @@ bool TTextFileEditor::LoadFromFile() {
       if (files.Read(handle, bufferPtr + capacity - bytes, bytes) == fileSize) {
         failure = TakeFileBytes(bytes, textBytes);
         if (failure < 0) length = static_cast<uint16_t>(textBytes);
+        if (failure < 0) NoteDiskFile(handle);
       } else {
         failure = dlgReadError;
       }
@@ -170,6 +174,7 @@ int16_t TTextFileEditor::TakeFileBytes(uint16_t fileBytes, uint32_t& textBytes) 
 }
 
 bool TTextFileEditor::WriteToFile() {
+  if (ChangedOnDisk() && EditorPrompt(dlgFileChanged, &fileName) != cmYes) return false;
   TSafeSave save(fileName);
   if (!save.Created()) {
     EditorPrompt(dlgCreateError, &fileName);
@@ -183,8 +188,31 @@ bool TTextFileEditor::WriteToFile() {
     return false;
   }
   modified = false;
+  diskFileName = fileName;
+  diskFile = save.SavedStamp();
+  diskState = TDiskState::present;
   RequestRefresh(refreshStatus);
   return true;
+}
+
+void TTextFileEditor::NoteDiskFile(int handle) {
+  diskFileName = fileName;
+  diskState = TDiskState::absent;
+  if (handle >= 0 && FileSystem().GetOpenStamp(handle, diskFile)) diskState = TDiskState::present;
+}
+
+// A file that has gone since is not asked about: writing it anew replaces
+// nothing. Nor is a file that the text was never read from or written to
+// (another name chosen in Save as is replaced as the user asked), or a
+// directory in its place, which the save refuses.
+bool TTextFileEditor::ChangedOnDisk() const {
+  if (diskState == TDiskState::unknown || fileName.empty() || fileName != diskFileName) {
+    return false;
+  }
+  if (FileSystem().IsDirectory(fileName)) return false;
+  TFileStamp now;
+  if (!FileSystem().GetStamp(fileName, now)) return false;
+  return diskState == TDiskState::absent || !(now == diskFile);
 }
 
 // The two halves around the gap go out as they lie, without joining them,

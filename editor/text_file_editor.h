@@ -5,6 +5,7 @@
 
 #include "editor/line_breaks.h"
 #include "editor/text_editor.h"
+#include "platform/system/file_service.h"
 
 class TSafeSave;
 
@@ -85,4 +86,16 @@ class TTextFileEditor : public TTextEditor {
   // the text is longer than the editor holds (dlgFileTooLarge) or no room can
   // be had for it (dlgOutOfMemory), and -1 when it is in place.
   int16_t TakeFileBytes(uint16_t fileBytes, uint32_t& textBytes);
+  // Notes the file as the text now has it: the open file `handle` just read,
+  // or none on the disk.
+  void NoteDiskFile(int handle = -1);
+  // Whether the file on disk is no longer the one last read or written: by
+  // size, modification time and identity.
+  bool ChangedOnDisk() const;
+
+  // What the text knows of the file named diskFileName on disk.
+  enum class TDiskState : uint8_t { unknown, absent, present };
+  TDiskState diskState = TDiskState::unknown;
+  std::string diskFileName;
+  TFileStamp diskFile;
 };

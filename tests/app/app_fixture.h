@@ -25,7 +25,8 @@ struct TNotedRequest {
 inline std::vector<TNotedRequest> NotedRequests;
 // The standard prompt, with every request noted on the way.
 inline uint16_t NotingFilePrompt(int16_t request, void* info) {
-  const bool aboutFile = request >= dlgReadError && request <= dlgSaveAs && info;
+  const bool aboutFile =
+      ((request >= dlgReadError && request <= dlgSaveAs) || request == dlgFileChanged) && info;
   NotedRequests.push_back({request, aboutFile ? *static_cast<std::string*>(info) : std::string()});
   return StandardEditorPrompt(request, info);
 }

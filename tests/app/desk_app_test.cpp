@@ -498,6 +498,35 @@ TEST_F(DeskAppDeathTest, AFailedSaveEndsTheProgramAndKeepsThePreviousFile) {
   }
 }
 
+// F2 on a text whose file another program has changed asks first; No
+// writes nothing and the text stays modified, Yes writes it.
+TEST_F(DeskAppTest, TheChangedOnDiskQuestionGuardsF2) {
+  WriteFile("notes.txt", "ours");
+  TDeskApp app;
+  app.OpenFiles({"notes.txt"});
+  auto* window = dynamic_cast<TTextWindow*>(Desktop->current);
+  ASSERT_NE(window, nullptr);
+  TypeInto(app, "more ");
+  WriteFile("notes.txt", "theirs");
+  platform.Then([&] {
+    EXPECT_NE(Text(20, 8, 40).find(" Information "), std::string::npos) << Text(20, 8, 40);
+    EXPECT_NE(Text(21, 10, 38).find("File " + PathOf("notes.txt") + " has"), std::string::npos)
+        << Text(21, 10, 38);
+    EXPECT_NE(Text(21, 11, 38).find("changed on disk. Overwrite it?"), std::string::npos)
+        << Text(21, 11, 38);
+    EXPECT_NE(Text(21, 14, 38).find("Yes"), std::string::npos) << Text(21, 14, 38);
+    EXPECT_NE(Text(21, 14, 38).find("No"), std::string::npos);
+  });
+  platform.Key('n');
+  Press(app, "F2");
+  EXPECT_EQ(ReadFile("notes.txt"), "theirs");
+  EXPECT_TRUE(window->editor->modified);
+  platform.Key('y');
+  Press(app, "F2");
+  EXPECT_EQ(ReadFile("notes.txt"), "more ours");
+  EXPECT_FALSE(window->editor->modified);
+}
+
 TEST(ReportStreamError, EveryStatusHasItsMessage) {
   EXPECT_STREQ(StreamErrorMessage(stError), "Stream access error");
   EXPECT_STREQ(StreamErrorMessage(stInitError), "Cannot initialize stream");

@@ -85,12 +85,18 @@ TEST_F(StandardEditorPromptTest, MessagesShowTheirTextKindAndButtonsAndAnswerThe
        yesNoCancel,
        {cmYes, cmNo, cmCancel}},
       {dlgSaveUntitled, "Information", "Save untitled file?", yesNoCancel, {cmYes, cmNo, cmCancel}},
+      {dlgFileChanged,
+       "Information",
+       "File /home/ann/letters/to the bank.txt has changed on disk. Overwrite it?",
+       {"~Y~es", "~N~o"},
+       {cmYes, cmNo}},
       {dlgSearchFailed, "Error", "Search string not found.", ok, {cmOK}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     // The errors without a file and the untitled question get no name.
-    const bool named = c.request >= dlgReadError && c.request <= dlgSaveModified;
+    const bool named =
+        (c.request >= dlgReadError && c.request <= dlgSaveModified) || c.request == dlgFileChanged;
     std::string name = named ? path : std::string();
     TSeenBox seen;
     platform.Then([&] { seen = LookAtBox(TopDialog()); }).Key("Esc");
@@ -482,7 +488,7 @@ TEST_F(StandardEditorPromptTest, UnknownRequestsAreCancelledUnseen) {
     int16_t request;
     void* info;
   };
-  const Case cases[] = {{12, &name}, {-1, &name}, {0x7FFF, nullptr}};
+  const Case cases[] = {{13, &name}, {-1, &name}, {0x7FFF, nullptr}};
   // No keys are scripted: anything shown would run the script dry, which Ask reports.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -63,7 +64,8 @@ class ScriptedPrompt {
 
  private:
   static uint16_t Answer(int16_t request, void* info) {
-    const bool aboutAFile = request >= dlgReadError && request <= dlgSaveAs;
+    const bool aboutAFile =
+        (request >= dlgReadError && request <= dlgSaveAs) || request == dlgFileChanged;
     std::string name;
     if (aboutAFile) {
       if (info)
@@ -697,6 +699,89 @@ TEST_F(TextFileEditorTest, TheClipboardStaysUntitledAfterASaveAs) {
   EXPECT_TRUE(clip->SaveTextAs());
   EXPECT_EQ(files.ReadFile("clip.txt"), "clipped");
   EXPECT_EQ(clip->fileName, "");
+}
+
+// A file that another program has changed since the text was read or saved
+// is not replaced without a question; No writes nothing.
+TEST_F(TextFileEditorTest, AFileChangedOnDiskIsOverwrittenOnlyAfterAYes) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    std::function<void(TFakeFileService&)> change;
+  } cases[] = {
+      {"another size", [](TFakeFileService& f) { f.WriteFile("notes.txt", "theirs, longer"); }},
+      {"the same size, a later time",
+       [](TFakeFileService& f) {
+         const auto time = fs::last_write_time(f.PathOf("notes.txt"));
+         f.WriteFile("notes.txt", "ours");
+         fs::last_write_time(f.PathOf("notes.txt"), time + std::chrono::seconds(1));
+       }},
+      {"another file put in its place, size and time kept",
+       [](TFakeFileService& f) {
+         const auto time = fs::last_write_time(f.PathOf("notes.txt"));
+         f.WriteFile("theirs", "ours");
+         fs::last_write_time(f.PathOf("theirs"), time);
+         fs::rename(f.PathOf("theirs"), f.PathOf("notes.txt"));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (uint16_t answer : {uint16_t{cmNo}, uint16_t{cmCancel}, uint16_t{cmYes}}) {
+      SCOPED_TRACE(answer);
+      auto e = OpenWith("notes.txt", "ours");
+      Insert(*e, "more of ");
+      c.change(files);
+      const std::string theirs = files.ReadFile("notes.txt");
+      prompt.Clear();
+      prompt.AnswerWith(dlgFileChanged, answer);
+      EXPECT_EQ(e->SaveText(), answer == cmYes);
+      EXPECT_EQ(prompt.Calls(), (std::vector<PromptCall>{{dlgFileChanged, Path("notes.txt")}}));
+      EXPECT_EQ(files.ReadFile("notes.txt"), answer == cmYes ? "more of ours" : theirs);
+      EXPECT_EQ(e->modified, answer != cmYes);
+      if (answer != cmYes) continue;
+      // The file is the text's own again: the next save asks nothing.
+      Insert(*e, "still ");
+      prompt.Clear();
+      EXPECT_TRUE(e->SaveText());
+      EXPECT_TRUE(prompt.Calls().empty());
+      EXPECT_EQ(files.ReadFile("notes.txt"), "more of still ours");
+    }
+  }
+}
+
+// The question guards the save of the close question too, and a file made
+// under a name that named none when the text started empty counts as changed.
+TEST_F(TextFileEditorTest, TheSaveOfTheCloseQuestionAsksAboutAChangedFileToo) {
+  auto e = std::make_unique<TTextFileEditor>(TRect(0, 0, 78, 21), nullptr, nullptr, nullptr,
+                                             "later.txt", TMissingFile::startEmpty);
+  Insert(*e, "mine");
+  files.WriteFile("later.txt", "made meanwhile");
+  prompt.AnswerWith(dlgSaveModified, cmYes);
+  prompt.AnswerWith(dlgFileChanged, cmNo);
+  EXPECT_FALSE(e->Valid(cmClose));
+  EXPECT_EQ(prompt.Calls(), (std::vector<PromptCall>{{dlgSaveModified, Path("later.txt")},
+                                                     {dlgFileChanged, Path("later.txt")}}));
+  EXPECT_EQ(files.ReadFile("later.txt"), "made meanwhile");
+  EXPECT_TRUE(e->modified);
+}
+
+// Nothing to ask: the file as the text left it, gone since, or another file
+// chosen in Save as.
+TEST_F(TextFileEditorTest, NoQuestionWhereNothingOnDiskWouldBeLost) {
+  auto e = OpenWith("notes.txt", "ours");
+  Insert(*e, "a ");
+  EXPECT_TRUE(e->SaveText());
+  Insert(*e, "b ");
+  EXPECT_TRUE(e->SaveText());
+  std::filesystem::remove(Path("notes.txt"));
+  Insert(*e, "c ");
+  EXPECT_TRUE(e->SaveText());
+  EXPECT_EQ(files.ReadFile("notes.txt"), "a b c ours");
+  files.WriteFile("other.txt", "someone's");
+  prompt.ChooseName(Path("other.txt"));
+  EXPECT_TRUE(e->SaveTextAs());
+  EXPECT_EQ(files.ReadFile("other.txt"), "a b c ours");
+  for (const PromptCall& call : prompt.Calls()) EXPECT_NE(call.request, dlgFileChanged);
 }
 
 TEST_F(TextFileEditorTest, AFailedSaveReportsAndLeavesTextFileAndNoTemporaryFile) {
