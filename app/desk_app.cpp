@@ -1,5 +1,7 @@
 #include "app/desk_app.h"
 
+#include <cstdio>
+
 #include "app/desktop_file.h"
 #include "app/report_stream_error.h"
 #include "app/text_rescue.h"
@@ -323,7 +325,9 @@ void TDeskApp::Run() {
 
 // Runs from the loop, in whatever dialog it is in. The dialogs open on the
 // desktop are taken off it first, so that the desktop file holds what a quit
-// would leave; the program ends here, so nothing takes them back.
+// would leave; the program ends here, so nothing takes them back. Where each
+// modified text went is told on standard error once the terminal is given
+// back.
 void TDeskApp::StopRequested(int signal) {
   // The stored desktop is not read whole yet: the start-up desktop must not
   // take its place.
@@ -331,11 +335,18 @@ void TDeskApp::StopRequested(int signal) {
     TApplication::StopRequested(signal);
     return;
   }
+  std::vector<TRescuedText> rescued;
   if (Desktop) {
-    RescueModifiedTexts(*Desktop);
+    rescued = RescueModifiedTexts(*Desktop);
     Desktop->ForEach([](TView* view) {
       if (view->state & sfModal) Desktop->Delete(view).release();
     });
+  }
+  Suspend();
+  const std::string report = RescueReport(rescued);
+  if (!report.empty()) {
+    std::fputs(report.c_str(), stderr);
+    std::fflush(stderr);
   }
   SaveDesktop();
   TApplication::StopRequested(signal);

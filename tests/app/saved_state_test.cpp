@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -358,11 +359,78 @@ TEST_F(SavedStateTest, OnlyModifiedTextsAreRescuedAndNeverTheClipboard) {
   ClipboardEditor->InsertChars(reinterpret_cast<const uint8_t*>("clip"), 4, false);
   ClipboardEditor->modified = true;
   EXPECT_EQ(RescueModifiedTexts(*Desktop),
-            (std::vector<std::string>{PathOf("c.txt.save"), PathOf("a.txt.save")}));
+            (std::vector<TRescuedText>{{PathOf("c.txt"), PathOf("c.txt.save")},
+                                       {PathOf("a.txt"), PathOf("a.txt.save")}}));
   EXPECT_EQ(ReadFile("a.txt.save"), "changed a");
   EXPECT_EQ(ReadFile("c.txt.save"), "changed c");
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"QLM.DSK", "a.txt", "a.txt.save", "b.txt",
                                                    "c.txt", "c.txt.save"}));
+}
+
+// Where the nearer places refuse the file (a shut directory, a full disk),
+// a text goes on to the current directory, the home directory, and last the
+// temporary directory, where only the user may read it.
+TEST_F(SavedStateTest, ATextIsRescuedInTheFirstPlaceThatTakesIt) {
+  TFakeFileService files;
+  SetFileSystem(&files);
+  for (const char* name : {"docs", "work", "home", "tmp"}) fs::create_directory(files.PathOf(name));
+  files.WriteFile("docs/notes.txt", "on disk");
+  ASSERT_EQ(::chmod(files.PathOf("docs/notes.txt").c_str(), 0644), 0);
+  ASSERT_TRUE(files.ChangeDirectory(files.PathOf("work")));
+  const char* savedHome = std::getenv("HOME");
+  const std::string home = savedHome ? savedHome : "";
+  ::setenv("HOME", files.PathOf("home").c_str(), 1);
+  ::setenv("TMPDIR", files.PathOf("tmp").c_str(), 1);
+  const struct {
+    std::vector<std::string> refused;
+    std::string file;  // empty: untitled
+    std::string keptAs;
+    mode_t mode;
+  } cases[] = {
+      {{}, "docs/notes.txt", "docs/notes.txt.save", 0644},
+      {{"docs"}, "docs/notes.txt", "work/notes.txt.save", 0644},
+      {{"docs", "work"}, "docs/notes.txt", "home/notes.txt.save", 0644},
+      {{"docs", "work", "home"}, "docs/notes.txt", "tmp/notes.txt.save", 0600},
+      {{"docs", "work", "home", "tmp"}, "docs/notes.txt", "", 0},
+      {{"work"}, "", "home/untitled.save", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keptAs);
+    files.refusedDirectories.clear();
+    for (const std::string& name : c.refused)
+      files.refusedDirectories.push_back(files.PathOf(name));
+    TTextFileEditor editor(TRect(0, 0, 60, 20), nullptr, nullptr, nullptr,
+                           c.file.empty() ? "" : files.PathOf(c.file));
+    ASSERT_TRUE(editor.valid);
+    editor.InsertChars(reinterpret_cast<const uint8_t*>("typed "), 6, false);
+    const std::string kept = RescueText(editor);
+    EXPECT_EQ(kept, c.keptAs.empty() ? "" : files.PathOf(c.keptAs));
+    if (kept.empty()) continue;
+    EXPECT_EQ(files.ReadFile(kept), c.file.empty() ? "typed " : "typed on disk");
+    struct stat info {};
+    ASSERT_EQ(::stat(kept.c_str(), &info), 0);
+    if (c.mode != 0) {
+      EXPECT_EQ(info.st_mode & 07777, c.mode);
+    }
+    fs::remove(kept);
+  }
+  ::unsetenv("TMPDIR");
+  ::setenv("HOME", home.c_str(), 1);
+  SetFileSystem(nullptr);
+}
+
+TEST(RescueReport, SaysWhereEachTextWentOrThatItCouldNotBeKept) {
+  EXPECT_EQ(RescueReport({{"/d/notes.txt", "/d/notes.txt.save"},
+                          {"", "/home/ann/untitled.save"},
+                          {"/d/lost.txt", ""},
+                          {"", ""},
+                          {"/d/\x1b]0;x\a.txt", "/tmp/\x1b]0;x\a.txt.save"}}),
+            "The text of /d/notes.txt has been kept as /d/notes.txt.save.\n"
+            "An untitled text has been kept as /home/ann/untitled.save.\n"
+            "The text of /d/lost.txt could not be kept.\n"
+            "An untitled text could not be kept.\n"
+            "The text of /d/?]0;x?.txt has been kept as /tmp/?]0;x?.txt.save.\n");
+  EXPECT_EQ(RescueReport({}), "");
 }
 
 // A desktop file shared between directories through a symlink stays shared:
@@ -417,7 +485,8 @@ TEST_F(SavedStateDeathTest, ARequestToStopRescuesTextsSavesTheDesktopAndEnds) {
         ::raise(SIGTERM);
         app.About();
       },
-      ::testing::ExitedWithCode(128 + SIGTERM), "");
+      ::testing::ExitedWithCode(128 + SIGTERM),
+      "The text of " + PathOf("notes.txt") + " has been kept as " + PathOf("notes.txt.save"));
   EXPECT_EQ(ReadFile("notes.txt.save"), "typed on disk");
   EXPECT_EQ(ReadFile("notes.txt"), "on disk");
   EXPECT_EQ(FileNames(),
