@@ -43,22 +43,21 @@ void TDeskApp::InsertClock() {
   TRect r = GetExtent();
   r.a.x = static_cast<int16_t>(r.b.x - 9);
   r.b.y = static_cast<int16_t>(r.a.y + 1);
-  ClockView = new TTimeView(r);
+  auto clock = std::make_unique<TTimeView>(r);
   // It keeps to the right edge when the terminal changes size.
-  ClockView->growMode = gfGrowLoX | gfGrowHiX;
-  Insert(ClockView);
+  clock->growMode = gfGrowLoX | gfGrowHiX;
+  ClockView = Adopt(std::move(clock));
 }
 
 // The clipboard is the editor of a hidden edit window over the whole desktop;
 // it keeps no undo. Without it the program runs on with no clipboard.
 void TDeskApp::InsertClipboard() {
-  auto* window =
-      static_cast<TTextWindow*>(ValidView(new TTextWindow(Desktop->GetExtent(), "", wnNoNumber)));
-  if (!window) return;
-  window->Hide();
-  ClipboardWindow = window;
-  ClipboardEditor = window->editor;
-  if (!InsertWindow(window)) {
+  auto made = std::make_unique<TTextWindow>(Desktop->GetExtent(), "", wnNoNumber);
+  made->Hide();
+  ClipboardWindow = made.get();
+  ClipboardEditor = made->editor;
+  TTextWindow* window = InsertWindow(std::move(made));
+  if (!window) {
     ForgetClipboard();
     return;
   }
@@ -167,7 +166,7 @@ void TDeskApp::NewEditWindow() { InsertEditWindow(""); }
 // A window whose editor refuses its file is dropped by InsertWindow; only the
 // editor's own message has been shown.
 void TDeskApp::InsertEditWindow(std::string_view fileName, TMissingFile missing) {
-  InsertWindow(new TTextWindow(TRect(0, 0, 80, 23), fileName, wnNoNumber, missing));
+  InsertWindow(std::make_unique<TTextWindow>(TRect(0, 0, 80, 23), fileName, wnNoNumber, missing));
 }
 
 void TDeskApp::OpenFiles(const std::vector<std::string>& fileNames) {
@@ -179,15 +178,16 @@ void TDeskApp::OpenFiles(const std::vector<std::string>& fileNames) {
 void TDeskApp::OpenFile() {
   uint8_t record[kMaxPathLength + 1];
   PutStringRecord(record, kAllFilesWildcard, kMaxPathLength);
-  auto* dialog =
-      new TFileDialog(kAllFilesWildcard, "Open file", "~F~ile name", fdOKButton | fdOpenButton, 1);
-  if (ExecuteDialog(dialog, record) == cmCancel) return;
+  if (ExecuteDialog(std::make_unique<TFileDialog>(kAllFilesWildcard, "Open file", "~F~ile name",
+                                                  fdOKButton | fdOpenButton, 1),
+                    record) == cmCancel)
+    return;
   InsertEditWindow(StringRecordText(record, kMaxPathLength));
 }
 
-void TDeskApp::OpenCalendar() { InsertWindow(new TMonthWindow()); }
+void TDeskApp::OpenCalendar() { InsertWindow(std::make_unique<TMonthWindow>()); }
 
-void TDeskApp::OpenCalculator() { InsertWindow(new TCalcDialog()); }
+void TDeskApp::OpenCalculator() { InsertWindow(std::make_unique<TCalcDialog>()); }
 
 // Brings the clipboard window to the front, shown and focused, even when it is
 // shown already.
@@ -266,7 +266,7 @@ void TDeskApp::LoadDesktop() {
   loadingDesktop = false;
   const bool nil = !loaded && !rejected;
   if (loaded) DropUnreadableEditWindows(*loaded);
-  auto* desktop = static_cast<TDesktop*>(ValidView(loaded.release()));
+  std::unique_ptr<TView> desktop = ValidView(std::move(loaded));
   if (!desktop) {
     if (!nil) KeepRejectedDesktop();
     return;
@@ -274,8 +274,8 @@ void TDeskApp::LoadDesktop() {
   std::unique_ptr<TView> clipboard;
   if (ClipboardWindow && Desktop) clipboard = Desktop->Delete(ClipboardWindow);
   if (Desktop) Delete(Desktop).reset();
-  Desktop = desktop;
-  InsertBefore(Desktop, nullptr);
+  Desktop = static_cast<TDesktop*>(desktop.get());
+  InsertBefore(std::move(desktop), nullptr);
   TRect r = GetExtent();
   r.Grow(0, -1);
   Desktop->Locate(r);
@@ -353,7 +353,7 @@ void TDeskApp::StopRequested(int signal) {
 }
 
 void TDeskApp::ReinsertClipboard(std::unique_ptr<TView> clipboard) {
-  if (!InsertWindow(clipboard.release())) ForgetClipboard();
+  if (!InsertWindow(std::move(clipboard))) ForgetClipboard();
 }
 
 // The refused window has been destroyed with its editor: there is no

@@ -61,18 +61,17 @@ struct EditorScreen {
   EditorScreen() {
     InstallDriver(&display, &events);
     app = std::make_unique<TBenchApplication>();
-    auto* window = new TWindow(TRect(0, 0, 80, 23), "Text", wnNoNumber);
-    auto* hbar = new TScrollBar(TRect(18, 22, 78, 23));
-    auto* vbar = new TScrollBar(TRect(79, 1, 80, 22));
-    auto* indicator = new TCursorIndicator(TRect(2, 22, 16, 23));
-    for (TView* v :
-         {static_cast<TView*>(hbar), static_cast<TView*>(vbar), static_cast<TView*>(indicator)}) {
-      v->Hide();
-      window->Insert(v);
-    }
-    editor = new TCountingEditor(TRect(1, 1, 79, 22), hbar, vbar, indicator, MaxEditBytes);
-    window->Insert(editor);
-    Desktop->Insert(window);
+    auto window = std::make_unique<TWindow>(TRect(0, 0, 80, 23), "Text", wnNoNumber);
+    auto insertHidden = [&window](auto view) {
+      view->Hide();
+      return window->Adopt(std::move(view));
+    };
+    auto* hbar = insertHidden(std::make_unique<TScrollBar>(TRect(18, 22, 78, 23)));
+    auto* vbar = insertHidden(std::make_unique<TScrollBar>(TRect(79, 1, 80, 22)));
+    auto* indicator = insertHidden(std::make_unique<TCursorIndicator>(TRect(2, 22, 16, 23)));
+    editor = window->Adopt(std::make_unique<TCountingEditor>(TRect(1, 1, 79, 22), hbar, vbar,
+                                                             indicator, MaxEditBytes));
+    Desktop->Insert(std::move(window));
     // Lines that differ from each other, so that scrolling changes the cells.
     std::string text;
     for (int line = 0; text.size() < 65000; ++line) {

@@ -8,5 +8,5 @@ TMonthWindow::TMonthWindow() : TWindow(TRect(1, 1, 23, 11), "Calendar", wnNoNumb
   palette = wpCyanWindow;
   TRect inside = GetExtent();
   inside.Grow(-1, -1);
-  Insert(new TMonthView(inside));
+  Insert(std::make_unique<TMonthView>(inside));
 }

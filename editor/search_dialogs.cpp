@@ -14,17 +14,18 @@ namespace {
 // its history button at `history`.
 void InsertTextField(TDialog& dialog, const TRect& line, const TRect& label,
                      std::string_view caption, const TRect& history, uint16_t historyId) {
-  auto* input = new TInputLine(line, static_cast<int>(kMaxSearchTextLength));
-  dialog.Insert(input);
-  dialog.Insert(new TLabel(label, caption, input));
-  dialog.Insert(new THistory(history, input, historyId));
+  auto* input =
+      dialog.Adopt(std::make_unique<TInputLine>(line, static_cast<int>(kMaxSearchTextLength)));
+  dialog.Insert(std::make_unique<TLabel>(label, caption, input));
+  dialog.Insert(std::make_unique<THistory>(history, input, historyId));
 }
 
 // The OK button, the default, and the Cancel button, 10 by 2 each, on row `top`.
 void InsertOkCancel(TDialog& dialog, int okLeft, int cancelLeft, int top) {
-  dialog.Insert(new TButton(TRect(okLeft, top, okLeft + 10, top + 2), "O~K~", cmOK, bfDefault));
   dialog.Insert(
-      new TButton(TRect(cancelLeft, top, cancelLeft + 10, top + 2), "Cancel", cmCancel, bfNormal));
+      std::make_unique<TButton>(TRect(okLeft, top, okLeft + 10, top + 2), "O~K~", cmOK, bfDefault));
+  dialog.Insert(std::make_unique<TButton>(TRect(cancelLeft, top, cancelLeft + 10, top + 2),
+                                          "Cancel", cmCancel, bfNormal));
 }
 
 }  // namespace
@@ -39,7 +40,8 @@ std::unique_ptr<TDialog> BuildFindDialog() {
   dialog->options |= ofCentered;
   InsertTextField(*dialog, TRect(3, 3, 32, 4), TRect(2, 2, 15, 3), "~T~ext to find",
                   TRect(32, 3, 35, 4), hlSearchText);
-  dialog->Insert(new TCheckBoxes(TRect(3, 5, 35, 7), {"~C~ase sensitive", "~W~hole words only"}));
+  dialog->Insert(std::unique_ptr<TCheckBoxes>(
+      new TCheckBoxes(TRect(3, 5, 35, 7), {"~C~ase sensitive", "~W~hole words only"})));
   InsertOkCancel(*dialog, 14, 26, 9);
   dialog->SelectNext(false);
   return dialog;
@@ -52,8 +54,9 @@ std::unique_ptr<TDialog> BuildReplaceDialog() {
                   TRect(34, 3, 37, 4), hlSearchText);
   InsertTextField(*dialog, TRect(3, 6, 34, 7), TRect(2, 5, 12, 6), "~N~ew text",
                   TRect(34, 6, 37, 7), hlReplaceText);
-  dialog->Insert(new TCheckBoxes(TRect(3, 8, 37, 12), {"~C~ase sensitive", "~W~hole words only",
-                                                       "~P~rompt on replace", "~R~eplace all"}));
+  dialog->Insert(std::unique_ptr<TCheckBoxes>(new TCheckBoxes(
+      TRect(3, 8, 37, 12),
+      {"~C~ase sensitive", "~W~hole words only", "~P~rompt on replace", "~R~eplace all"})));
   InsertOkCancel(*dialog, 17, 28, 13);
   dialog->SelectNext(false);
   return dialog;

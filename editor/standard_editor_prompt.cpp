@@ -64,9 +64,10 @@ uint16_t SaveFileAs(void* info) {
   const std::string_view current = FileNameAt(info);
   std::array<uint8_t, kMaxPathLength + 1> record{};
   if (current.size() <= kMaxPathLength) PutStringRecord(record.data(), current, kMaxPathLength);
-  auto* dialog =
-      new TFileDialog(kAllFilesWildcard, "Save file as", "~N~ame", fdOKButton, kSaveAsHistory);
-  const uint16_t answer = Application->ExecuteDialog(dialog, record.data());
+  const uint16_t answer = Application->ExecuteDialog(
+      std::make_unique<TFileDialog>(kAllFilesWildcard, "Save file as", "~N~ame", fdOKButton,
+                                    kSaveAsHistory),
+      record.data());
   if (answer != cmCancel && info) {
     static_cast<std::string*>(info)->assign(StringRecordText(record.data(), kMaxPathLength));
   }
@@ -77,7 +78,7 @@ uint16_t SaveFileAs(void* info) {
 // takes back edited.
 uint16_t RunSearchDialog(std::unique_ptr<TDialog> dialog, void* record) {
   if (!Application || !record) return cmCancel;
-  return Application->ExecuteDialog(dialog.release(), record);
+  return Application->ExecuteDialog(std::move(dialog), record);
 }
 
 // Asks whether to replace the occurrence just found, in a 40 by 7 box at the

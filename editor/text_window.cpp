@@ -15,10 +15,9 @@ namespace {
 
 // Inserts `view` hidden: the editor shows it while it is active.
 template <class T>
-T* InsertHidden(TGroup& group, T* view) {
+T* InsertHidden(TGroup& group, std::unique_ptr<T> view) {
   view->Hide();
-  group.Insert(view);
-  return view;
+  return group.Adopt(std::move(view));
 }
 
 }  // namespace
@@ -29,12 +28,11 @@ TTextWindow::TTextWindow(const TRect& bounds, std::string_view aFileName, int16_
   options |= ofTileable;
   const int16_t w = size.x;
   const int16_t h = size.y;
-  auto* horizontal = InsertHidden(*this, new TScrollBar(TRect(18, h - 1, w - 2, h)));
-  auto* vertical = InsertHidden(*this, new TScrollBar(TRect(w - 1, 1, w, h - 1)));
-  auto* indicator = InsertHidden(*this, new TCursorIndicator(TRect(2, h - 1, 16, h)));
-  editor = new TTextFileEditor(TRect(1, 1, w - 1, h - 1), horizontal, vertical, indicator,
-                               aFileName, missing);
-  Insert(editor);
+  auto* horizontal = InsertHidden(*this, std::make_unique<TScrollBar>(TRect(18, h - 1, w - 2, h)));
+  auto* vertical = InsertHidden(*this, std::make_unique<TScrollBar>(TRect(w - 1, 1, w, h - 1)));
+  auto* indicator = InsertHidden(*this, std::make_unique<TCursorIndicator>(TRect(2, h - 1, 16, h)));
+  editor = Adopt(std::make_unique<TTextFileEditor>(TRect(1, 1, w - 1, h - 1), horizontal, vertical,
+                                                   indicator, aFileName, missing));
 }
 
 TTextWindow::TTextWindow(TStream& stream) : TWindow(stream) {

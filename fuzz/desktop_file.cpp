@@ -18,22 +18,22 @@
 
 namespace {
 
-// Shows `view` on an 80 by 25 screen the way a loaded desktop is shown, then
-// takes it off again. The view is not destroyed here.
-void ShowOnScreen(TView* view) {
+// Shows `view` on an 80 by 25 screen the way a loaded desktop is shown; the
+// screen's root destroys it at the end.
+void ShowOnScreen(std::unique_ptr<TView> view) {
   TScreenBuffer buffer(80, 25);
   TGroup root(TRect(0, 0, 80, 25));
   root.AttachScreen(&buffer);
   root.SetState(sfActive, true);
   root.SetState(sfFocused, true);
-  root.Insert(view);
+  TView* shown = root.Adopt(std::move(view));
+  if (!shown) return;
   root.Redraw();
   TRect fitted = root.GetExtent();
   fitted.Grow(0, -1);
-  view->Locate(fitted);
-  view->DrawView();
+  shown->Locate(fitted);
+  shown->DrawView();
   root.SetState(sfActive, false);
-  root.Delete(view).release();
 }
 
 }  // namespace
@@ -66,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   second.Put(again.get());
   if (second.status != stOk) std::abort();
 
-  if (auto* view = dynamic_cast<TView*>(object.get())) ShowOnScreen(view);
+  if (dynamic_cast<TView*>(object.get())) {
+    ShowOnScreen(std::unique_ptr<TView>(static_cast<TView*>(object.release())));
+  }
   return 0;
 }

@@ -65,9 +65,7 @@ TProgram::TProgram() : TGroup(TRect(0, 0, kFallbackScreenSize.x, kFallbackScreen
 }
 
 TProgram::~TProgram() {
-  current = nullptr;
-  for (auto& view : subViews) view->owner = nullptr;
-  subViews.clear();
+  DestroySubViews();
   Desktop = nullptr;
   MenuBar = nullptr;
   StatusLine = nullptr;
@@ -79,12 +77,9 @@ void TProgram::StartUp() {
   InitScreen();
   SetMessageBoxOwner([]() -> TGroup* { return Desktop; });
   TRect r = GetExtent();
-  Desktop = InitDesktop(r);
-  if (Desktop) Insert(Desktop);
-  StatusLine = InitStatusLine(r);
-  if (StatusLine) Insert(StatusLine);
-  MenuBar = InitMenuBar(r);
-  if (MenuBar) Insert(MenuBar);
+  Desktop = Adopt(std::unique_ptr<TDesktop>(InitDesktop(r)));
+  StatusLine = Adopt(std::unique_ptr<TStatusLine>(InitStatusLine(r)));
+  MenuBar = Adopt(std::unique_ptr<TMenuBar>(InitMenuBar(r)));
   RedrawScreen();
 }
 
@@ -194,30 +189,22 @@ void TProgram::StopRequested(int signal) {
   std::exit(128 + signal);
 }
 
-TView* TProgram::ValidView(TView* view) {
-  if (!view) return nullptr;
-  if (!view->Valid(cmValid)) {
-    delete view;
-    return nullptr;
-  }
+std::unique_ptr<TView> TProgram::ValidView(std::unique_ptr<TView> view) {
+  if (!view || !view->Valid(cmValid)) return nullptr;
   return view;
 }
 
-TView* TProgram::InsertWindow(TView* window) {
-  if (!ValidView(window)) return nullptr;
-  if (!Desktop || !Desktop->Valid(cmReleasedFocus)) {
-    delete window;
-    return nullptr;
-  }
-  Desktop->Insert(window);
-  return window;
+TView* TProgram::InsertView(std::unique_ptr<TView> window) {
+  window = ValidView(std::move(window));
+  if (!window || !Desktop || !Desktop->Valid(cmReleasedFocus)) return nullptr;
+  return Desktop->Adopt(std::move(window));
 }
 
-uint16_t TProgram::ExecuteDialog(TView* dialog, void* data) {
-  std::unique_ptr<TView> owned(ValidView(dialog));
-  if (!owned || !Desktop) return cmCancel;
+uint16_t TProgram::ExecuteDialog(std::unique_ptr<TView> dialog, void* data) {
+  dialog = ValidView(std::move(dialog));
+  if (!dialog || !Desktop) return cmCancel;
   if (data) dialog->SetData(data);
-  uint16_t result = Desktop->ExecView(dialog);
+  uint16_t result = Desktop->ExecView(dialog.get());
   if (result != cmCancel && data) dialog->GetData(data);
   return result;
 }

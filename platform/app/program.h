@@ -54,14 +54,18 @@ class TProgram : public TGroup {
   // terminal back and ends the program with 128 plus the signal's number; it
   // does not return.
   virtual void StopRequested(int signal);
-  // Inserts `window` into the desktop if ValidView accepts it; returns it, or
-  // none when it was refused and destroyed.
-  TView* InsertWindow(TView* window);
+  // Inserts `window` into the desktop if ValidView accepts it and the
+  // desktop lets the focus go; returns it, or none when it was refused and
+  // destroyed.
+  template <class T>
+  T* InsertWindow(std::unique_ptr<T> window) {
+    return static_cast<T*>(InsertView(std::move(window)));
+  }
   // Runs `dialog` modally on the desktop with `data` passed in and out (in on
   // start, out unless cancelled); destroys it and returns its end command.
-  uint16_t ExecuteDialog(TView* dialog, void* data);
+  uint16_t ExecuteDialog(std::unique_ptr<TView> dialog, void* data);
   // Returns `view` if it is valid, else destroys it and returns none.
-  TView* ValidView(TView* view);
+  std::unique_ptr<TView> ValidView(std::unique_ptr<TView> view);
   void SetScreenMode(uint16_t mode);
   // Gives the terminal back to whatever runs next (the DOS shell, or the
   // last words of a program that ends): the event source, then the display.
@@ -79,6 +83,8 @@ class TProgram : public TGroup {
   uint8_t appPalette = 0;  // apColor, apBlackWhite or apMonochrome
 
  protected:
+  // InsertWindow for any view.
+  TView* InsertView(std::unique_ptr<TView> window);
   // Relays the program out to the display's size (after a terminal resize, a
   // change of screen mode or the DOS shell); true when the size changed.
   bool FitToDisplay();

@@ -268,19 +268,16 @@ TFileDialog::TFileDialog(std::string_view aWildCard, std::string_view aTitle,
   directory = ExpandPath("", FileSystem().CurrentDirectory());
   if (directory.empty()) directory = "/";
 
-  fileName = new TFileInputLine(TRect(3, 3, 31, 4), static_cast<int>(kMaxPathLength));
+  fileName =
+      Adopt(std::make_unique<TFileInputLine>(TRect(3, 3, 31, 4), static_cast<int>(kMaxPathLength)));
   ShowNameInLine(wildCard);
-  Insert(fileName);
-  Insert(new TLabel(TRect(2, 2, 3 + CStrLen(inputName), 3), inputName, fileName));
-  Insert(new THistory(TRect(31, 3, 34, 4), fileName, historyId));
-  auto* bar = new TScrollBar(TRect(3, 14, 34, 15));
-  Insert(bar);
-  fileList = new TFileList(TRect(3, 6, 34, 14), bar);
-  Insert(fileList);
-  Insert(new TLabel(TRect(2, 5, 8, 6), "F~i~les", fileList));
+  Insert(std::make_unique<TLabel>(TRect(2, 2, 3 + CStrLen(inputName), 3), inputName, fileName));
+  Insert(std::make_unique<THistory>(TRect(31, 3, 34, 4), fileName, historyId));
+  auto* bar = Adopt(std::make_unique<TScrollBar>(TRect(3, 14, 34, 15)));
+  fileList = Adopt(std::make_unique<TFileList>(TRect(3, 6, 34, 14), bar));
+  Insert(std::make_unique<TLabel>(TRect(2, 5, 8, 6), "F~i~les", fileList));
   InsertButtons(aOptions);
-  infoPane = new TFileInfoPane(TRect(1, 16, 48, 18));
-  Insert(infoPane);
+  infoPane = Adopt(std::make_unique<TFileInfoPane>(TRect(1, 16, 48, 18)));
   SelectNext(false);
   if (!(aOptions & fdNoLoadDir)) fileList->ReadDirectory(directory, wildCard);
 }
@@ -307,8 +304,8 @@ void TFileDialog::InsertButtons(uint16_t aOptions) {
   int y = 3;
   bool first = true;
   for (const ButtonChoice* s : chosen) {
-    Insert(
-        new TButton(TRect(35, y, 46, y + 2), s->title, s->command, first ? bfDefault : bfNormal));
+    Insert(std::make_unique<TButton>(TRect(35, y, 46, y + 2), s->title, s->command,
+                                     first ? bfDefault : bfNormal));
     first = false;
     y += step;
   }

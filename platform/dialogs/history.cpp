@@ -93,8 +93,7 @@ THistoryWindow::THistoryWindow(const TRect& bounds, uint16_t aHistoryId)
   TScrollBar* vBar = StandardScrollBar(sbVertical | sbHandleKeyboard);
   TRect r = GetExtent();
   r.Grow(-1, -1);
-  viewer = new THistoryViewer(r, hBar, vBar, aHistoryId);
-  Insert(viewer);
+  viewer = Adopt(std::make_unique<THistoryViewer>(r, hBar, vBar, aHistoryId));
 }
 
 const TPalette* THistoryWindow::GetPalette() const {

@@ -52,9 +52,9 @@ void InsertButtons(TDialog& dialog, uint16_t options) {
   int y = dialog.size.y - 3;
   TButton* first = nullptr;
   for (const TButtonChoice* choice : chosen) {
-    auto* button = new TButton(TRect(x, y, x + kButtonWidth, y + 2), choice->title, choice->command,
-                               first ? bfNormal : bfDefault);
-    dialog.Insert(button);
+    auto* button =
+        dialog.Adopt(std::make_unique<TButton>(TRect(x, y, x + kButtonWidth, y + 2), choice->title,
+                                               choice->command, first ? bfNormal : bfDefault));
     if (!first) first = button;
     x += kButtonWidth + kButtonGap;
   }
@@ -68,8 +68,8 @@ uint16_t RunMessageBox(TGroup& desktop, const TRect& bounds, std::string_view te
                        uint16_t viewOptions) {
   auto dialog = std::make_unique<TDialog>(bounds, TitleOf(options));
   dialog->options |= viewOptions;
-  dialog->Insert(new TStaticText(TRect(3, 2, dialog->size.x - 2, dialog->size.y - 3),
-                                 FormatStr(text, params)));
+  dialog->Insert(std::make_unique<TStaticText>(TRect(3, 2, dialog->size.x - 2, dialog->size.y - 3),
+                                               FormatStr(text, params)));
   InsertButtons(*dialog, options);
   return desktop.ExecView(dialog.get());
 }

@@ -228,9 +228,9 @@ std::unique_ptr<TMenuView> TMenuView::NewSubView(const TRect& bounds, TMenu* sub
 
 TStatusLine* TMenuView::FindStatusLine() {
   for (TGroup* group = owner; group; group = group->owner) {
-    for (const auto& view : group->subViews) {
-      if (auto* line = dynamic_cast<TStatusLine*>(view.get())) return line;
-    }
+    TView* line =
+        group->FirstThat([](TView* v) { return dynamic_cast<TStatusLine*>(v) != nullptr; });
+    if (line) return static_cast<TStatusLine*>(line);
   }
   return nullptr;
 }
@@ -430,17 +430,15 @@ uint16_t TMenuView::RunSubMenu() {
   // stands under the title's leading blank (the box's margin may leave the
   // screen on the left).
   if (IsBar()) --r.a.x;
-  TMenuView* box = TopMenu()->NewSubView(r, current->subMenu.get(), this).release();
-  if (!box) return 0;
-  box->statusLine = activeStatusLine;
+  std::unique_ptr<TMenuView> made = TopMenu()->NewSubView(r, current->subMenu.get(), this);
+  if (!made) return 0;
+  made->statusLine = activeStatusLine;
   TGroup* group = owner;
-  group->Insert(box);
-  if (box->owner != group) {
-    delete box;
-    return 0;
-  }
+  TMenuView* box = group->Adopt(std::move(made));
+  if (!box) return 0;
+  TViewWatch boxWatch(box);
   uint16_t result = box->Execute();
-  std::unique_ptr<TView> closed = group->Delete(box);
+  if (boxWatch.Alive() && box->owner) std::unique_ptr<TView> closed = box->owner->Delete(box);
   return result;
 }
 

@@ -61,11 +61,38 @@ TView::TView(TStream& s) {
 }
 
 TView::~TView() {
+  EndWatches();
   if (owner) {
     // Taking the view out of its group hands ownership back; it is being
     // destroyed already, so the handle must not delete it again.
     owner->Delete(this).release();
   }
+}
+
+void TView::EndWatches() {
+  while (watches) watches->Unlink();
+}
+
+TViewWatch::TViewWatch(const TView* watched) : view(watched) {
+  if (!view) return;
+  next = view->watches;
+  if (next) next->prev = this;
+  const_cast<TView*>(view)->watches = this;
+}
+
+TViewWatch::~TViewWatch() { Unlink(); }
+
+void TViewWatch::Unlink() {
+  if (!view) return;
+  if (prev) {
+    prev->next = next;
+  } else {
+    const_cast<TView*>(view)->watches = next;
+  }
+  if (next) next->prev = prev;
+  view = nullptr;
+  prev = nullptr;
+  next = nullptr;
 }
 
 void TView::Store(TStream& s) const {
@@ -159,7 +186,9 @@ void TView::Locate(TRect bounds) {
       static_cast<int16_t>(bounds.a.y + Clamp16(bounds.b.y - bounds.a.y, minSize.y, maxSize.y));
   TRect old = GetBounds();
   if (bounds == old) return;
+  TViewWatch self(this);
   ChangeBounds(bounds);
+  if (!self.Alive()) return;
   if (owner && (state & sfVisible)) {
     // What the view left uncovered (and its shadow, old and new) is drawn by
     // the views behind it.
@@ -378,12 +407,7 @@ void TView::PutInFrontOf(TView* target) {
   if (!owner || target == this || (target && target->owner != owner)) return;
   if (target && target == NextView()) return;
   if (!target && !NextView()) return;
-  auto& list = owner->subViews;
-  int from = owner->IndexOf(this);
-  std::unique_ptr<TView> self = std::move(list[from]);
-  list.erase(list.begin() + from);
-  int to = target ? owner->IndexOf(target) : static_cast<int>(list.size());
-  list.insert(list.begin() + to, std::move(self));
+  owner->MoveMember(this, target);
   if (state & sfVisible) {
     // Every view of the owner is drawn again over the view and its shadow:
     // moved back, it uncovers the views now in front of it; moved forward, it
@@ -416,8 +440,9 @@ void TView::Draw() {
 
 void TView::DrawView() {
   if (Exposed()) {
+    TViewWatch self(this);
     Draw();
-    DrawCursor();
+    if (self.Alive()) DrawCursor();
   }
 }
 

@@ -12,6 +12,7 @@
 
 class TGroup;
 class TStream;
+class TViewWatch;
 
 // View state bits.
 enum : uint16_t {
@@ -192,6 +193,35 @@ class TView : public TStreamable {
   uint16_t state = sfVisible;
   uint16_t options = 0;
   uint16_t eventMask = evMouseDown | evKeyDown | evCommand;
+
+ protected:
+  // Tells every watch of this view that it is gone. The destructor does it;
+  // a group does it first, before its sub-views go.
+  void EndWatches();
+
+ private:
+  friend class TViewWatch;
+  TViewWatch* watches = nullptr;
+};
+
+// Watches a view across a call that may destroy it, such as a sub-view's
+// event handler or a modal run: Alive() turns false when the view goes.
+class TViewWatch {
+ public:
+  explicit TViewWatch(const TView* view);
+  ~TViewWatch();
+  TViewWatch(const TViewWatch&) = delete;
+  TViewWatch& operator=(const TViewWatch&) = delete;
+
+  bool Alive() const { return view != nullptr; }
+
+ private:
+  friend class TView;
+  void Unlink();
+
+  const TView* view;
+  TViewWatch* prev = nullptr;
+  TViewWatch* next = nullptr;
 };
 
 // Sends a message to `receiver` (which may be none) and returns the infoPtr of

@@ -24,7 +24,7 @@ void WriteAtLevel(const TView* level, Span span);
 // starting at sub-view `i`, then passes what stays visible up a level.
 void SplitByFront(const TGroup* group, size_t i, size_t stop, Span span) {
   for (; i < stop; ++i) {
-    const TView* front = group->subViews[i].get();
+    const TView* front = group->At(static_cast<int>(i));
     if (!(front->state & sfVisible)) continue;
     TRect r = front->GetBounds();
     if (span.y >= r.a.y && span.y < r.b.y && span.x1 < r.b.x && span.x2 > r.a.x) {
@@ -119,7 +119,7 @@ bool CellVisible(const TView* view, TPoint p) {
     if (!group->GetExtent().Contains(p)) return false;
     int index = group->IndexOf(v);
     for (int i = 0; i < index; ++i) {
-      const TView* front = group->subViews[i].get();
+      const TView* front = group->At(i);
       if ((front->state & sfVisible) && front->GetBounds().Contains(p)) return false;
     }
   }

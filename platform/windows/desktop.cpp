@@ -60,8 +60,7 @@ TDesktop::TDesktop(const TRect& bounds) : TDesktop(bounds, &TDesktop::InitBackgr
 
 TDesktop::TDesktop(const TRect& bounds, BackgroundFactory factory) : TGroup(bounds) {
   growMode = gfGrowHiX | gfGrowHiY;
-  if (factory) background = factory(GetExtent());
-  if (background) Insert(background);
+  if (factory) background = Adopt(std::unique_ptr<TBackground>(factory(GetExtent())));
 }
 
 TDesktop::TDesktop(TStream& stream) : TGroup(stream) {
@@ -82,40 +81,46 @@ void TDesktop::Store(TStream& stream) const {
 void TDesktop::ChangeBounds(const TRect& bounds) {
   // A window moved only to stay reachable takes its own place again first,
   // so that it follows the size change from there.
-  for (auto& view : subViews) {
-    auto* window = dynamic_cast<TWindow*>(view.get());
-    if (!window || !window->displacement) continue;
+  ForEach([](TView* view) {
+    auto* window = dynamic_cast<TWindow*>(view);
+    if (!window || !window->displacement) return;
     const TWindow::TDisplacement moved = *window->displacement;
     window->displacement.reset();
     if (window->GetBounds() == moved.given) window->ChangeBounds(moved.wanted);
-  }
+  });
   // A view centred before the change is centred after it; one the user has
   // moved away from the centre keeps its place.
   struct TCentred {
-    TView* view;
-    bool x;
-    bool y;
+    bool x = false;
+    bool y = false;
   };
-  std::vector<TCentred> centred;
-  for (auto& view : subViews) {
-    const bool x =
-        (view->options & ofCenterX) && view->origin.x == CentredOrigin(size.x, view->size.x);
-    const bool y =
-        (view->options & ofCenterY) && view->origin.y == CentredOrigin(size.y, view->size.y);
-    if (x || y) centred.push_back({view.get(), x, y});
+  TViewWatch self(this);
+  TWalk walk(*this);
+  std::vector<TCentred> centred(Count());
+  while (TView* view = walk.Next()) {
+    if (walk.Step() >= centred.size()) break;
+    TCentred& c = centred[walk.Step()];
+    c.x = (view->options & ofCenterX) && view->origin.x == CentredOrigin(size.x, view->size.x);
+    c.y = (view->options & ofCenterY) && view->origin.y == CentredOrigin(size.y, view->size.y);
   }
   TGroup::ChangeBounds(bounds);
+  if (!self.Alive()) return;
   bool moved = false;
-  for (const TCentred& c : centred) {
-    TRect r = c.view->GetBounds();
+  walk.Rewind();
+  while (TView* view = walk.Next()) {
+    if (walk.Step() >= centred.size()) break;
+    const TCentred& c = centred[walk.Step()];
+    if (!c.x && !c.y) continue;
+    TRect r = view->GetBounds();
     r.Move(c.x ? CentredOrigin(size.x, r.Width()) - r.a.x : 0,
            c.y ? CentredOrigin(size.y, r.Height()) - r.a.y : 0);
-    if (r == c.view->GetBounds()) continue;
+    if (r == view->GetBounds()) continue;
     // Moved as it is: a centred view wider than the desktop is not cut to it
     // here, so that it still counts as centred once there is room again.
-    c.view->ChangeBounds(r);
+    view->ChangeBounds(r);
     moved = true;
   }
+  if (!self.Alive()) return;
   if (PlaceWindowsReachably() || moved) DrawView();
 }
 
@@ -125,19 +130,21 @@ void TDesktop::KeepWindowsReachable() {
 
 bool TDesktop::PlaceWindowsReachably() {
   bool moved = false;
-  for (auto& view : subViews) {
-    auto* window = dynamic_cast<TWindow*>(view.get());
-    if (!window) continue;
+  ForEach([this, &moved](TView* view) {
+    auto* window = dynamic_cast<TWindow*>(view);
+    if (!window) return;
     const TRect before = window->GetBounds();
     const TRect reachable = ReachableBounds(*window, size);
-    if (reachable == before) continue;
+    if (reachable == before) return;
+    TViewWatch watch(window);
     window->ChangeBounds(reachable);
     moved = true;
+    if (!watch.Alive()) return;
     // A window moved again before it got back keeps the place it wanted.
     const bool stillDisplaced = window->displacement && window->displacement->given == before;
     const TRect wanted = stillDisplaced ? window->displacement->wanted : before;
     window->displacement = TWindow::TDisplacement{wanted, reachable};
-  }
+  });
   return moved;
 }
 
@@ -174,12 +181,35 @@ void TDesktop::SendCurrentToBack() {
   if (current) current->PutInFrontOf(background);
 }
 
-void TDesktop::Tile(const TRect& area) {
-  std::vector<TView*> windows;  // back first
-  for (auto it = subViews.rbegin(); it != subViews.rend(); ++it) {
-    if (IsTileableWindow(it->get())) windows.push_back(it->get());
+namespace {
+
+// The visible tileable windows of `walk`'s group, by their steps in the walk.
+std::vector<size_t> TileableSteps(TGroup::TWalk& walk) {
+  std::vector<size_t> steps;
+  while (TView* view = walk.Next()) {
+    if (IsTileableWindow(view)) steps.push_back(walk.Step());
   }
-  const int count = static_cast<int>(windows.size());
+  walk.Rewind();
+  return steps;
+}
+
+// Gives the windows of `steps` the bounds in `cells`, one each in turn,
+// passing over any that a move before it took away.
+void PlaceTiled(TGroup::TWalk& walk, const std::vector<size_t>& steps,
+                const std::vector<TRect>& cells) {
+  size_t next = 0;
+  while (TView* view = walk.Next()) {
+    while (next < steps.size() && steps[next] < walk.Step()) ++next;
+    if (next < steps.size() && steps[next] == walk.Step()) view->Locate(cells[next++]);
+  }
+}
+
+}  // namespace
+
+void TDesktop::Tile(const TRect& area) {
+  TWalk walk(*this, TWalk::backToFront);
+  const std::vector<size_t> steps = TileableSteps(walk);
+  const int count = static_cast<int>(steps.size());
   if (count == 0) return;
   const int strips = StripCount(count);
   const int shortStrip = count / strips;  // the first strips; the last count % strips have one more
@@ -190,46 +220,48 @@ void TDesktop::Tile(const TRect& area) {
     TileError();
     return;
   }
-  int next = 0;
+  std::vector<TRect> cells;
   for (int strip = 0; strip < strips; ++strip) {
-    const int cells = shortStrip + (strip >= strips - longStrips ? 1 : 0);
-    for (int cell = 0; cell < cells; ++cell) {
-      TRect r;
+    const int inStrip = shortStrip + (strip >= strips - longStrips ? 1 : 0);
+    for (int cell = 0; cell < inStrip; ++cell) {
       if (tileColumnsFirst) {
-        r = TRect(Split(area.a.x, along, cell, cells), Split(area.a.y, across, strip, strips),
-                  Split(area.a.x, along, cell + 1, cells),
-                  Split(area.a.y, across, strip + 1, strips));
+        cells.emplace_back(
+            Split(area.a.x, along, cell, inStrip), Split(area.a.y, across, strip, strips),
+            Split(area.a.x, along, cell + 1, inStrip), Split(area.a.y, across, strip + 1, strips));
       } else {
-        r = TRect(Split(area.a.x, across, strip, strips), Split(area.a.y, along, cell, cells),
-                  Split(area.a.x, across, strip + 1, strips),
-                  Split(area.a.y, along, cell + 1, cells));
+        cells.emplace_back(
+            Split(area.a.x, across, strip, strips), Split(area.a.y, along, cell, inStrip),
+            Split(area.a.x, across, strip + 1, strips), Split(area.a.y, along, cell + 1, inStrip));
       }
-      windows[next++]->Locate(r);
     }
   }
+  PlaceTiled(walk, steps, cells);
 }
 
 void TDesktop::Cascade(const TRect& area) {
-  std::vector<TView*> windows;  // front first
-  for (auto& view : subViews) {
-    if (IsTileableWindow(view.get())) windows.push_back(view.get());
-  }
-  const int count = static_cast<int>(windows.size());
+  TWalk walk(*this);  // front first
+  const std::vector<size_t> steps = TileableSteps(walk);
+  const int count = static_cast<int>(steps.size());
   if (count == 0) return;
   // The frontmost window is offset furthest; every window must still fit.
+  std::vector<TRect> cells;
   for (int i = 0; i < count; ++i) {
     const int offset = count - 1 - i;
+    cells.emplace_back(area.a.x + offset, area.a.y + offset, area.b.x, area.b.y);
+  }
+  size_t next = 0;
+  while (TView* view = walk.Next()) {
+    while (next < steps.size() && steps[next] < walk.Step()) ++next;
+    if (next == steps.size() || steps[next] != walk.Step()) continue;
     TPoint minSize, maxSize;
-    windows[i]->SizeLimits(minSize, maxSize);
-    if (area.Width() - offset < minSize.x || area.Height() - offset < minSize.y) {
+    view->SizeLimits(minSize, maxSize);
+    if (cells[next].Width() < minSize.x || cells[next].Height() < minSize.y) {
       TileError();
       return;
     }
   }
-  for (int i = 0; i < count; ++i) {
-    const int offset = count - 1 - i;
-    windows[i]->Locate(TRect(area.a.x + offset, area.a.y + offset, area.b.x, area.b.y));
-  }
+  walk.Rewind();
+  PlaceTiled(walk, steps, cells);
 }
 
 void RegisterAppViews() {

@@ -30,8 +30,7 @@ TWindow::TWindow(const TRect& bounds, std::string_view aTitle, int16_t aNumber,
   state |= sfShadow;
   options |= ofSelectable | ofTopSelect;
   growMode = gfGrowAll | gfGrowRel;
-  if (factory) frame = factory(GetExtent());
-  if (frame) Insert(frame);
+  if (factory) frame = Adopt(std::unique_ptr<TFrame>(factory(GetExtent())));
 }
 
 TWindow::TWindow(TStream& stream) : TGroup(stream) {
@@ -105,7 +104,10 @@ bool TWindow::IsAddressedTo(const TEvent& event) const {
 }
 
 void TWindow::HandleEvent(TEvent& event) {
+  TViewWatch self(this);
   TGroup::HandleEvent(event);
+  // A sub-view may have closed the window.
+  if (!self.Alive()) return;
   switch (event.what) {
     case evCommand:
       switch (event.message.command) {
@@ -192,8 +194,7 @@ TScrollBar* TWindow::StandardScrollBar(uint16_t aOptions) {
   } else {
     r = TRect(r.a.x + 2, r.b.y - 1, r.b.x - 2, r.b.y);
   }
-  auto* bar = new TScrollBar(r);
-  Insert(bar);
-  if (aOptions & sbHandleKeyboard) bar->options |= ofPostProcess;
+  TScrollBar* bar = Adopt(std::make_unique<TScrollBar>(r));
+  if (bar && (aOptions & sbHandleKeyboard)) bar->options |= ofPostProcess;
   return bar;
 }

@@ -229,9 +229,9 @@ TEST_F(DeskAppTest, TileAndCascadeFollowTheFirstTileableViewOfTheDesktop) {
   app.Idle();
   EXPECT_FALSE(TView::CommandEnabled(cmTile));
   EXPECT_FALSE(TView::CommandEnabled(cmCascade));
-  auto* window = new TWindow(TRect(0, 0, 30, 10), "Tiles", 0);
-  window->options |= ofTileable;
-  app.InsertWindow(window);
+  auto made = std::make_unique<TWindow>(TRect(0, 0, 30, 10), "Tiles", 0);
+  made->options |= ofTileable;
+  TWindow* window = app.InsertWindow(std::move(made));
   window->Hide();  // visibility does not count
   app.Idle();
   EXPECT_TRUE(TView::CommandEnabled(cmTile));
@@ -484,7 +484,7 @@ TEST_F(DeskAppDeathTest, AFailedSaveEndsTheProgramAndKeepsThePreviousFile) {
           std::freopen((files.Root() + "/stderr.txt").c_str(), "w", stderr);
           TDeskApp app;
           Deliver(app, TEvent::Command(cmShowCalendar));
-          if (c.strayWindow) app.InsertWindow(new TUnregisteredWindow);
+          if (c.strayWindow) app.InsertWindow(std::make_unique<TUnregisteredWindow>());
           c.breakFiles(files);
         },
         ::testing::ExitedWithCode(1), "")

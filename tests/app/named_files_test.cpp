@@ -37,10 +37,10 @@ class NamedFilesTest : public TAppFixture {
   // The edit windows on the desktop, front first, without the clipboard's.
   static std::vector<TTextWindow*> EditWindows(TDeskApp& app) {
     std::vector<TTextWindow*> windows;
-    for (auto& view : Desktop->subViews) {
-      auto* window = dynamic_cast<TTextWindow*>(view.get());
+    Desktop->ForEach([&](TView* view) {
+      auto* window = dynamic_cast<TTextWindow*>(view);
       if (window && window != app.ClipboardWindow) windows.push_back(window);
-    }
+    });
     return windows;
   }
 };
@@ -146,11 +146,9 @@ TEST_F(NamedFilesTest, ADesktopSavedOnALargerScreenIsLoadedWithEveryTitleBarOnTh
   platform.display.SetSize(80, 25);
   TDeskApp app;
   std::vector<TView*> windows;
-  for (auto& view : Desktop->subViews) {
-    if (dynamic_cast<TWindow*>(view.get()) && view.get() != app.ClipboardWindow) {
-      windows.push_back(view.get());
-    }
-  }
+  Desktop->ForEach([&](TView* view) {
+    if (dynamic_cast<TWindow*>(view) && view != app.ClipboardWindow) windows.push_back(view);
+  });
   ASSERT_EQ(windows.size(), 3u);
   EXPECT_NE(dynamic_cast<TTextWindow*>(windows[0]), nullptr);
   EXPECT_NE(dynamic_cast<TMonthWindow*>(windows[1]), nullptr);

@@ -53,7 +53,7 @@ class SavedStateTest : public TAppFixture {
   static TTextWindow* EditedWindow(TDeskApp& app, const std::string& fileName,
                                    const std::string& typed) {
     auto* window = static_cast<TTextWindow*>(
-        app.InsertWindow(new TTextWindow(TRect(0, 0, 60, 20), fileName, wnNoNumber)));
+        app.InsertWindow(std::make_unique<TTextWindow>(TRect(0, 0, 60, 20), fileName, wnNoNumber)));
     if (window && !typed.empty()) {
       window->editor->InsertChars(reinterpret_cast<const uint8_t*>(typed.data()),
                                   static_cast<uint16_t>(typed.size()), false);

@@ -47,8 +47,8 @@ const ButtonPlace& ButtonOf(char key) {
 class CalcDialogTest : public ::testing::Test {
  protected:
   TCalcDialog* Open() {
-    auto* dialog = new TCalcDialog;
-    EXPECT_EQ(app.InsertWindow(dialog), dialog);
+    TCalcDialog* dialog = app.InsertWindow(std::make_unique<TCalcDialog>());
+    EXPECT_NE(dialog, nullptr);
     return dialog;
   }
   static TCalcReadout* ReadoutOf(TCalcDialog* dialog) {
@@ -152,8 +152,7 @@ TEST_F(CalcDialogTest, ClickingTheButtonsEqualsTypingTheKeys) {
   };
   // clang-format on
   TCalcDialog* clicked = Open();
-  TCalcDialog* typed = new TCalcDialog;
-  app.InsertWindow(typed);
+  TCalcDialog* typed = app.InsertWindow(std::make_unique<TCalcDialog>());
   typed->MoveTo(40, 3);
   for (const auto& c : cases) {
     ReadoutOf(clicked)->PressKey('C');
@@ -174,8 +173,9 @@ TEST_F(CalcDialogTest, ClickingTheButtonsEqualsTypingTheKeys) {
 
 TEST_F(CalcDialogTest, AClickOnAnInactiveCalculatorActivatesItAndPressesTheButton) {
   TCalcDialog* dialog = Open();
-  auto* other = new TWindow(TRect(40, 5, 70, 15), "Other", wnNoNumber);
-  app.InsertWindow(other);
+  auto ownedOther = std::make_unique<TWindow>(TRect(40, 5, 70, 15), "Other", wnNoNumber);
+  auto* other = ownedOther.get();
+  app.InsertWindow(std::move(ownedOther));
   ASSERT_EQ(Desktop->current, other);
   ClickButtons("7");
   Run();

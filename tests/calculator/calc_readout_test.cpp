@@ -157,8 +157,7 @@ struct Screen {
 
 TEST(CalcReadout, DrawsTheNumberRightAlignedWithTheSignJustLeftOfIt) {
   Screen screen(18);
-  auto* readout = new TCalcReadout(TRect(0, 0, 18, 1));
-  screen.root.Insert(readout);
+  auto* readout = screen.root.Adopt(std::make_unique<TCalcReadout>(TRect(0, 0, 18, 1)));
   screen.root.Redraw();
   EXPECT_EQ(screen.Row(), "                0 ");
   PressKeys(*readout, "3-5=");

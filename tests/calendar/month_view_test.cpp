@@ -49,8 +49,7 @@ class MonthViewTest : public ::testing::Test {
     clock.now.day = static_cast<uint8_t>(day);
   }
   TCountingMonthView* Open() {
-    auto* view = new TCountingMonthView(TRect(0, 0, 20, 8));
-    root.Insert(view);
+    auto* view = root.Adopt(std::make_unique<TCountingMonthView>(TRect(0, 0, 20, 8)));
     view->Select();
     root.Redraw();
     return view;

@@ -25,8 +25,8 @@ class MonthWindowTest : public ::testing::Test {
   MonthWindowTest() { platform.clock.SetDate(2024, 9, 15); }
 
   TMonthWindow* Open() {
-    auto* window = new TMonthWindow;
-    EXPECT_EQ(app.InsertWindow(window), window);
+    TMonthWindow* window = app.InsertWindow(std::make_unique<TMonthWindow>());
+    EXPECT_NE(window, nullptr);
     app.FlushScreen();
     return window;
   }
@@ -114,8 +114,9 @@ TEST_F(MonthWindowTest, TheMarksPageAndRepeatWhileTheButtonIsHeld) {
 
 TEST_F(MonthWindowTest, TheFirstClickOnAnInactiveCalendarOnlyActivatesIt) {
   TMonthWindow* window = Open();
-  auto* other = new TWindow(TRect(40, 5, 70, 15), "Other", wnNoNumber);
-  app.InsertWindow(other);
+  auto ownedOther = std::make_unique<TWindow>(TRect(40, 5, 70, 15), "Other", wnNoNumber);
+  auto* other = ownedOther.get();
+  app.InsertWindow(std::move(ownedOther));
   ASSERT_EQ(Desktop->current, other);
   platform.Click(kNextMarkX, kViewTop);
   Run();
@@ -151,7 +152,7 @@ TEST_F(MonthWindowTest, AStoredCalendarComesBackOnItsMonthWithTodayReadAfresh) {
   EXPECT_EQ(view->shownYear, 2024);
   EXPECT_EQ(view->shownMonth, 10);
   EXPECT_EQ(view->todayDay, 3);
-  app.InsertWindow(loaded.release());
+  app.InsertWindow(std::move(loaded));
   app.FlushScreen();
   EXPECT_EQ(ViewRow(0), "October   2024 \x1e  \x1f ");
   // 3 October 2024 is a Thursday, in the first week row.

@@ -23,8 +23,7 @@ class TClockApplication : public TApplication {
     TRect r = GetExtent();
     r.a.x = static_cast<int16_t>(r.b.x - 9);
     r.b.y = static_cast<int16_t>(r.a.y + 1);
-    clock = new TCountingTimeView(r);
-    Insert(clock);
+    clock = Adopt(std::make_unique<TCountingTimeView>(r));
   }
   void Idle() override {
     TApplication::Idle();

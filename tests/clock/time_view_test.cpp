@@ -31,8 +31,7 @@ class TimeViewTest : public ::testing::Test {
   TimeViewTest() : buffer(20, 1), root(TRect(0, 0, 20, 1)) {
     SetSystemClock(&clock);
     root.AttachScreen(&buffer);
-    view = new TCountingTimeView(TRect(11, 0, 20, 1));
-    root.Insert(view);
+    view = root.Adopt(std::make_unique<TCountingTimeView>(TRect(11, 0, 20, 1)));
     root.Redraw();
     view->draws = 0;
   }

@@ -9,12 +9,9 @@ namespace {
 struct YesNoDialog {
   YesNoDialog() {
     dialog = new TDialog(TRect(10, 5, 50, 15), "Ask");
-    input = new TInputLine(TRect(3, 2, 30, 3), 20);
-    dialog->Insert(input);
-    yes = new TButton(TRect(4, 5, 14, 7), "~Y~es", cmYes, bfDefault);
-    dialog->Insert(yes);
-    no = new TButton(TRect(16, 5, 26, 7), "~N~o", cmNo, bfNormal);
-    dialog->Insert(no);
+    input = dialog->Adopt(std::make_unique<TInputLine>(TRect(3, 2, 30, 3), 20));
+    yes = dialog->Adopt(std::make_unique<TButton>(TRect(4, 5, 14, 7), "~Y~es", cmYes, bfDefault));
+    no = dialog->Adopt(std::make_unique<TButton>(TRect(16, 5, 26, 7), "~N~o", cmNo, bfNormal));
     dialog->SelectNext(false);
   }
   TDialog* dialog;
@@ -169,11 +166,11 @@ class TBroadcastNote : public TView {
 TEST_F(ButtonsTest, ABroadcastingButtonTellsItsOwnerWithItselfAsInfoPtr) {
   constexpr uint16_t cmKey = 100;
   auto* dialog = new TDialog(TRect(10, 5, 50, 15), "Keys");
-  auto* note = new TBroadcastNote(cmKey);
-  dialog->Insert(note);
-  auto* button = new TButton(TRect(2, 2, 7, 4), "7", cmKey, bfBroadcast);
+  auto* note = dialog->Adopt(std::make_unique<TBroadcastNote>(cmKey));
+  auto ownedButton = std::make_unique<TButton>(TRect(2, 2, 7, 4), "7", cmKey, bfBroadcast);
+  auto* button = ownedButton.get();
   button->options &= ~ofSelectable;
-  dialog->Insert(button);
+  dialog->Insert(std::move(ownedButton));
   int count = 0;
   void* info = nullptr;
   platform.Click(10 + 3, 6 + 2).Then([&] {
@@ -188,7 +185,7 @@ TEST_F(ButtonsTest, ABroadcastingButtonTellsItsOwnerWithItselfAsInfoPtr) {
 
 TEST_F(ButtonsTest, TheCalculatorSizedButtonShowsItsCaptionOnTheFaceRow) {
   auto* dialog = new TDialog(TRect(10, 5, 50, 15), "Keys");
-  dialog->Insert(new TButton(TRect(2, 2, 7, 4), "C", 100, bfBroadcast));
+  dialog->Insert(std::make_unique<TButton>(TRect(2, 2, 7, 4), "C", 100, bfBroadcast));
   std::string face, under;
   platform
       .Then([&] {

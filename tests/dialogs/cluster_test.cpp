@@ -18,10 +18,9 @@ template <class Cluster>
 struct ClusterDialog {
   explicit ClusterDialog(Cluster* aCluster) : cluster(aCluster) {
     dialog = new TDialog(TRect(10, 5, 60, 17), "Options");
-    input = new TInputLine(TRect(3, 2, 20, 3), 10);
-    dialog->Insert(input);
-    dialog->Insert(cluster);
-    dialog->Insert(new TButton(TRect(30, 8, 40, 10), "O~K~", cmOK, bfDefault));
+    input = dialog->Adopt(std::make_unique<TInputLine>(TRect(3, 2, 20, 3), 10));
+    dialog->Insert(std::unique_ptr<Cluster>(cluster));
+    dialog->Insert(std::make_unique<TButton>(TRect(30, 8, 40, 10), "O~K~", cmOK, bfDefault));
     dialog->SelectNext(false);
   }
   TDialog* dialog;

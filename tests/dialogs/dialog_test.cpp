@@ -17,17 +17,14 @@ struct FindDialog {
   FindDialog() {
     dialog = new TDialog(TRect(0, 0, 38, 12), "Find");
     dialog->options |= ofCentered;
-    input = new TInputLine(TRect(3, 3, 32, 4), 80);
-    dialog->Insert(input);
-    label = new TLabel(TRect(2, 2, 15, 3), "~T~ext to find", input);
-    dialog->Insert(label);
-    dialog->Insert(new THistory(TRect(32, 3, 35, 4), input, 10));
-    boxes = new TCheckBoxes(TRect(3, 5, 35, 7), {"~C~ase sensitive", "~W~hole words only"});
-    dialog->Insert(boxes);
-    ok = new TButton(TRect(14, 9, 24, 11), "O~K~", cmOK, bfDefault);
-    dialog->Insert(ok);
-    cancel = new TButton(TRect(26, 9, 36, 11), "Cancel", cmCancel, bfNormal);
-    dialog->Insert(cancel);
+    input = dialog->Adopt(std::make_unique<TInputLine>(TRect(3, 3, 32, 4), 80));
+    label = dialog->Adopt(std::make_unique<TLabel>(TRect(2, 2, 15, 3), "~T~ext to find", input));
+    dialog->Insert(std::make_unique<THistory>(TRect(32, 3, 35, 4), input, 10));
+    boxes = dialog->Adopt(std::unique_ptr<TCheckBoxes>(
+        new TCheckBoxes(TRect(3, 5, 35, 7), {"~C~ase sensitive", "~W~hole words only"})));
+    ok = dialog->Adopt(std::make_unique<TButton>(TRect(14, 9, 24, 11), "O~K~", cmOK, bfDefault));
+    cancel = dialog->Adopt(
+        std::make_unique<TButton>(TRect(26, 9, 36, 11), "Cancel", cmCancel, bfNormal));
     dialog->SelectNext(false);
   }
   TDialog* dialog;
@@ -141,9 +138,8 @@ TEST_F(DialogTest, ALabelsHotLetterAndAClickFocusTheLinkedControl) {
 
 TEST_F(DialogTest, AValidatorRefusesOKUntilTheTextIsAcceptable) {
   auto* dialog = new TDialog(TRect(10, 5, 50, 15), "Number");
-  auto* input = new TInputLine(TRect(3, 2, 20, 3), 10, new TRangeValidator(1, 12));
-  dialog->Insert(input);
-  dialog->Insert(new TButton(TRect(14, 6, 24, 8), "O~K~", cmOK, bfDefault));
+  dialog->Insert(std::make_unique<TInputLine>(TRect(3, 2, 20, 3), 10, new TRangeValidator(1, 12)));
+  dialog->Insert(std::make_unique<TButton>(TRect(14, 6, 24, 8), "O~K~", cmOK, bfDefault));
   dialog->SelectNext(false);
   std::vector<uint8_t> record = StringRecord("", 10);
   std::string errorTitle, errorText;
@@ -159,8 +155,7 @@ TEST_F(DialogTest, AValidatorRefusesOKUntilTheTextIsAcceptable) {
 }
 
 TEST_F(DialogTest, ModelessDialogsIgnoreTheAnswerCommands) {
-  auto* dialog = new TDialog(TRect(10, 5, 50, 15), "Tool");
-  Desktop->Insert(dialog);
+  auto* dialog = Desktop->Adopt(std::make_unique<TDialog>(TRect(10, 5, 50, 15), "Tool"));
   TEvent event = TEvent::Command(cmOK);
   dialog->HandleEvent(event);
   EXPECT_EQ(event.what, evCommand) << "only a modal run ends on cmOK";

@@ -29,9 +29,10 @@ class DialogsTest : public ::testing::Test {
     TView::SetCommands(savedCommands);
   }
 
-  // Runs `dialog` modally on the desktop through the script played so far.
+  // Runs `dialog` modally on the desktop through the script played so far,
+  // and destroys it.
   uint16_t Run(TDialog* dialog, void* data = nullptr) {
-    uint16_t answer = app.ExecuteDialog(dialog, data);
+    uint16_t answer = app.ExecuteDialog(std::unique_ptr<TDialog>(dialog), data);
     return answer;
   }
   // The colour of an entry of the gray dialog palette.

@@ -55,10 +55,9 @@ class HistoryButtonTest : public DialogsTest {
 struct HistoryDialog {
   HistoryDialog() {
     dialog = new TDialog(TRect(10, 5, 50, 17), "Find");
-    input = new TInputLine(TRect(3, 3, 32, 4), 80);
-    dialog->Insert(input);
-    dialog->Insert(new THistory(TRect(32, 3, 35, 4), input, 10));
-    dialog->Insert(new TButton(TRect(14, 9, 24, 11), "O~K~", cmOK, bfDefault));
+    input = dialog->Adopt(std::make_unique<TInputLine>(TRect(3, 3, 32, 4), 80));
+    dialog->Insert(std::make_unique<THistory>(TRect(32, 3, 35, 4), input, 10));
+    dialog->Insert(std::make_unique<TButton>(TRect(14, 9, 24, 11), "O~K~", cmOK, bfDefault));
     dialog->SelectNext(false);
   }
   TDialog* dialog;

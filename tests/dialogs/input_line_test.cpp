@@ -12,9 +12,8 @@ using InputLinesTest = DialogsTest;
 struct LineDialog {
   LineDialog(int maxLen, int width = 22) {
     dialog = new TDialog(TRect(10, 5, 50, 15), "Edit");
-    input = new TInputLine(TRect(3, 2, 3 + width, 3), maxLen);
-    dialog->Insert(input);
-    dialog->Insert(new TButton(TRect(14, 6, 24, 8), "O~K~", cmOK, bfDefault));
+    input = dialog->Adopt(std::make_unique<TInputLine>(TRect(3, 2, 3 + width, 3), maxLen));
+    dialog->Insert(std::make_unique<TButton>(TRect(14, 6, 24, 8), "O~K~", cmOK, bfDefault));
     dialog->SelectNext(false);
   }
   TDialog* dialog;

@@ -28,16 +28,15 @@ class TChoiceNote : public TView {
 struct ListDialog {
   explicit ListDialog(int16_t columns = 1) {
     dialog = new TDialog(TRect(10, 5, 50, 15), "Pick");
-    note = new TChoiceNote;
-    dialog->Insert(note);
-    bar = new TScrollBar(TRect(23, 2, 24, 6));
-    dialog->Insert(bar);
-    list = new TListBox(TRect(3, 2, 23, 6), columns, bar);
+    note = dialog->Adopt(std::make_unique<TChoiceNote>());
+    bar = dialog->Adopt(std::make_unique<TScrollBar>(TRect(23, 2, 24, 6)));
+    auto ownedList = std::make_unique<TListBox>(TRect(3, 2, 23, 6), columns, bar);
+    list = ownedList.get();
     std::vector<std::string> items;
     for (int i = 0; i < 10; ++i) items.push_back("item " + std::to_string(i));
     list->NewList(items);
-    dialog->Insert(list);
-    dialog->Insert(new TButton(TRect(26, 6, 36, 8), "O~K~", cmOK, bfDefault));
+    dialog->Insert(std::move(ownedList));
+    dialog->Insert(std::make_unique<TButton>(TRect(26, 6, 36, 8), "O~K~", cmOK, bfDefault));
     dialog->SelectNext(false);
   }
   TDialog* dialog;
@@ -190,16 +189,19 @@ TEST_F(ListBoxTest, ColumnsFillTopToBottomAndLeftRightJumpAColumn) {
 // focus. Activating their window shows and hides that bar as each list comes
 // to it; the selection moving with it must not start the lists over again.
 TEST_F(ListBoxTest, ListsSharingAFocusableScrollBarFollowTheirWindowWithoutEnd) {
-  auto* dialog = new TDialog(TRect(10, 5, 50, 15), "Shared");
-  auto* bar = new TScrollBar(TRect(23, 2, 24, 6));
+  auto ownedDialog = std::make_unique<TDialog>(TRect(10, 5, 50, 15), "Shared");
+  auto* dialog = ownedDialog.get();
+  auto ownedBar = std::make_unique<TScrollBar>(TRect(23, 2, 24, 6));
+  auto* bar = ownedBar.get();
   bar->options |= ofSelectable;
-  auto* first = new TListBox(TRect(3, 2, 23, 4), 1, bar);
-  auto* second = new TListBox(TRect(3, 4, 23, 6), 1, bar);
-  dialog->Insert(first);
-  dialog->Insert(second);
-  dialog->Insert(bar);
+  auto ownedFirst = std::make_unique<TListBox>(TRect(3, 2, 23, 4), 1, bar);
+  auto* first = ownedFirst.get();
+  auto ownedSecond = std::make_unique<TListBox>(TRect(3, 4, 23, 6), 1, bar);
+  dialog->Insert(std::move(ownedFirst));
+  dialog->Insert(std::move(ownedSecond));
+  dialog->Insert(std::move(ownedBar));
   first->Select();
-  Desktop->Insert(dialog);
+  Desktop->Insert(std::move(ownedDialog));
   EXPECT_TRUE(dialog->GetState(sfActive));
   EXPECT_TRUE(bar->GetState(sfVisible)) << "shown while its lists are active";
   dialog->SetState(sfActive, false);
@@ -211,11 +213,12 @@ TEST_F(ListBoxTest, ListsSharingAFocusableScrollBarFollowTheirWindowWithoutEnd) 
 // drawn from their first character.
 TEST_F(ListBoxTest, AHorizontalBarBelowZeroShowsTheItemsFromTheirStart) {
   ListDialog d;
-  auto* hBar = new TScrollBar(TRect(3, 7, 23, 8));
+  auto ownedHBar = std::make_unique<TScrollBar>(TRect(3, 7, 23, 8));
+  auto* hBar = ownedHBar.get();
   hBar->SetParams(-3, -5, 5, 1, 1);
-  d.dialog->Insert(hBar);
+  d.dialog->Insert(std::move(ownedHBar));
   d.list->hScrollBar = hBar;
-  Desktop->Insert(d.dialog);
+  Desktop->Insert(std::unique_ptr<TDialog>(d.dialog));
   d.list->DrawView();
   app.FlushScreen();
   EXPECT_EQ(Text(kListX, kListY + 1, 8), " item 1 ");

@@ -36,8 +36,7 @@ using StaticTextTest = DialogsTest;
 
 TEST_F(StaticTextTest, ParameterTextShowsItsRecordFormatted) {
   auto* dialog = new TDialog(TRect(10, 5, 50, 15), "Info");
-  auto* text = new TParamText(TRect(2, 2, 30, 4), "%s: %d bytes", 2);
-  dialog->Insert(text);
+  dialog->Insert(std::make_unique<TParamText>(TRect(2, 2, 30, 4), "%s: %d bytes", 2));
   EXPECT_EQ(dialog->DataSize(), 2 * sizeof(TFormatArg));
   TFormatArg params[2] = {TFormatArg::Str("notes.txt"), TFormatArg::Num(1234)};
   std::string row;

@@ -87,37 +87,43 @@ TEST_F(StoredFormTest, EveryDialogTypeIsRegisteredUnderItsObjType) {
 TEST_F(StoredFormTest, ADialogComesBackWithItsControlsLinksAndData) {
   TDialog dialog(TRect(5, 3, 55, 20), "Everything");
   dialog.palette = dpCyanDialog;
-  auto* input = new TInputLine(TRect(3, 2, 20, 3), 30, new TRangeValidator(-5, 500));
-  dialog.Insert(input);
+  auto* input = dialog.Adopt(
+      std::make_unique<TInputLine>(TRect(3, 2, 20, 3), 30, new TRangeValidator(-5, 500)));
   input->data = "123";
-  dialog.Insert(new TLabel(TRect(2, 1, 10, 2), "~N~umber", input));
-  dialog.Insert(new THistory(TRect(20, 2, 23, 3), input, 101));
-  auto* boxes = new TCheckBoxes(TRect(3, 4, 30, 6), {"~O~ne", "~T~wo"});
+  dialog.Insert(std::make_unique<TLabel>(TRect(2, 1, 10, 2), "~N~umber", input));
+  dialog.Insert(std::make_unique<THistory>(TRect(20, 2, 23, 3), input, 101));
+  auto ownedBoxes =
+      std::unique_ptr<TCheckBoxes>(new TCheckBoxes(TRect(3, 4, 30, 6), {"~O~ne", "~T~wo"}));
+  auto* boxes = ownedBoxes.get();
   boxes->value = 0xA5A5;
   boxes->SetButtonState(0x2, false);
-  dialog.Insert(boxes);
-  auto* radio = new TRadioButtons(TRect(3, 6, 30, 9), {"~R~ed", "~G~reen", "~B~lue"});
+  dialog.Insert(std::move(ownedBoxes));
+  auto ownedRadio = std::unique_ptr<TRadioButtons>(
+      new TRadioButtons(TRect(3, 6, 30, 9), {"~R~ed", "~G~reen", "~B~lue"}));
+  auto* radio = ownedRadio.get();
   radio->value = 2;
   radio->sel = 2;
-  dialog.Insert(radio);
-  auto* multi = new TMultiCheckBoxes(TRect(30, 4, 48, 6), {"~X~", "~Y~"}, 3, cfFourBits, " ab");
+  dialog.Insert(std::move(ownedRadio));
+  auto ownedMulti = std::unique_ptr<TMultiCheckBoxes>(
+      new TMultiCheckBoxes(TRect(30, 4, 48, 6), {"~X~", "~Y~"}, 3, cfFourBits, " ab"));
+  auto* multi = ownedMulti.get();
   multi->value = 0x21;
-  dialog.Insert(multi);
-  dialog.Insert(new TStaticText(TRect(3, 9, 40, 10), "\x03Static"));
-  dialog.Insert(new TParamText(TRect(3, 10, 40, 11), "%d files", 1));
-  auto* bar = new TScrollBar(TRect(40, 11, 41, 15));
-  dialog.Insert(bar);
-  auto* list = new TListBox(TRect(3, 11, 40, 15), 1, bar);
+  dialog.Insert(std::move(ownedMulti));
+  dialog.Insert(std::make_unique<TStaticText>(TRect(3, 9, 40, 10), "\x03Static"));
+  dialog.Insert(std::make_unique<TParamText>(TRect(3, 10, 40, 11), "%d files", 1));
+  auto* bar = dialog.Adopt(std::make_unique<TScrollBar>(TRect(40, 11, 41, 15)));
+  auto ownedList = std::make_unique<TListBox>(TRect(3, 11, 40, 15), 1, bar);
+  auto* list = ownedList.get();
   list->NewList({"alpha", "beta", "gamma"});
   list->FocusItem(2);
-  dialog.Insert(list);
-  dialog.Insert(new TButton(TRect(40, 15, 50, 17), "O~K~", cmOK, bfDefault));
-  auto* hBar = new TScrollBar(TRect(30, 16, 40, 17));
-  dialog.Insert(hBar);
-  auto* viewer = new TListViewer(TRect(30, 9, 40, 11), 2, hBar, nullptr);
+  dialog.Insert(std::move(ownedList));
+  dialog.Insert(std::make_unique<TButton>(TRect(40, 15, 50, 17), "O~K~", cmOK, bfDefault));
+  auto* hBar = dialog.Adopt(std::make_unique<TScrollBar>(TRect(30, 16, 40, 17)));
+  auto ownedViewer = std::make_unique<TListViewer>(TRect(30, 9, 40, 11), 2, hBar, nullptr);
+  auto* viewer = ownedViewer.get();
   viewer->SetRange(7);
   viewer->FocusItem(5);
-  dialog.Insert(viewer);
+  dialog.Insert(std::move(ownedViewer));
 
   std::unique_ptr<TDialog> loaded = RoundTrip<TDialog>(dialog);
   ASSERT_NE(loaded, nullptr);
@@ -274,10 +280,11 @@ TEST_F(StoredFormTest, AButtonForADisabledCommandLoadsDisabled) {
 
 TEST_F(StoredFormTest, EveryTruncationIsAReadErrorAndNothingLeaks) {
   TDialog dialog(TRect(5, 3, 55, 20), "Cut");
-  auto* input = new TInputLine(TRect(3, 2, 20, 3), 30, new TStringLookupValidator({"a", "b"}));
-  dialog.Insert(input);
-  dialog.Insert(new TLabel(TRect(2, 1, 10, 2), "~N~ame", input));
-  dialog.Insert(new TCheckBoxes(TRect(3, 4, 30, 6), {"~O~ne", "~T~wo"}));
+  auto* input = dialog.Adopt(
+      std::make_unique<TInputLine>(TRect(3, 2, 20, 3), 30, new TStringLookupValidator({"a", "b"})));
+  dialog.Insert(std::make_unique<TLabel>(TRect(2, 1, 10, 2), "~N~ame", input));
+  dialog.Insert(
+      std::unique_ptr<TCheckBoxes>(new TCheckBoxes(TRect(3, 4, 30, 6), {"~O~ne", "~T~wo"})));
   TMemoryStream out;
   out.Put(&dialog);
   const std::vector<uint8_t>& full = out.Bytes();
@@ -295,18 +302,21 @@ TEST_F(StoredFormTest, EveryTruncationIsAReadErrorAndNothingLeaks) {
 // nothing, never a crash or a read outside the record.
 TEST_F(StoredFormTest, DamagedBytesNeverBreakTheReader) {
   TDialog dialog(TRect(5, 3, 55, 20), "Damage");
-  auto* input = new TInputLine(TRect(3, 2, 20, 3), 30, new TPXPictureValidator("##-##", true));
+  auto ownedInput =
+      std::make_unique<TInputLine>(TRect(3, 2, 20, 3), 30, new TPXPictureValidator("##-##", true));
+  auto* input = ownedInput.get();
   input->data = "12-34";
-  dialog.Insert(input);
-  dialog.Insert(new TLabel(TRect(2, 1, 10, 2), "~N~ame", input));
-  dialog.Insert(new THistory(TRect(20, 2, 23, 3), input, 1));
-  dialog.Insert(new TMultiCheckBoxes(TRect(3, 4, 30, 6), {"~O~ne", "~T~wo"}, 3, cfTwoBits, " -+"));
-  auto* bar = new TScrollBar(TRect(40, 11, 41, 15));
-  dialog.Insert(bar);
-  auto* list = new TListBox(TRect(3, 11, 40, 15), 2, bar);
+  dialog.Insert(std::move(ownedInput));
+  dialog.Insert(std::make_unique<TLabel>(TRect(2, 1, 10, 2), "~N~ame", input));
+  dialog.Insert(std::make_unique<THistory>(TRect(20, 2, 23, 3), input, 1));
+  dialog.Insert(std::unique_ptr<TMultiCheckBoxes>(
+      new TMultiCheckBoxes(TRect(3, 4, 30, 6), {"~O~ne", "~T~wo"}, 3, cfTwoBits, " -+")));
+  auto* bar = dialog.Adopt(std::make_unique<TScrollBar>(TRect(40, 11, 41, 15)));
+  auto ownedList = std::make_unique<TListBox>(TRect(3, 11, 40, 15), 2, bar);
+  auto* list = ownedList.get();
   list->NewList({"alpha", "beta"});
-  dialog.Insert(list);
-  dialog.Insert(new TParamText(TRect(3, 9, 40, 10), "%s", 1));
+  dialog.Insert(std::move(ownedList));
+  dialog.Insert(std::make_unique<TParamText>(TRect(3, 9, 40, 10), "%s", 1));
   TMemoryStream out;
   out.Put(&dialog);
   const std::vector<uint8_t>& good = out.Bytes();

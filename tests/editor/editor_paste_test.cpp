@@ -117,10 +117,12 @@ TEST_F(EditorPasteTest, PasteThatDoesNotFitIsRefusedAndChangesNothing) {
 
 TEST_F(EditorPasteTest, AFullMemoRefusesAPasteAndKeepsItsSelection) {
   PromptRecorder prompts;
-  auto* memo = new TTextMemo(TRect(1, 1, 30, 6), nullptr, nullptr, nullptr, 16);
-  window = new TWindow(TRect(0, 0, 40, 10), "Memo", wnNoNumber);
-  window->Insert(memo);
-  Desktop->Insert(window);
+  auto ownedMemo = std::make_unique<TTextMemo>(TRect(1, 1, 30, 6), nullptr, nullptr, nullptr, 16);
+  auto* memo = ownedMemo.get();
+  auto ownedWindow = std::make_unique<TWindow>(TRect(0, 0, 40, 10), "Memo", wnNoNumber);
+  window = ownedWindow.get();
+  window->Insert(std::move(ownedMemo));
+  Desktop->Insert(std::move(ownedWindow));
   LoadText(*memo, "0123456789");
   memo->SelectRange(2, 4, false);
   TPastedText paste{"abcdefghij", false};
@@ -162,10 +164,11 @@ TEST_F(EditorPasteTest, WheelScrollsTheEditorUnderThePointerOnly) {
   TTextEditor* back = editor;
   TWindow* backWindow = window;
   // A second window in front, beside the first.
-  window = new TWindow(TRect(41, 0, 80, 12), "Front", wnNoNumber);
-  editor = new TTextEditor(TRect(1, 1, 38, 11), nullptr, nullptr, nullptr, 4096);
-  window->Insert(editor);
-  Desktop->Insert(window);
+  auto ownedWindow = std::make_unique<TWindow>(TRect(41, 0, 80, 12), "Front", wnNoNumber);
+  window = ownedWindow.get();
+  editor = window->Adopt(
+      std::make_unique<TTextEditor>(TRect(1, 1, 38, 11), nullptr, nullptr, nullptr, 4096));
+  Desktop->Insert(std::move(ownedWindow));
   LoadText(*editor, Lines(40));
   app.FlushScreen();
   // Over the window behind: it scrolls, and is not brought to the front.

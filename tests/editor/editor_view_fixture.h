@@ -20,19 +20,21 @@
 class EditorViewTest : public ::testing::Test {
  protected:
   void Open(int w, int h, uint16_t capacity = 8192) {
-    window = new TWindow(TRect(0, 0, w, h), "Edit", wnNoNumber);
-    hbar = new TScrollBar(TRect(18, h - 1, w - 2, h));
-    vbar = new TScrollBar(TRect(w - 1, 1, w, h - 1));
-    indicator = new TCursorIndicator(TRect(2, h - 1, 16, h));
-    for (TView* v :
-         {static_cast<TView*>(hbar), static_cast<TView*>(vbar), static_cast<TView*>(indicator)}) {
-      v->Hide();
-      window->Insert(v);
-    }
-    editor = new TTextEditor(TRect(1, 1, w - 1, h - 1), hbar, vbar, indicator, capacity);
-    window->Insert(editor);
-    Desktop->Insert(window);
+    auto ownedWindow = std::make_unique<TWindow>(TRect(0, 0, w, h), "Edit", wnNoNumber);
+    window = ownedWindow.get();
+    hbar = InsertHidden(std::make_unique<TScrollBar>(TRect(18, h - 1, w - 2, h)));
+    vbar = InsertHidden(std::make_unique<TScrollBar>(TRect(w - 1, 1, w, h - 1)));
+    indicator = InsertHidden(std::make_unique<TCursorIndicator>(TRect(2, h - 1, 16, h)));
+    editor = window->Adopt(
+        std::make_unique<TTextEditor>(TRect(1, 1, w - 1, h - 1), hbar, vbar, indicator, capacity));
+    Desktop->Insert(std::move(ownedWindow));
     app.FlushScreen();
+  }
+  // Inserts `view` hidden into the window: the editor shows it while active.
+  template <class T>
+  T* InsertHidden(std::unique_ptr<T> view) {
+    view->Hide();
+    return window->Adopt(std::move(view));
   }
   void SetText(const std::string& text) {
     LoadText(*editor, text);

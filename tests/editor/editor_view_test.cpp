@@ -295,8 +295,7 @@ TEST_F(EditorViewTest, ActivationShowsBarsAndEnablesCommands) {
   EXPECT_TRUE(TView::CommandEnabled(cmUndo));
 
   // Another window in front deactivates the editor.
-  auto* front = new TWindow(TRect(40, 0, 60, 10), "Other", wnNoNumber);
-  Desktop->Insert(front);
+  Desktop->Insert(std::make_unique<TWindow>(TRect(40, 0, 60, 10), "Other", wnNoNumber));
   EXPECT_FALSE(editor->GetState(sfActive));
   EXPECT_FALSE(hbar->GetState(sfVisible));
   EXPECT_FALSE(vbar->GetState(sfVisible));
@@ -310,10 +309,11 @@ TEST_F(EditorViewTest, ActivationShowsBarsAndEnablesCommands) {
   EXPECT_TRUE(TView::CommandEnabled(cmUndo));
 
   // A change in an editor that is not active leaves the commands to the active one.
-  auto* second = new TWindow(TRect(40, 0, 70, 10), "Second", wnNoNumber);
-  auto* other = new TTextEditor(TRect(1, 1, 29, 9), nullptr, nullptr, nullptr, 100);
-  second->Insert(other);
-  Desktop->Insert(second);
+  auto ownedSecond = std::make_unique<TWindow>(TRect(40, 0, 70, 10), "Second", wnNoNumber);
+  auto* second = ownedSecond.get();
+  auto* other = second->Adopt(
+      std::make_unique<TTextEditor>(TRect(1, 1, 29, 9), nullptr, nullptr, nullptr, 100));
+  Desktop->Insert(std::move(ownedSecond));
   Insert(*other, "abc");
   EXPECT_TRUE(TView::CommandEnabled(cmUndo));
   window->Select();
@@ -347,10 +347,10 @@ TEST_F(EditorViewTest, ALoadedEditorDrawsNothingUntilExposed) {
   EXPECT_EQ(loaded->lockDepth, 1);
   LoadText(*loaded, "held");
   EXPECT_NE(loaded->pendingUpdates, 0);
-  auto* w = new TWindow(TRect(0, 0, 20, 7), "Loaded", wnNoNumber);
-  TTextEditor* e = loaded.release();
-  w->Insert(e);
-  Desktop->Insert(w);  // the first exposure releases the lock
+  auto ownedW = std::make_unique<TWindow>(TRect(0, 0, 20, 7), "Loaded", wnNoNumber);
+  auto* w = ownedW.get();
+  TTextEditor* e = w->Adopt(std::move(loaded));
+  Desktop->Insert(std::move(ownedW));  // the first exposure releases the lock
   EXPECT_EQ(e->lockDepth, 0);
   EXPECT_EQ(e->pendingUpdates, 0);
   Insert(*e, "x");

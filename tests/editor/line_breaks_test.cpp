@@ -381,7 +381,7 @@ TEST(LineBreaksOnScreen, AnLFFileShowsItsLinesAndTheIndicatorCountsThem) {
   THeadless platform;
   TTestApplication app;
   files.WriteFile("lf.txt", "one\ntwo\n\tthree\n");
-  Desktop->Insert(new TTextWindow(TRect(0, 0, 40, 10), files.PathOf("lf.txt"), 1));
+  Desktop->Insert(std::make_unique<TTextWindow>(TRect(0, 0, 40, 10), files.PathOf("lf.txt"), 1));
   app.FlushScreen();
   // The window's text area starts at screen (1, 2), under the menu bar.
   EXPECT_EQ(platform.display.Text(1, 2, 8), "one     ");

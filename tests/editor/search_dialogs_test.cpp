@@ -34,7 +34,7 @@ class SearchDialogsTest : public ::testing::Test {
   // Runs `dialog` on `record` through the script played so far, which must
   // end exactly with the dialog.
   uint16_t Run(std::unique_ptr<TDialog> dialog, void* record) {
-    const uint16_t answer = app.ExecuteDialog(dialog.release(), record);
+    const uint16_t answer = app.ExecuteDialog(std::move(dialog), record);
     EXPECT_TRUE(platform.events.Empty()) << "the dialog ended before the script did";
     return answer;
   }

@@ -41,14 +41,16 @@ TEST_F(StoredEditorFixture, RecordIsTheViewRecordThenPeersCapacityAndUndoFlag) {
 
 TEST_F(StoredEditorFixture, LoadingResolvesPeersAndHoldsUpdatesUntilExposed) {
   TGroup group(TRect(0, 0, 60, 20));
-  auto* hbar = new TScrollBar(TRect(2, 19, 50, 20));
-  auto* vbar = new TScrollBar(TRect(59, 1, 60, 19));
-  auto* indicator = new TCursorIndicator(TRect(2, 19, 14, 20));
-  group.Insert(hbar);
-  group.Insert(vbar);
-  group.Insert(indicator);
-  auto* editor = new TTextEditor(TRect(1, 1, 59, 19), hbar, vbar, indicator, 500);
-  group.Insert(editor);
+  auto ownedHbar = std::make_unique<TScrollBar>(TRect(2, 19, 50, 20));
+  auto* hbar = ownedHbar.get();
+  auto ownedVbar = std::make_unique<TScrollBar>(TRect(59, 1, 60, 19));
+  auto* vbar = ownedVbar.get();
+  auto ownedIndicator = std::make_unique<TCursorIndicator>(TRect(2, 19, 14, 20));
+  auto* indicator = ownedIndicator.get();
+  group.Insert(std::move(ownedHbar));
+  group.Insert(std::move(ownedVbar));
+  group.Insert(std::move(ownedIndicator));
+  group.Insert(std::make_unique<TTextEditor>(TRect(1, 1, 59, 19), hbar, vbar, indicator, 500));
 
   TMemoryStream s;
   s.Put(&group);

@@ -633,8 +633,8 @@ TEST_F(TextFileEditorTest, AnUntitledTextIsSavedUnderTheNameTheUserChooses) {
     prompt.Clear();
     prompt.ChooseName(c.chosen);
     TitleWatcher owner;
-    auto* e = new TTextFileEditor(TRect(0, 0, 78, 21), nullptr, nullptr, nullptr, "");
-    owner.Insert(e);
+    auto* e = owner.Adopt(
+        std::make_unique<TTextFileEditor>(TRect(0, 0, 78, 21), nullptr, nullptr, nullptr, ""));
     Insert(*e, "words");
     EXPECT_TRUE(e->SaveText());
     EXPECT_EQ(prompt.Calls(), (std::vector<PromptCall>{{dlgSaveAs, ""}}));

@@ -141,14 +141,14 @@ class MemoDialogTest : public DialogsTest {
  protected:
   void Build(uint16_t capacity = 16) {
     dialog = new TDialog(TRect(0, 0, 40, 12), "Notes");
-    memo = new TTextMemo(TRect(2, 2, 30, 6), nullptr, nullptr, nullptr, capacity);
-    dialog->Insert(memo);
-    input = new TInputLine(TRect(2, 8, 20, 9), 10);
-    dialog->Insert(input);
+    memo = dialog->Adopt(
+        std::make_unique<TTextMemo>(TRect(2, 2, 30, 6), nullptr, nullptr, nullptr, capacity));
+    input = dialog->Adopt(std::make_unique<TInputLine>(TRect(2, 8, 20, 9), 10));
     dialog->SelectNext(false);
   }
+  // Puts the dialog built on the desktop, which takes it.
   void Show() {
-    Desktop->Insert(dialog);
+    Desktop->Insert(std::unique_ptr<TDialog>(dialog));
     app.FlushScreen();
   }
   void Key(uint16_t keyCode, uint8_t shift = 0) { Deliver(app, TEvent::Key(keyCode, shift)); }
@@ -299,12 +299,15 @@ TEST_F(StoredMemoTest, RoundTripKeepsTheTextWithTheCursorAtTheStart) {
 // holding a memo looks like.
 std::unique_ptr<TDialog> MemoDialog(uint16_t capacity, const std::string& text) {
   auto dialog = std::make_unique<TDialog>(TRect(0, 0, 40, 12), "Notes");
-  auto* memo = new TTextMemo(TRect(2, 2, 30, 6), nullptr, nullptr, nullptr, capacity);
+  auto ownedMemo =
+      std::make_unique<TTextMemo>(TRect(2, 2, 30, 6), nullptr, nullptr, nullptr, capacity);
+  auto* memo = ownedMemo.get();
   LoadText(*memo, text);
-  dialog->Insert(memo);
-  auto* input = new TInputLine(TRect(2, 8, 20, 9), 10);
+  dialog->Insert(std::move(ownedMemo));
+  auto ownedInput = std::make_unique<TInputLine>(TRect(2, 8, 20, 9), 10);
+  auto* input = ownedInput.get();
   input->SetText("after");
-  dialog->Insert(input);
+  dialog->Insert(std::move(ownedInput));
   return dialog;
 }
 
@@ -405,15 +408,16 @@ TEST_F(StoredMemoTest, FuzzerSeedHoldsADialogWithAMemo) {
                                      "../../fuzz/corpus/desktop_file/dialog_with_memo";
   if (std::getenv("QUILLMAR_WRITE_SEEDS")) {
     TDialog dialog(TRect(10, 3, 50, 17), "Notes");
-    auto* bar = new TScrollBar(TRect(31, 2, 32, 8));
-    dialog.Insert(bar);
-    auto* memo = new TTextMemo(TRect(2, 2, 31, 8), nullptr, bar, nullptr, 256);
+    auto* bar = dialog.Adopt(std::make_unique<TScrollBar>(TRect(31, 2, 32, 8)));
+    auto ownedMemo = std::make_unique<TTextMemo>(TRect(2, 2, 31, 8), nullptr, bar, nullptr, 256);
+    auto* memo = ownedMemo.get();
     LoadText(*memo, "First line\r\nSecond\tline\r\n\r\nlast");
-    dialog.Insert(memo);
-    auto* input = new TInputLine(TRect(2, 10, 20, 11), 20);
+    dialog.Insert(std::move(ownedMemo));
+    auto ownedInput = std::make_unique<TInputLine>(TRect(2, 10, 20, 11), 20);
+    auto* input = ownedInput.get();
     input->SetText("name");
-    dialog.Insert(input);
-    dialog.Insert(new TButton(TRect(26, 10, 36, 12), "O~K~", cmOK, bfDefault));
+    dialog.Insert(std::move(ownedInput));
+    dialog.Insert(std::make_unique<TButton>(TRect(26, 10, 36, 12), "O~K~", cmOK, bfDefault));
     dialog.SelectNext(false);
     const std::vector<uint8_t> bytes = Stored(dialog);
     std::ofstream out(seed, std::ios::binary);

@@ -282,12 +282,12 @@ TEST_F(MenuTest, PopupIssuesItsItemsByLetterAndKey) {
   THeadless platform;
   TMenuApp app;
   // clang-format off
-  auto* popup = new TMenuPopup(TRect(10, 5, 60, 20), TMenu{
+  auto ownedPopup = std::make_unique<TMenuPopup>(TRect(10, 5, 60, 20), TMenu{
       TMenuItem("~C~opy here", 310, kbNoKey),
       TMenuItem("~M~ove here", 311, kbF9, hcNoContext, "F9"),
   });
   // clang-format on
-  Desktop->Insert(popup);
+  Desktop->Insert(std::move(ownedPopup));
   platform.Type("m").Key("F9").Type("c");
   RunScript(app, platform);
   EXPECT_EQ(app.issued, (std::vector<uint16_t>{311, 311, 310}));

@@ -109,11 +109,12 @@ TEST_F(StatusLineTest, FollowsTheHighlightedMenuItem) {
 TEST_F(StatusLineTest, FollowsTheFocusedView) {
   THeadless platform;
   TMenuApp app;
-  auto* window = new TWindow(TRect(5, 3, 40, 12), "Help", 0);
+  auto ownedWindow = std::make_unique<TWindow>(TRect(5, 3, 40, 12), "Help", 0);
+  auto* window = ownedWindow.get();
   window->helpCtx = hcTestHelp;
   platform.Then([&] {
     EXPECT_EQ(platform.Row(24), kDefaultKeys);
-    Application->InsertWindow(window);
+    Application->InsertWindow(std::move(ownedWindow));
   });
   platform.Then([&] { EXPECT_EQ(platform.Row(24), kHelpKeys); });
   platform.Key("F1");

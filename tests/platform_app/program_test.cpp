@@ -149,10 +149,12 @@ TEST(Program, TogglingTheFont8x8ModeTwiceReturnsToTheStartingMode) {
 TEST(Program, AltDigitSelectsTheWindowWithThatNumber) {
   THeadless platform;
   TTestApplication app;
-  auto* first = new TWindow(TRect(0, 0, 30, 10), "One", 1);
-  auto* second = new TWindow(TRect(5, 5, 35, 15), "Two", 2);
-  app.InsertWindow(first);
-  app.InsertWindow(second);
+  auto ownedFirst = std::make_unique<TWindow>(TRect(0, 0, 30, 10), "One", 1);
+  auto* first = ownedFirst.get();
+  auto ownedSecond = std::make_unique<TWindow>(TRect(5, 5, 35, 15), "Two", 2);
+  auto* second = ownedSecond.get();
+  app.InsertWindow(std::move(ownedFirst));
+  app.InsertWindow(std::move(ownedSecond));
   EXPECT_EQ(Desktop->current, second);
   Deliver(app, TEvent::Key(kbAlt1));
   EXPECT_EQ(Desktop->current, first);
@@ -175,7 +177,7 @@ TEST(Program, InsertWindowRefusesAnInvalidWindowAndDestroysIt) {
   THeadless platform;
   TTestApplication app;
   bool destroyed = false;
-  EXPECT_EQ(app.InsertWindow(new TInvalid(&destroyed)), nullptr);
+  EXPECT_EQ(app.InsertWindow(std::make_unique<TInvalid>(&destroyed)), nullptr);
   EXPECT_TRUE(destroyed);
 }
 
@@ -201,10 +203,10 @@ TEST(Program, ExecuteDialogPassesDataInAndOutUnlessCancelled) {
   TTestApplication app;
   uint16_t data = 41;
   platform.Key('+').Key(kbEnter);
-  EXPECT_EQ(app.ExecuteDialog(new TWordDialog, &data), cmOK);
+  EXPECT_EQ(app.ExecuteDialog(std::make_unique<TWordDialog>(), &data), cmOK);
   EXPECT_EQ(data, 42);
   platform.Key('+').Key(kbEsc);
-  EXPECT_EQ(app.ExecuteDialog(new TWordDialog, &data), cmCancel);
+  EXPECT_EQ(app.ExecuteDialog(std::make_unique<TWordDialog>(), &data), cmCancel);
   EXPECT_EQ(data, 42);
   EXPECT_EQ(Desktop->Count(), 1u);  // only the background is left
 }
@@ -230,10 +232,10 @@ TEST(Program, WithoutADesktopWindowsAndDialogsAreRefusedAndDestroyedOnce) {
   TNoDesktop app;
   for (bool valid : {true, false}) {
     int destroyed = 0;
-    EXPECT_EQ(app.ExecuteDialog(new TCounted(&destroyed, valid), nullptr), cmCancel);
+    EXPECT_EQ(app.ExecuteDialog(std::make_unique<TCounted>(&destroyed, valid), nullptr), cmCancel);
     EXPECT_EQ(destroyed, 1) << valid;
     destroyed = 0;
-    EXPECT_EQ(app.InsertWindow(new TCounted(&destroyed, valid)), nullptr);
+    EXPECT_EQ(app.InsertWindow(std::make_unique<TCounted>(&destroyed, valid)), nullptr);
     EXPECT_EQ(destroyed, 1) << valid;
   }
 }
@@ -241,12 +243,14 @@ TEST(Program, WithoutADesktopWindowsAndDialogsAreRefusedAndDestroyedOnce) {
 TEST(Program, TileAndCascadeArrangeTheVisibleTileableWindows) {
   THeadless platform;
   TTestApplication app;
-  auto* a = new TWindow(TRect(0, 0, 20, 6), "A", 0);
-  auto* b = new TWindow(TRect(0, 0, 20, 6), "B", 0);
+  auto ownedA = std::make_unique<TWindow>(TRect(0, 0, 20, 6), "A", 0);
+  auto* a = ownedA.get();
+  auto ownedB = std::make_unique<TWindow>(TRect(0, 0, 20, 6), "B", 0);
+  auto* b = ownedB.get();
   a->options |= ofTileable;
   b->options |= ofTileable;
-  app.InsertWindow(a);
-  app.InsertWindow(b);
+  app.InsertWindow(std::move(ownedA));
+  app.InsertWindow(std::move(ownedB));
   Deliver(app, TEvent::Command(cmTile));
   TRect ra = a->GetBounds();
   TRect rb = b->GetBounds();

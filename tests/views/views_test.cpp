@@ -57,10 +57,8 @@ class TRoot : public TGroup {
 TEST(ViewDrawing, FrontViewsHideWhatIsBehindThemAndOwnersClip) {
   TRoot root;
   root.buffer.Fill({'.', 0x07});
-  auto* back = new TFill(TRect(0, 0, 10, 4), 'b');
-  auto* front = new TFill(TRect(4, 1, 8, 3), 'f');
-  root.Insert(back);
-  root.Insert(front);
+  auto* back = root.Adopt(std::make_unique<TFill>(TRect(0, 0, 10, 4), 'b'));
+  root.Insert(std::make_unique<TFill>(TRect(4, 1, 8, 3), 'f'));
   back->DrawView();
   EXPECT_EQ(root.Row(0), "bbbbbbbbbb..........");
   EXPECT_EQ(root.Row(1), "bbbbffffbb..........");
@@ -68,19 +66,18 @@ TEST(ViewDrawing, FrontViewsHideWhatIsBehindThemAndOwnersClip) {
   EXPECT_EQ(root.Row(3), "bbbbbbbbbb..........");
 
   // A group clips its sub-views to its own extent.
-  auto* group = new TGroup(TRect(12, 0, 16, 2));
-  group->Insert(new TFill(TRect(-2, -1, 10, 5), 'g'));
-  root.Insert(group);
+  auto group = std::make_unique<TGroup>(TRect(12, 0, 16, 2));
+  group->Insert(std::make_unique<TFill>(TRect(-2, -1, 10, 5), 'g'));
+  root.Insert(std::move(group));
   EXPECT_EQ(root.Row(0), "bbbbbbbbbb..gggg....");
   EXPECT_EQ(root.Row(2), "bbbbffffbb..........");
 }
 
 TEST(ViewDrawing, ShadowsDimTheCellsBelowAndRight) {
   TRoot root;
-  root.Insert(new TFill(TRect(0, 0, 20, 8), 'b', 0x1E));
-  auto* front = new TFill(TRect(2, 1, 6, 3), 'f', 0x70);
+  root.Insert(std::make_unique<TFill>(TRect(0, 0, 20, 8), 'b', 0x1E));
+  auto* front = root.Adopt(std::make_unique<TFill>(TRect(2, 1, 6, 3), 'f', 0x70));
   front->state |= sfShadow;
-  root.Insert(front);
   root.Redraw();
   // Right of the view from its second row, and the row below shifted by two,
   // in dark grey on black.
@@ -102,9 +99,8 @@ TEST(ViewDrawing, ShadowsDimTheCellsBelowAndRight) {
 
 TEST(ViewDrawing, HiddenViewsDrawNothingAndHidingUncovers) {
   TRoot root;
-  root.Insert(new TFill(TRect(0, 0, 20, 8), 'b'));
-  auto* front = new TFill(TRect(0, 0, 3, 1), 'f');
-  root.Insert(front);
+  root.Insert(std::make_unique<TFill>(TRect(0, 0, 20, 8), 'b'));
+  auto* front = root.Adopt(std::make_unique<TFill>(TRect(0, 0, 3, 1), 'f'));
   root.Redraw();
   EXPECT_EQ(root.Row(0).substr(0, 4), "fffb");
   front->Hide();
@@ -134,8 +130,7 @@ TEST(ViewDrawing, ColoursMapThroughTheOwnersPalettes) {
     }
   };
   TPaletted outer(TRect(0, 0, 10, 10));
-  auto* inner = new TInner(TRect(0, 0, 1, 1));
-  outer.Insert(inner);
+  auto* inner = outer.Adopt(std::make_unique<TInner>(TRect(0, 0, 1, 1)));
   EXPECT_EQ(inner->GetColor(1), 0x33);
   EXPECT_EQ(inner->GetColor(0x0201), 0x1133);
   EXPECT_EQ(inner->GetColor(3), 0xCF);  // beyond the palette: white on red
@@ -173,12 +168,9 @@ class TProbe : public TView {
 TEST(ViewFocus, SelectingMovesTheFocusChainAndBroadcasts) {
   TRoot root;
   std::vector<std::string> log;
-  auto* group = new TGroup(TRect(0, 0, 10, 5));
-  auto* a = new TProbe(TRect(0, 0, 2, 1), &log, "a");
-  auto* b = new TProbe(TRect(2, 0, 4, 1), &log, "b");
-  group->Insert(a);
-  group->Insert(b);
-  root.Insert(group);
+  auto* group = root.Adopt(std::make_unique<TGroup>(TRect(0, 0, 10, 5)));
+  auto* a = group->Adopt(std::make_unique<TProbe>(TRect(0, 0, 2, 1), &log, "a"));
+  auto* b = group->Adopt(std::make_unique<TProbe>(TRect(2, 0, 4, 1), &log, "b"));
   // The last selectable view inserted in front is current and focused.
   EXPECT_EQ(group->current, b);
   EXPECT_TRUE(b->GetState(sfSelected | sfFocused));
@@ -211,10 +203,8 @@ TEST(ViewFocus, SelectingMovesTheFocusChainAndBroadcasts) {
 TEST(ViewFocus, ClickSelectsAnUnselectedViewAndIsConsumedUnlessFirstClick) {
   TRoot root;
   std::vector<std::string> log;
-  auto* a = new TProbe(TRect(0, 0, 2, 1), &log, "a");
-  auto* b = new TProbe(TRect(2, 0, 4, 1), &log, "b");
-  root.Insert(a);
-  root.Insert(b);
+  auto* a = root.Adopt(std::make_unique<TProbe>(TRect(0, 0, 2, 1), &log, "a"));
+  auto* b = root.Adopt(std::make_unique<TProbe>(TRect(2, 0, 4, 1), &log, "b"));
   TEvent click;
   click.what = evMouseDown;
   click.mouse.where = {0, 0};
@@ -232,14 +222,12 @@ TEST(ViewFocus, ClickSelectsAnUnselectedViewAndIsConsumedUnlessFirstClick) {
 TEST(ViewEvents, KeysPassPreProcessThenFocusedThenPostProcess) {
   TRoot root;
   std::vector<std::string> log;
-  auto* post = new TProbe(TRect(0, 0, 1, 1), &log, "post");
-  auto* focused = new TProbe(TRect(1, 0, 2, 1), &log, "focused");
-  auto* pre = new TProbe(TRect(2, 0, 3, 1), &log, "pre");
+  auto* post = root.Adopt(std::make_unique<TProbe>(TRect(0, 0, 1, 1), &log, "post"));
   post->options = ofPostProcess;
+  auto* focused = root.Adopt(std::make_unique<TProbe>(TRect(1, 0, 2, 1), &log, "focused"));
+  auto pre = std::make_unique<TProbe>(TRect(2, 0, 3, 1), &log, "pre");
   pre->options = ofPreProcess;
-  root.Insert(post);
-  root.Insert(focused);
-  root.Insert(pre);
+  root.Insert(std::move(pre));
   EXPECT_EQ(root.current, focused);
   log.clear();
   TEvent key = TEvent::Key('x');
@@ -268,11 +256,9 @@ TEST(ViewEvents, BroadcastsReachEverySubViewAndMessageReportsTheHandler) {
     bool answers = false;
   };
   TRoot root;
-  auto* a = new TAnswer(TRect(0, 0, 1, 1));
-  auto* b = new TAnswer(TRect(0, 0, 1, 1));
+  auto* a = root.Adopt(std::make_unique<TAnswer>(TRect(0, 0, 1, 1)));
+  auto* b = root.Adopt(std::make_unique<TAnswer>(TRect(0, 0, 1, 1)));
   a->eventMask = b->eventMask = evBroadcast;
-  root.Insert(a);
-  root.Insert(b);
   EXPECT_EQ(Message(&root, evBroadcast, 999, nullptr), nullptr);
   EXPECT_EQ(a->seen + b->seen, 2);
   a->answers = true;
@@ -293,12 +279,11 @@ TEST(ViewModal, ExecViewRunsUntilEndModalAndRestoresFocusAndCommands) {
   };
   TRoot root;
   std::vector<std::string> log;
-  auto* before = new TProbe(TRect(0, 0, 2, 1), &log, "before");
-  root.Insert(before);
+  auto* before = root.Adopt(std::make_unique<TProbe>(TRect(0, 0, 2, 1), &log, "before"));
   TCommandSet saved;
   TView::GetCommands(saved);
   TModal modal(TRect(0, 0, 5, 3));
-  modal.Insert(new TProbe(TRect(0, 0, 1, 1), &log, "inside"));
+  modal.Insert(std::make_unique<TProbe>(TRect(0, 0, 1, 1), &log, "inside"));
   root.queue = {TEvent::Key('a'), TEvent::Key(kbEnter)};
   auto* inside = static_cast<TProbe*>(modal.First());
   uint16_t result = root.ExecView(&modal);
@@ -330,11 +315,9 @@ TEST(ViewGeometry, GrowModesFollowTheOwnersEdges) {
   };
   for (const Case& c : cases) {
     TRoot root(40, 20);
-    auto* group = new TGroup(TRect(0, 0, 10, 6));
-    auto* child = new TFill(TRect(2, 2, 6, 4), 'x');
+    auto* group = root.Adopt(std::make_unique<TGroup>(TRect(0, 0, 10, 6)));
+    auto* child = group->Adopt(std::make_unique<TFill>(TRect(2, 2, 6, 4), 'x'));
     child->growMode = c.growMode;
-    group->Insert(child);
-    root.Insert(group);
     group->ChangeBounds(TRect(0, 0, 20, 11));
     EXPECT_EQ(child->GetBounds(), c.expected) << "grow mode " << int(c.growMode);
   }
@@ -356,11 +339,9 @@ TEST(ViewGeometry, ASizeTheGrowModeKeepsSurvivesAShrinkingOwner) {
   };
   for (const Case& c : cases) {
     TRoot root(40, 20);
-    auto* group = new TGroup(TRect(0, 0, 30, 12));
-    auto* child = new TFill(TRect(2, 2, 14, 8), 'x');
+    auto* group = root.Adopt(std::make_unique<TGroup>(TRect(0, 0, 30, 12)));
+    auto* child = group->Adopt(std::make_unique<TFill>(TRect(2, 2, 14, 8), 'x'));
     child->growMode = c.growMode;
-    group->Insert(child);
-    root.Insert(group);
     group->ChangeBounds(TRect(0, 0, 4, 2));
     group->ChangeBounds(TRect(0, 0, 30, 12));
     EXPECT_EQ(child->GetBounds(), c.expected) << "grow mode " << int(c.growMode);
@@ -370,8 +351,7 @@ TEST(ViewGeometry, ASizeTheGrowModeKeepsSurvivesAShrinkingOwner) {
 TEST(ViewCursor, HardwareCursorShowsOnlyWhereTheFocusedViewIsUncovered) {
   TRoot root;
   std::vector<std::string> log;
-  auto* editor = new TProbe(TRect(0, 0, 10, 4), &log, "e");
-  root.Insert(editor);
+  auto* editor = root.Adopt(std::make_unique<TProbe>(TRect(0, 0, 10, 4), &log, "e"));
   editor->ShowCursor();
   editor->SetCursor(3, 1);
   EXPECT_TRUE(root.buffer.cursor.visible);
@@ -381,7 +361,7 @@ TEST(ViewCursor, HardwareCursorShowsOnlyWhereTheFocusedViewIsUncovered) {
   EXPECT_TRUE(root.buffer.cursor.block);
 
   // A view in front covering the cell hides the cursor.
-  root.InsertBefore(new TFill(TRect(2, 0, 5, 2), 'f'), editor);
+  root.InsertBefore(std::make_unique<TFill>(TRect(2, 0, 5, 2), 'f'), editor);
   editor->SetCursor(3, 1);
   EXPECT_FALSE(root.buffer.cursor.visible);
   editor->SetCursor(6, 1);

@@ -117,9 +117,10 @@ TEST(DesktopArrangeTest, AreasTooSmallAreRefusedAndNothingMoves) {
   TCountingDesktop desktop(TRect(0, 0, 80, 23));
   std::vector<TWindow*> windows;
   for (int i = 0; i < 4; ++i) {
-    auto* w = new TWindow(TRect(30, 5, 60, 15), "W", wnNoNumber);
+    auto ownedW = std::make_unique<TWindow>(TRect(30, 5, 60, 15), "W", wnNoNumber);
+    auto* w = ownedW.get();
     w->options |= ofTileable;
-    desktop.Insert(w);
+    desktop.Insert(std::move(ownedW));
     windows.push_back(w);
   }
   desktop.Cascade(TRect(0, 0, 19, 8));  // the front window would be 16 by 5
@@ -178,7 +179,7 @@ TEST_F(DesktopTest, NextBringsTheWindowsToTheFrontInTurnAndPrevSendsTheCurrentBa
     EXPECT_EQ(CurrentTitle(), s.order.front());
   }
   // The background stays at the back throughout.
-  EXPECT_EQ(Desktop->Last(), Desktop->background);
+  EXPECT_EQ(Desktop->At(static_cast<int>(Desktop->Count()) - 1), Desktop->background);
 }
 
 TEST_F(DesktopTest, NextSkipsHiddenWindowsAndOneWindowStaysCurrent) {

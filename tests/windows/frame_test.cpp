@@ -62,8 +62,7 @@ TEST_F(FrameTest, ZoomedWindowShowsTheRestoreIcon) {
 
 TEST_F(FrameTest, DraggingTheTopRowMovesTheWindowWithDraggingStateMeanwhile) {
   TWindow* w = AddWindow(TRect(10, 5, 40, 15));
-  auto* inner = new TView(TRect(1, 1, 29, 9));
-  w->Insert(inner);
+  auto* inner = w->Adopt(std::make_unique<TView>(TRect(1, 1, 29, 9)));
   bool draggingSeen = false;
   std::string frameDuringDrag;
   uint8_t dragColor = 0;

@@ -45,7 +45,7 @@ class IncrementalRedrawTest : public WindowsTest {
     TWindow* w = AddWindow(bounds, std::string(1, letter));
     TRect inside = w->GetExtent();
     inside.Grow(-1, -1);
-    w->Insert(new TContents(inside, letter));
+    w->Insert(std::make_unique<TContents>(inside, letter));
     return w;
   }
   void SetUp() override {
@@ -110,7 +110,8 @@ TEST_F(IncrementalRedrawTest, ZOrderMovesHidesAndSizeChangesLeaveNoStaleCells) {
       {"shadow switched off", [&] { b->SetState(sfShadow, false); }},
       {"window inserted behind the others",
        [&] {
-         Desktop->InsertBefore(new TWindow(TRect(2, 8, 60, 20), "D", 0), Desktop->background);
+         Desktop->InsertBefore(std::make_unique<TWindow>(TRect(2, 8, 60, 20), "D", 0),
+                               Desktop->background);
        }},
       {"tiled", [&] { app.Tile(); }},
       {"cascaded", [&] { app.Cascade(); }},
@@ -158,8 +159,7 @@ class TCursorView : public TContents {
 };
 
 TEST_F(IncrementalRedrawTest, TheCursorShowsOnlyWhileItsCellIsUncovered) {
-  auto* editor = new TCursorView(TRect(1, 1, 29, 9), 'e');
-  c->Insert(editor);
+  auto* editor = c->Adopt(std::make_unique<TCursorView>(TRect(1, 1, 29, 9), 'e'));
   editor->ShowCursor();
   editor->SetCursor(2, 1);  // inside C only
   const TPoint cell = editor->MakeGlobal({2, 1});
@@ -211,18 +211,16 @@ TEST_F(IncrementalRedrawTest, AMoveDrawsOnlyTheViewsItUncovers) {
     TearDownWindows();
     SetUp();
     // D lies wholly inside C's old and new places; E is far from both.
-    auto* d = new TWindow(TRect(12, 8, 28, 14), "D", wnNoNumber);
-    auto* dContents = new TCountedContents(TRect(1, 1, 15, 5), 'd');
-    d->Insert(dContents);
-    Desktop->InsertBefore(d, a);
-    auto* e = new TWindow(TRect(60, 16, 76, 21), "E", wnNoNumber);
-    auto* eContents = new TCountedContents(TRect(1, 1, 15, 4), 'e');
-    e->Insert(eContents);
-    Desktop->InsertBefore(e, a);
-    auto* aContents = new TCountedContents(TRect(1, 1, 29, 9), 'a');
-    a->Insert(aContents);
-    auto* bContents = new TCountedContents(TRect(1, 1, 29, 9), 'b');
-    b->Insert(bContents);
+    auto ownedD = std::make_unique<TWindow>(TRect(12, 8, 28, 14), "D", wnNoNumber);
+    auto* d = ownedD.get();
+    auto* dContents = d->Adopt(std::make_unique<TCountedContents>(TRect(1, 1, 15, 5), 'd'));
+    Desktop->InsertBefore(std::move(ownedD), a);
+    auto ownedE = std::make_unique<TWindow>(TRect(60, 16, 76, 21), "E", wnNoNumber);
+    auto* e = ownedE.get();
+    auto* eContents = e->Adopt(std::make_unique<TCountedContents>(TRect(1, 1, 15, 4), 'e'));
+    Desktop->InsertBefore(std::move(ownedE), a);
+    auto* aContents = a->Adopt(std::make_unique<TCountedContents>(TRect(1, 1, 29, 9), 'a'));
+    auto* bContents = b->Adopt(std::make_unique<TCountedContents>(TRect(1, 1, 29, 9), 'b'));
     c->Select();
     Flush();
     for (TCountedContents* v : {aContents, bContents, dContents, eContents}) v->draws = 0;

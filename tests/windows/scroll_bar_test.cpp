@@ -104,8 +104,7 @@ class ScrollBarTest : public WindowsTest {
     window = AddWindow(TRect(0, 0, 30, 12));
     bar = window->StandardScrollBar(sbVertical | sbHandleKeyboard);
     bar->SetParams(0, 0, 100, 10, 1);
-    recorder = new TBroadcastRecorder(TRect(1, 1, 5, 2));
-    window->Insert(recorder);
+    recorder = window->Adopt(std::make_unique<TBroadcastRecorder>(TRect(1, 1, 5, 2)));
   }
   static constexpr int kX = 29;
   static constexpr int kTop = 2;  // the up arrow's screen row
@@ -134,8 +133,7 @@ TEST_F(ScrollBarTest, DrawsArrowsTrackAndThumbInTheWindowColours) {
 }
 
 TEST_F(ScrollBarTest, ABarLongerThanAnyScreenDrawsClipped) {
-  auto* tall = new TScrollBar(TRect(1, 1, 2, 3000));
-  window->Insert(tall);
+  auto* tall = window->Adopt(std::make_unique<TScrollBar>(TRect(1, 1, 2, 3000)));
   tall->SetParams(10, 0, 20, 1, 1);
   Flush();
   EXPECT_EQ(platform.display.Text(1, 2, 1), "▲");

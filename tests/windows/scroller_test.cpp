@@ -31,9 +31,10 @@ class ScrollerTest : public WindowsTest {
     window = AddWindow(TRect(0, 0, 30, 12));
     h = window->StandardScrollBar(sbHorizontal);
     v = window->StandardScrollBar(sbVertical);
-    scroller = new TDeltaScroller(TRect(1, 1, 29, 11), h, v);
+    auto ownedScroller = std::make_unique<TDeltaScroller>(TRect(1, 1, 29, 11), h, v);
+    scroller = ownedScroller.get();
     scroller->growMode = gfGrowHiX | gfGrowHiY;
-    window->Insert(scroller);
+    window->Insert(std::move(ownedScroller));
     scroller->SetLimit(100, 50);
   }
   TWindow* window = nullptr;

@@ -47,8 +47,7 @@ std::unique_ptr<TWindow> MakeScrollingWindow() {
   w->zoomRect = TRect(1, 2, 30, 15);
   TScrollBar* h = w->StandardScrollBar(sbHorizontal);
   TScrollBar* v = w->StandardScrollBar(sbVertical | sbHandleKeyboard);
-  auto* s = new TScroller(TRect(1, 1, 39, 13), h, v);
-  w->Insert(s);
+  auto* s = w->Adopt(std::make_unique<TScroller>(TRect(1, 1, 39, 13), h, v));
   s->SetLimit(200, 100);
   s->ScrollTo(12, 34);
   return w;
@@ -97,8 +96,7 @@ TEST_F(StoredFormTest, WindowComesBackWithItsFieldsFrameAndScrollers) {
   EXPECT_EQ(scroller->hScrollBar->maxVal, 162);
 
   // It works on the desktop: drawn with its frame, scrolled by its bar.
-  TWindow* w = loaded.release();
-  Desktop->Insert(w);
+  Desktop->Insert(std::move(loaded));
   Flush();
   EXPECT_EQ(platform.display.Text(3, 3, 3), "╔═[");
   EXPECT_NE(platform.display.Row(3).find(" Report "), std::string::npos);
@@ -111,8 +109,8 @@ TEST_F(StoredFormTest, WindowComesBackWithItsFieldsFrameAndScrollers) {
 TEST_F(StoredFormTest, DesktopComesBackWithBackgroundWindowsAndTilingOrder) {
   TDesktop original(TRect(0, 0, 80, 23));
   original.tileColumnsFirst = true;
-  original.Insert(new TWindow(TRect(0, 0, 30, 10), "First", 1));
-  original.Insert(MakeScrollingWindow().release());
+  original.Insert(std::make_unique<TWindow>(TRect(0, 0, 30, 10), "First", 1));
+  original.Insert(MakeScrollingWindow());
   original.background->pattern = 177;
 
   std::unique_ptr<TDesktop> loaded = Read<TDesktop>(Bytes(&original));
@@ -120,7 +118,7 @@ TEST_F(StoredFormTest, DesktopComesBackWithBackgroundWindowsAndTilingOrder) {
   EXPECT_TRUE(loaded->tileColumnsFirst);
   ASSERT_NE(loaded->background, nullptr);
   EXPECT_EQ(loaded->background->pattern, 177);
-  EXPECT_EQ(loaded->Last(), loaded->background);
+  EXPECT_EQ(loaded->At(static_cast<int>(loaded->Count()) - 1), loaded->background);
   ASSERT_EQ(loaded->Count(), 3u);
   auto* front = dynamic_cast<TWindow*>(loaded->First());
   ASSERT_NE(front, nullptr);
@@ -150,7 +148,7 @@ TEST_F(StoredFormTest, InconsistentRecordsAreRejected) {
   const std::vector<uint8_t> windowBytes = Bytes(window.get());
   const size_t n = windowBytes.size();  // ... palette, frame index, 1, 'T'
   TDesktop desktop(TRect(0, 0, 80, 23));
-  desktop.Insert(new TWindow(TRect(0, 0, 30, 10), "W", 1));
+  desktop.Insert(std::make_unique<TWindow>(TRect(0, 0, 30, 10), "W", 1));
   const std::vector<uint8_t> desktopBytes = Bytes(&desktop);
   TScrollBar bar(TRect(0, 0, 1, 10));
   bar.SetParams(50, 0, 100, 10, 1);

@@ -127,8 +127,7 @@ TEST_F(WindowTest, ZoomFillsTheDesktopAndRestores) {
 
 TEST_F(WindowTest, CloseAsksValidAndDestroysOnlyWhenAllowed) {
   bool destroyed = false;
-  auto* w = new TGuardedWindow(TRect(10, 5, 40, 15), &destroyed);
-  Desktop->Insert(w);
+  auto* w = Desktop->Adopt(std::make_unique<TGuardedWindow>(TRect(10, 5, 40, 15), &destroyed));
   TWindow* other = AddWindow(TRect(0, 0, 20, 8), "Other");
   w->Select();
 
@@ -194,9 +193,10 @@ TEST_F(WindowTest, WindowCommandsAreEnabledOnlyWhileAWindowIsSelected) {
   };
   const uint16_t all[] = {cmNext, cmPrev, cmResize, cmClose, cmZoom};
   for (const Case& c : cases) {
-    auto* w = new TWindow(TRect(0, 0, 20, 8), "W", wnNoNumber);
+    auto ownedW = std::make_unique<TWindow>(TRect(0, 0, 20, 8), "W", wnNoNumber);
+    auto* w = ownedW.get();
     w->flags = c.flags;
-    Desktop->Insert(w);
+    Desktop->Insert(std::move(ownedW));
     for (uint16_t cmd : c.enabled)
       EXPECT_TRUE(TView::CommandEnabled(cmd)) << int(c.flags) << ": " << cmd;
     for (uint16_t cmd : c.disabled)
@@ -244,9 +244,10 @@ TEST_F(WindowTest, TabAndShiftTabFollowTheInsertionOrder) {
   TWindow* w = AddWindow(TRect(0, 0, 40, 12));
   std::vector<TView*> views;
   for (int i = 0; i < 3; ++i) {
-    auto* v = new TView(TRect(1, 1 + i, 10, 2 + i));
+    auto ownedV = std::make_unique<TView>(TRect(1, 1 + i, 10, 2 + i));
+    auto* v = ownedV.get();
     v->options |= ofSelectable;
-    w->Insert(v);
+    w->Insert(std::move(ownedV));
     views.push_back(v);
   }
   ASSERT_EQ(w->current, views[2]);

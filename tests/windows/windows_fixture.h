@@ -19,9 +19,7 @@ class WindowsTest : public ::testing::Test {
  protected:
   TWindow* AddWindow(const TRect& bounds, std::string_view title = "Notes",
                      int16_t number = wnNoNumber) {
-    auto* window = new TWindow(bounds, title, number);
-    Desktop->Insert(window);
-    return window;
+    return Desktop->Adopt(std::make_unique<TWindow>(bounds, title, number));
   }
   TWindow* AddTileable(const TRect& bounds, std::string_view title) {
     TWindow* window = AddWindow(bounds, title);
@@ -43,9 +41,9 @@ class WindowsTest : public ::testing::Test {
   // The titles of the desktop's windows, front first.
   std::vector<std::string> ZOrder() const {
     std::vector<std::string> titles;
-    for (auto& view : Desktop->subViews) {
-      if (auto* window = dynamic_cast<TWindow*>(view.get())) titles.push_back(window->title);
-    }
+    Desktop->ForEach([&titles](TView* view) {
+      if (auto* window = dynamic_cast<TWindow*>(view)) titles.push_back(window->title);
+    });
     return titles;
   }
   std::string CurrentTitle() const {
