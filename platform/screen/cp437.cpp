@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/screen/unicode_text.h"
+
 namespace {
 
 // The glyph of every code-page-437 byte as the PC's character generator drew
@@ -72,6 +74,28 @@ std::array<ReverseEntry, 160 + std::size(kLookAlikes)> BuildReverseTable() {
 }  // namespace
 
 char32_t Cp437ToUnicode(uint8_t code) { return kGlyphs[code]; }
+
+char32_t CellGlyph(uint32_t ch) {
+  if (ch < 0x100) return kGlyphs[ch];
+  if (ch == kWideTail) return 0;
+  const char32_t code = ch & ~kUnicodeCell;
+  if (!IsUnicodeCellChar(ch) || code > 0x10FFFF || !IsPrintable(code)) return 0xFFFD;
+  return IsCombiningMark(code) ? 0x25CC : code;
+}
+
+char32_t RowGlyph(const TScreenCell* row, int x, int width) {
+  const uint32_t ch = row[x].ch;
+  if (ch < 0x100) return kGlyphs[ch];
+  if (ch == kWideTail) {
+    const bool paired =
+        x > 0 && IsUnicodeCellChar(row[x - 1].ch) && CellWidth(row[x - 1].ch & ~kUnicodeCell) == 2;
+    return paired ? 0 : U' ';
+  }
+  const char32_t glyph = CellGlyph(ch);
+  if (glyph != 0xFFFD && CellWidth(glyph) == 2 && (x + 1 >= width || row[x + 1].ch != kWideTail))
+    return U' ';
+  return glyph;
+}
 
 int UnicodeToCp437(char32_t ch) {
   if (ch < 0x80) return static_cast<int>(ch);

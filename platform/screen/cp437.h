@@ -3,9 +3,23 @@
 #include <string>
 #include <string_view>
 
+#include "platform/screen/screen_buffer.h"
+
 // The Unicode glyph of each code-page-437 byte, the codes 0 to 31 and 127
 // included (0x01 is U+263A, 0x7F is U+2302); 0 is shown as a space.
 char32_t Cp437ToUnicode(uint8_t code);
+
+// The glyph that a cell character (TScreenCell::ch) shows: a code-page
+// byte's glyph, a printable Unicode character itself, a combining mark with
+// no character to join the dotted circle U+25CC, and any other character
+// the replacement glyph U+FFFD, so that no control reaches the terminal.
+// The right half of a wide character shows nothing of its own (0).
+char32_t CellGlyph(uint32_t ch);
+
+// The glyph of cell `x` of a row of `width` cells: CellGlyph, except that a
+// wide character without its right half beside it, and a right half without
+// its character, are blanks, so that nothing spills into another cell.
+char32_t RowGlyph(const TScreenCell* row, int x, int width);
 
 // The code-page-437 byte of a Unicode character, or -1 when it has none.
 // Printable ASCII maps to itself.

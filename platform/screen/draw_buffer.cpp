@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/screen/unicode_text.h"
+
 namespace {
 
 // The part of [indent, indent + count) that lies inside the buffer.
@@ -70,6 +72,30 @@ void TDrawBuffer::PutAttribute(int indent, uint8_t attr) {
   if (indent < 0 || indent >= kMaxViewWidth) return;
   Reach(indent + 1);
   cells[indent].attr = attr;
+}
+
+int TDrawBuffer::MoveUtf8(int indent, std::string_view text, uint8_t attr, int skipCells,
+                          int width) {
+  int column = -skipCells;  // relative to `indent`
+  auto put = [&](int at, uint32_t ch) {
+    const int x = indent + at;
+    if (at < 0 || at >= width || x < 0 || x >= kMaxViewWidth) return;
+    Reach(x + 1);
+    cells[x].ch = ch;
+    if (attr) cells[x].attr = attr;
+  };
+  ForEachUtf8Cell(text, [&](uint32_t ch, int cellWidth) {
+    if (cellWidth == 2) {
+      const bool whole = column >= 0 && column + 1 < width;
+      put(column, whole ? ch : ' ');
+      put(column + 1, whole ? kWideTail : ' ');
+    } else {
+      put(column, ch);
+    }
+    column += cellWidth;
+    return column < width;
+  });
+  return std::clamp(column, 0, width);
 }
 
 int CStrLen(std::string_view str) {

@@ -25,6 +25,13 @@ class TDrawBuffer {
   // `count` bytes from `source`, in colour `attr` (zero keeps the colours).
   void MoveBuf(int indent, const uint8_t* source, uint8_t attr, int count);
   void PutChar(int indent, uint8_t c);
+  // UTF-8 text from `indent` in colour `attr` (zero keeps the colours),
+  // leaving out its first `skipCells` cells and drawing at most `width`:
+  // each character in its cell, a wide one in two, a combining mark joined
+  // to the character before it, a byte of no valid sequence in one cell with
+  // its code-page glyph. A wide character cut by either edge leaves a blank.
+  // Returns the cells drawn.
+  int MoveUtf8(int indent, std::string_view text, uint8_t attr, int skipCells, int width);
   void PutAttribute(int indent, uint8_t attr);
 
   // The whole line; LeadingCells gives the first `count` cells for less.

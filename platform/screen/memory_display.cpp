@@ -36,7 +36,11 @@ std::string TMemoryDisplay::Text(int x, int y, int width) const {
   std::string text;
   if (y < 0 || y >= shown.Height()) return text;
   for (int i = x; i < x + width && i < shown.Width(); ++i) {
-    if (i >= 0) AppendUtf8(text, Cp437ToUnicode(shown.At(i, y).ch));
+    if (i < 0) continue;
+    // The right half of a wide character adds nothing: the row reads as the
+    // terminal shows it.
+    const char32_t glyph = RowGlyph(shown.Row(y), i, shown.Width());
+    if (glyph != 0) AppendUtf8(text, glyph);
   }
   return text;
 }

@@ -31,7 +31,9 @@ class TMemoryDisplay : public TDisplay {
 
   std::string Row(int y) const;                     // glyphs as UTF-8
   std::string Text(int x, int y, int width) const;  // part of a row
-  uint8_t CharAt(int x, int y) const { return shown.At(x, y).ch; }
+  // The cell's character (TScreenCell::ch): a code-page byte or a Unicode
+  // character.
+  uint32_t CharAt(int x, int y) const { return shown.At(x, y).ch; }
   uint8_t AttrAt(int x, int y) const { return shown.At(x, y).attr; }
   const TCursorState& Cursor() const { return shown.cursor; }
   bool Started() const { return started; }

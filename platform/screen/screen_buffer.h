@@ -1,16 +1,36 @@
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <vector>
 
 #include "platform/screen/rect.h"
 
-// One screen cell: a code-page-437 character byte and a CGA attribute byte
-// (low nibble foreground, high nibble background, bit 7 bright background).
+// What a cell shows, in 24 bits: a code-page-437 byte (0 to 255) shown by its
+// glyph, as the views write them; a Unicode character, kUnicodeCell plus its
+// code point, as the editor and the input lines write those past ASCII; or
+// kWideTail, the right half of the wide character in the cell before it.
+inline constexpr uint32_t kUnicodeCell = 0x200000;
+inline constexpr uint32_t kWideTail = 0x400000;
+
+// The cell character of a Unicode character: ASCII stays a byte, so that the
+// same text gives the same cells whoever writes it.
+constexpr uint32_t UnicodeCellChar(char32_t code) {
+  return code < 0x80 ? code : kUnicodeCell | code;
+}
+constexpr bool IsUnicodeCellChar(uint32_t ch) { return (ch & kUnicodeCell) != 0; }
+
+// One screen cell in four bytes: its character and a CGA attribute byte (low
+// nibble foreground, high nibble background, bit 7 bright background).
 struct TScreenCell {
-  uint8_t ch = ' ';
-  uint8_t attr = 0x07;
-  friend bool operator==(const TScreenCell&, const TScreenCell&) = default;
+  uint32_t ch : 24 = ' ';
+  uint32_t attr : 8 = 0x07;
+  // The cell as one word, for cheap comparisons.
+  uint32_t Bits() const { return std::bit_cast<uint32_t>(*this); }
+  friend bool operator==(const TScreenCell& a, const TScreenCell& b) {
+    return a.Bits() == b.Bits();
+  }
 };
+static_assert(sizeof(TScreenCell) == 4);
 
 // The hardware cursor as the views leave it.
 struct TCursorState {

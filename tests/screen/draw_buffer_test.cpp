@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -135,6 +137,39 @@ TEST(DrawBuffer, PutCharAndPutAttributeSetOneHalf) {
   b.PutAttribute(2, 0x4F);
   EXPECT_EQ(b[1], (TScreenCell{'b', 0x1E}));
   EXPECT_EQ(b[2], (TScreenCell{'a', 0x4F}));
+}
+
+// UTF-8 text in cells: ASCII stays bytes, other characters are Unicode
+// cells, a wide one with its right half beside it.
+TEST(DrawBuffer, MoveUtf8PutsEachCharacterInItsCells) {
+  struct Case {
+    std::string_view text;
+    int skip;
+    int width;
+    std::vector<uint32_t> cells;  // from cell 1 on
+    int drawn;
+  };
+  const uint32_t e = UnicodeCellChar(0xE9), day = UnicodeCellChar(0x65E5);
+  const uint32_t tail = kWideTail;
+  // clang-format off
+  const Case cases[] = {
+      {"caf\xC3\xA9", 0, 10, {'c', 'a', 'f', e, ' '}, 4},
+      {"\xE6\x97\xA5!", 0, 10, {day, tail, '!', ' '}, 3},
+      {"e\xCC\x81x", 0, 10, {UnicodeCellChar('e'), 'x', ' '}, 2},  // the mark joins the e
+      {"a\xE9" "b", 0, 10, {'a', 0xE9, 'b'}, 3},                   // an invalid byte: its glyph
+      {"\xE6\x97\xA5\xE6\x97\xA5", 1, 10, {' ', day, tail, ' '}, 3},  // cut on the left
+      {"ab\xE6\x97\xA5", 0, 3, {'a', 'b', ' ', ' '}, 3},          // cut on the right
+      {"abcdef", 2, 2, {'c', 'd', ' '}, 2},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    TDrawBuffer b;
+    EXPECT_EQ(b.MoveUtf8(1, c.text, 0x1E, c.skip, c.width), c.drawn) << c.text;
+    for (size_t i = 0; i < c.cells.size(); ++i)
+      EXPECT_EQ(b[static_cast<int>(i) + 1].ch, c.cells[i]) << c.text << " cell " << i;
+    EXPECT_EQ(b[1].attr, 0x1E);
+    EXPECT_EQ(b[0], (TScreenCell{' ', 0x07})) << "nothing before the indent";
+  }
 }
 
 }  // namespace

@@ -45,6 +45,20 @@ TEST(MemoryDisplay, RowsReadBackAsGlyphs) {
   EXPECT_EQ(display.Cursor(), (TCursorState{{3, 1}, true, true}));
 }
 
+// A row reads as the terminal shows it: a wide character once, and half of
+// one, or a character with no glyph, as what stands in for it.
+TEST(MemoryDisplay, UnicodeCellsReadBackAsTheTerminalShowsThem) {
+  TMemoryDisplay display(8, 1);
+  TScreenBuffer screen(8, 1);
+  const uint32_t row[] = {
+      UnicodeCellChar(0xE9), UnicodeCellChar(0x65E5), kWideTail, kWideTail,
+      UnicodeCellChar(0x85), UnicodeCellChar(0x301),  'x',       UnicodeCellChar(0x65E5)};
+  for (int x = 0; x < 8; ++x) screen.At(x, 0).ch = row[x];
+  display.Flush(screen);
+  EXPECT_EQ(display.Row(0), "é日 �◌x ");
+  EXPECT_EQ(display.CharAt(1, 0), UnicodeCellChar(0x65E5));
+}
+
 TEST(MemoryDisplay, RowRequestsResizeWhenHonoured) {
   TMemoryDisplay display(80, 25);
   display.RequestRows(50);
