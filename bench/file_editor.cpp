@@ -92,6 +92,9 @@ class TCountingFileService : public TFileService {
   bool LinkOpen(int handle, const std::string& path) override {
     return inner.LinkOpen(handle, path);
   }
+  bool RunUninterrupted(const std::function<bool()>& steps) override {
+    return inner.RunUninterrupted(steps);
+  }
   int64_t Read(int handle, void* buffer, uint64_t count) override {
     ++reads;
     return inner.Read(handle, buffer, count);

@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -113,6 +115,25 @@ bool TPosixFileService::LinkOpen(int handle, const std::string& path) {
   if (handle < 0 || !IsUsablePath(path)) return false;
   const std::string open = "/proc/self/fd/" + std::to_string(handle);
   return ::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// The steps run in a process of their own, which a kill of the program does
+// not reach, with every signal blocked; where no process can be made they
+// run here.
+bool TPosixFileService::RunUninterrupted(const std::function<bool()>& steps) {
+  sigset_t all, previous;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &previous);
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(steps() ? 0 : 1);
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (child < 0) return steps();
+  int status = 0;
+  pid_t waited;
+  do {
+    waited = ::waitpid(child, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  return waited == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 int64_t TPosixFileService::Read(int handle, void* buffer, uint64_t count) {

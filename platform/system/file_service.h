@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ class TFileService {
   // Gives the open unnamed file `handle` the name `path` in its directory;
   // false when `path` exists.
   virtual bool LinkOpen(int handle, const std::string& path) = 0;
+  // Runs `steps` (a few renames) so that they are done whole even when the
+  // program is killed meanwhile; tells whether they succeeded. They change
+  // files only: what they change in memory may not be seen afterwards.
+  virtual bool RunUninterrupted(const std::function<bool()>& steps) = 0;
   // Bytes read (0 at the end of the file), or -1 on an error.
   virtual int64_t Read(int handle, void* buffer, uint64_t count) = 0;
   // Bytes written, or -1 on an error (a short count means the disk is full).
@@ -101,6 +106,7 @@ class TPosixFileService : public TFileService {
   int Open(const std::string& path, TFileMode mode) override;
   int OpenUnnamed(const std::string& directory) override;
   bool LinkOpen(int handle, const std::string& path) override;
+  bool RunUninterrupted(const std::function<bool()>& steps) override;
   int64_t Read(int handle, void* buffer, uint64_t count) override;
   int64_t Write(int handle, const void* buffer, uint64_t count) override;
   bool Seek(int handle, uint64_t position) override;

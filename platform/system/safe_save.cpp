@@ -215,34 +215,55 @@ bool TSafeSave::Commit(const std::string& backupName) {
   const bool synced = files.Sync(handle) && files.GetOpenStamp(handle, savedStamp);
   const bool backup = targetKind == TTarget::replace && !backupName.empty() &&
                       backupName != targetPath && files.Exists(targetPath);
-  // An unnamed file is named only now, after the backup, so that a name
-  // holds it for no longer than the final rename.
-  bool named = !unnamed;
-  if (synced && unnamed) {
-    if (backup) KeepBackup(backupName);
-    named = NameUnnamed();
+  bool placed = false;
+  if (unnamed) {
+    // The backup, the name and the rename run where a kill of the program
+    // cannot stop them half-way, so that no name of the save's own is left
+    // behind. The file is named through its handle, so it closes only once
+    // it is in place; a failed close cannot undo what is forced and placed.
+    if (synced) {
+      placed = files.RunUninterrupted([this, &backupName, backup] {
+        if (backup) KeepBackup(backupName);
+        return PlaceUnnamed();
+      });
+    }
+    files.Close(handle);
+    handle = -1;
+  } else {
+    const bool closed = files.Close(handle);
+    handle = -1;
+    if (synced && closed) {
+      if (backup) KeepBackup(backupName);
+      placed = PutInPlace();
+    }
   }
-  const bool closed = files.Close(handle);
-  handle = -1;
-  if (!synced || !closed || !named) {
-    if (unnamed && named && targetKind != TTarget::replace) files.Delete(targetPath);
+  if (!placed) {
     Discard();
     return false;
   }
-  if (backup && !unnamed) KeepBackup(backupName);
-  // A new file from an unnamed one has been given the target's name itself.
-  const bool placed = unnamed && targetKind != TTarget::replace ? true : PutInPlace();
   ForgetTemporary();
   // Only now is the new name itself on the disk. Whether the directory can
   // be forced or not, the target already holds the new content, so the save
   // is not reported as failed.
-  if (placed) files.SyncDirectory(SplitPath(targetPath).directory);
+  files.SyncDirectory(SplitPath(targetPath).directory);
+  return true;
+}
+
+// A new file takes the target's name itself, which fails rather than
+// replace a file that has appeared under it; any other gets a temporary
+// name, renamed over the target at once. No temporary name is left.
+bool TSafeSave::PlaceUnnamed() {
+  TFileService& files = FileSystem();
+  if (targetKind != TTarget::replace) return files.LinkOpen(handle, targetPath);
+  if (!NameUnnamed()) return false;
+  const bool placed = files.Rename(temporaryPath, targetPath);
+  if (!placed) files.Delete(temporaryPath);
+  ForgetTemporary();
   return placed;
 }
 
 bool TSafeSave::NameUnnamed() {
   TFileService& files = FileSystem();
-  if (targetKind != TTarget::replace) return files.LinkOpen(handle, targetPath);
   const std::string directory = SplitPath(targetPath).directory;
   std::minstd_rand random(std::random_device{}());
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {

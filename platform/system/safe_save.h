@@ -70,8 +70,9 @@ class TSafeSave {
   bool OpenTemporary();
   bool OpenNamedTemporary(const std::string& directory);
   void GiveAccessRights();
-  // Gives the unnamed file its name: the target's own for a new file,
-  // otherwise a temporary one for the final rename.
+  // Puts the complete unnamed file in the target's place.
+  bool PlaceUnnamed();
+  // Gives the unnamed file a temporary name of its own beside the target.
   bool NameUnnamed();
   // Clears the temporary file's name once no file of that name is left.
   void ForgetTemporary();

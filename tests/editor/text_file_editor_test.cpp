@@ -811,7 +811,13 @@ TEST_F(TextFileEditorTest, AFailedSaveReportsAndLeavesTextFileAndNoTemporaryFile
       {"the disk full one byte short", [](TFakeFileService& f) { f.diskSpace = 24; },
        dlgWriteError},
       {"sync fails", [](TFakeFileService& f) { f.failSync = true; }, dlgWriteError},
-      {"close fails", [](TFakeFileService& f) { f.failClose = true; }, dlgWriteError},
+      // Only a file with a name of its own closes before it is in place.
+      {"close fails",
+       [](TFakeFileService& f) {
+         f.failClose = true;
+         f.refuseUnnamed = true;
+       },
+       dlgWriteError},
       {"rename fails", [](TFakeFileService& f) { f.failRename = true; }, dlgWriteError},
   };
   for (const Case& c : cases) {

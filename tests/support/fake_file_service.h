@@ -107,6 +107,8 @@ class TFakeFileService : public TFileService {
     if (beforeCreateNew) beforeCreateNew(Map(path));
     return realFiles.LinkOpen(handle, Map(path));
   }
+  // Runs the steps here, so that what they do stays in sight of the test.
+  bool RunUninterrupted(const std::function<bool()>& steps) override { return steps(); }
   int64_t Read(int handle, void* buffer, uint64_t count) override {
     if (failRead) return -1;
     return realFiles.Read(handle, buffer, count);

@@ -239,9 +239,14 @@ TEST_F(SafeSaveTest, AFailedSaveLeavesTheTargetAndNoTemporaryFile) {
       {"disk full one byte short", [](TFakeFileService& f) { f.diskSpace = 11; }, true, false,
        "older"},
       {"sync fails", [](TFakeFileService& f) { f.failSync = true; }, true, true, "older"},
-      // The backup is made before the file without a name is named and
-      // closed, so the backup then holds what the target still holds.
-      {"close fails", [](TFakeFileService& f) { f.failClose = true; }, true, true, "old content"},
+      // A file without a name closes only once it is in place: a failed
+      // close counts where the file has a name of its own.
+      {"close fails",
+       [](TFakeFileService& f) {
+         f.failClose = true;
+         f.refuseUnnamed = true;
+       },
+       true, true, "older"},
       // The backup itself is put in place by a rename: the older one stays.
       {"rename fails", [](TFakeFileService& f) { f.failRename = true; }, true, true, "older"},
   };
