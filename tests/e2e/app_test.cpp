@@ -17,12 +17,12 @@ namespace fs = std::filesystem;
 
 // The real program in tmux in a directory of its own; each test writes the
 // nil desktop file it needs.
-class AppEndToEnd : public TProgramFixture {
+class AppEndToEnd : public TProgramUnderEachTerm {
  protected:
-  AppEndToEnd() : TProgramFixture(/*nilDesktop=*/false) {}
+  AppEndToEnd() : TProgramUnderEachTerm(/*nilDesktop=*/false) {}
 };
 
-TEST_F(AppEndToEnd, StartsWithTheAboutBoxAndQuitsWithAltX) {
+TEST_P(AppEndToEnd, StartsWithTheAboutBoxAndQuitsWithAltX) {
   WriteNilDesktop();
   TmuxSession tmux(Wrapped(), Options());
   ASSERT_TRUE(tmux.Started());
@@ -48,7 +48,7 @@ TEST_F(AppEndToEnd, StartsWithTheAboutBoxAndQuitsWithAltX) {
   EXPECT_EQ(tmux.Format("#{cursor_flag}"), "1");
 }
 
-TEST_F(AppEndToEnd, TheKeypadTypesAndItsEnterIsEnter) {
+TEST_P(AppEndToEnd, TheKeypadTypesAndItsEnterIsEnter) {
   WriteNilDesktop();
   TmuxSession tmux(Wrapped(), Options());
   ASSERT_TRUE(tmux.WaitFor("Quillmar."));
@@ -75,7 +75,7 @@ TEST_F(AppEndToEnd, TheKeypadTypesAndItsEnterIsEnter) {
 // error ends the line and names the missing file where it was looked for,
 // with the command that makes the smallest one, so the shell's next line
 // starts on its own.
-TEST_F(AppEndToEnd, WithoutADesktopFileItEndsWithTheStreamErrorAndSaysWhatIsMissing) {
+TEST_P(AppEndToEnd, WithoutADesktopFileItEndsWithTheStreamErrorAndSaysWhatIsMissing) {
   TmuxSession::Options options = Options();
   options.width = 240;  // the hint stays on one row
   TmuxSession tmux(Wrapped(), options);
@@ -97,7 +97,7 @@ TEST_F(AppEndToEnd, WithoutADesktopFileItEndsWithTheStreamErrorAndSaysWhatIsMiss
   EXPECT_FALSE(fs::exists(dir / "QLM.DSK"));
 }
 
-TEST_F(AppEndToEnd, TheDosShellReturnsToARedrawnScreen) {
+TEST_P(AppEndToEnd, TheDosShellReturnsToARedrawnScreen) {
   WriteNilDesktop();
   TmuxSession::Options options = Options();
   options.environment.push_back({"SHELL", "/bin/sh"});
@@ -118,7 +118,7 @@ TEST_F(AppEndToEnd, TheDosShellReturnsToARedrawnScreen) {
   ASSERT_TRUE(tmux.WaitFor("[exit 0]"));
 }
 
-TEST_F(AppEndToEnd, SigtermGivesTheTerminalBack) {
+TEST_P(AppEndToEnd, SigtermGivesTheTerminalBack) {
   WriteNilDesktop();
   TmuxSession tmux(Wrapped(), Options());
   ASSERT_TRUE(tmux.WaitFor("Quillmar."));
@@ -130,5 +130,7 @@ TEST_F(AppEndToEnd, SigtermGivesTheTerminalBack) {
   EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
   EXPECT_EQ(tmux.Format("#{cursor_flag}"), "1");
 }
+
+INSTANTIATE_TEST_SUITE_P(Terms, AppEndToEnd, TermsOfTmuxUsers(), TermTestName);
 
 }  // namespace

@@ -22,7 +22,7 @@ constexpr size_t kClockWidth = 8;
 
 // Runs the real program in tmux, in a directory of its own holding the
 // smallest desktop file.
-class ClockEndToEnd : public TProgramFixture {
+class ClockEndToEnd : public TProgramUnderEachTerm {
  protected:
   static std::string TopRow(const std::string& screen) {
     return screen.substr(0, screen.find('\n'));
@@ -59,7 +59,7 @@ int SecondsApart(int a, int b) {
   return std::min(d, 86400 - d);
 }
 
-TEST_F(ClockEndToEnd, ShowsTheTimeOfDayInTheTopRightCornerAndChangesEverySecond) {
+TEST_P(ClockEndToEnd, ShowsTheTimeOfDayInTheTopRightCornerAndChangesEverySecond) {
   TmuxSession tmux(Wrapped(), Options());
   ASSERT_TRUE(tmux.Started());
   ASSERT_TRUE(tmux.WaitFor("Quillmar.")) << tmux.Capture();
@@ -111,5 +111,7 @@ TEST_F(ClockEndToEnd, ShowsTheTimeOfDayInTheTopRightCornerAndChangesEverySecond)
   tmux.SendKeys({"M-x"});
   EXPECT_TRUE(tmux.WaitFor("[exit 0]")) << tmux.Capture();
 }
+
+INSTANTIATE_TEST_SUITE_P(Terms, ClockEndToEnd, TermsOfTmuxUsers(), TermTestName);
 
 }  // namespace

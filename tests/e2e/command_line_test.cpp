@@ -21,9 +21,9 @@ constexpr std::chrono::seconds kPatience{10};
 
 // The real program started from a shell line in tmux, in a directory of its
 // own (kept short, so that a full path fits a window title).
-class CommandLineEndToEnd : public TProgramFixture {
+class CommandLineEndToEnd : public TProgramUnderEachTerm {
  protected:
-  CommandLineEndToEnd() : TProgramFixture(/*nilDesktop=*/false) {}
+  CommandLineEndToEnd() : TProgramUnderEachTerm(/*nilDesktop=*/false) {}
 
   // `line` run by a shell in the pane, with "quillmar" standing for the
   // program; the pane then shows "[exit N]" and stays open.
@@ -45,7 +45,7 @@ class CommandLineEndToEnd : public TProgramFixture {
 // --help, --version and an unknown option: what reaches each stream and the
 // exit code, with the terminal left in its modes and no desktop file looked
 // for (none is there, which would end a start with exit code 1).
-TEST_F(CommandLineEndToEnd, HelpVersionAndAnUnknownOptionPrintAndEndWithoutStarting) {
+TEST_P(CommandLineEndToEnd, HelpVersionAndAnUnknownOptionPrintAndEndWithoutStarting) {
   struct Case {
     const char* argument;
     int exitCode;
@@ -88,7 +88,7 @@ TEST_F(CommandLineEndToEnd, HelpVersionAndAnUnknownOptionPrintAndEndWithoutStart
 }
 
 // The help names the keys to start with, the desktop file and the exit codes.
-TEST_F(CommandLineEndToEnd, TheHelpTellsTheFirstKeysTheDesktopFileAndTheExitCodes) {
+TEST_P(CommandLineEndToEnd, TheHelpTellsTheFirstKeysTheDesktopFileAndTheExitCodes) {
   TmuxSession tmux(Shell("quillmar --help > out; echo \"[exit $?]\""), Options());
   ASSERT_TRUE(tmux.Started());
   ASSERT_TRUE(tmux.WaitFor("[exit 0]", kPatience)) << tmux.Capture();
@@ -103,7 +103,7 @@ TEST_F(CommandLineEndToEnd, TheHelpTellsTheFirstKeysTheDesktopFileAndTheExitCode
 
 // Standard input from /dev/null or standard output into a pipe: one line on
 // standard error, exit code 2, nothing drawn and the desktop file untouched.
-TEST_F(CommandLineEndToEnd, WithoutATerminalItSaysSoAndTouchesNothing) {
+TEST_P(CommandLineEndToEnd, WithoutATerminalItSaysSoAndTouchesNothing) {
   const char* lines[] = {
       "quillmar notes.txt < /dev/null 2> err; echo \"[exit $?]\"",
       "(quillmar notes.txt 2> err; echo \"[exit $?]\") | cat",
@@ -128,7 +128,7 @@ TEST_F(CommandLineEndToEnd, WithoutATerminalItSaysSoAndTouchesNothing) {
 
 // Two names: a file that is there and one that is not yet. Both open, the
 // later in front; F2 creates the new one.
-TEST_F(CommandLineEndToEnd, FilesNamedOnTheCommandLineShowInTheirWindows) {
+TEST_P(CommandLineEndToEnd, FilesNamedOnTheCommandLineShowInTheirWindows) {
   WriteNilDesktop();
   std::ofstream(dir / "notes.txt", std::ios::binary) << "Hello from the command line\r\n";
   TmuxSession tmux(Shell("quillmar notes.txt new.txt; echo \"[exit $?]\""), Options());
@@ -162,5 +162,7 @@ TEST_F(CommandLineEndToEnd, FilesNamedOnTheCommandLineShowInTheirWindows) {
   ASSERT_TRUE(tmux.WaitFor("[exit 0]", kPatience)) << tmux.Capture();
   EXPECT_EQ(FileBytes(dir / "notes.txt"), "Hello from the command line\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Terms, CommandLineEndToEnd, TermsOfTmuxUsers(), TermTestName);
 
 }  // namespace

@@ -32,7 +32,7 @@ bool StartsWith(const std::string& row, const std::string& start) {
 // The program run in tmux in a directory of its own, which starts with a nil
 // desktop file. The directory's name is kept short so that a full path in a
 // window title fits the frame.
-class EditorEndToEnd : public TProgramFixture {
+class EditorEndToEnd : public TProgramUnderEachTerm {
  protected:
   static bool WaitForNoMessage(TmuxSession& tmux) {
     return tmux.WaitFor(
@@ -40,7 +40,7 @@ class EditorEndToEnd : public TProgramFixture {
   }
 };
 
-TEST_F(EditorEndToEnd, AFileOpenedTypedIntoAndSavedKeepsItsBackupAndComesBackWithItsSelection) {
+TEST_P(EditorEndToEnd, AFileOpenedTypedIntoAndSavedKeepsItsBackupAndComesBackWithItsSelection) {
   std::ofstream(dir / "notes.txt", std::ios::binary) << "one\r\ntwo\r\n";
   const std::string path = (dir / "notes.txt").string();
   {
@@ -102,7 +102,7 @@ TEST_F(EditorEndToEnd, AFileOpenedTypedIntoAndSavedKeepsItsBackupAndComesBackWit
   EXPECT_EQ(FileBytes(dir / "notes.BAK"), "one\r\ntwo\r\n");
 }
 
-TEST_F(EditorEndToEnd, AChangedUntitledTextIsAskedAboutOnCloseAndOnQuit) {
+TEST_P(EditorEndToEnd, AChangedUntitledTextIsAskedAboutOnCloseAndOnQuit) {
   TmuxSession tmux(Program(), Options());
   ASSERT_NO_FATAL_FAILURE(PassTheAboutBox(tmux));
   auto desktopShows = [](const std::string& row) {
@@ -145,7 +145,7 @@ TEST_F(EditorEndToEnd, AChangedUntitledTextIsAskedAboutOnCloseAndOnQuit) {
   EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"QLM.DSK"});
 }
 
-TEST_F(EditorEndToEnd, ANameThatNamesNoFileIsReportedAndOpensNoWindow) {
+TEST_P(EditorEndToEnd, ANameThatNamesNoFileIsReportedAndOpensNoWindow) {
   TmuxSession tmux(Program(), Options());
   ASSERT_NO_FATAL_FAILURE(PassTheAboutBox(tmux));
   ASSERT_NO_FATAL_FAILURE(EnterInTheOpenDialog(tmux, "missing.txt"));
@@ -166,5 +166,7 @@ TEST_F(EditorEndToEnd, ANameThatNamesNoFileIsReportedAndOpensNoWindow) {
   ASSERT_TRUE(tmux.WaitForExit(kPatience)) << tmux.Capture();
   EXPECT_EQ(tmux.ExitStatus(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Terms, EditorEndToEnd, TermsOfTmuxUsers(), TermTestName);
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 // The program in tmux, in a directory of its own that starts with a nil
 // desktop file, under a shell that sets a title of its own first and reports
 // the exit, so that what the program gives back can be read afterwards.
-class PasteEndToEnd : public TProgramFixture {
+class PasteEndToEnd : public TProgramUnderEachTerm {
  protected:
   static std::string TitledWrapped() { return Wrapped("printf \"\\033]2;the shell\\007\"; "); }
   // Starts the program, closes the About box and opens a new edit window.
@@ -45,7 +45,7 @@ class PasteEndToEnd : public TProgramFixture {
   }
 };
 
-TEST_F(PasteEndToEnd, AMultiLinePasteIsOneInsertionThatOneUndoTakesOut) {
+TEST_P(PasteEndToEnd, AMultiLinePasteIsOneInsertionThatOneUndoTakesOut) {
   TmuxSession tmux(TitledWrapped(), Options());
   ASSERT_TRUE(OpenNewWindow(tmux)) << tmux.Capture();
   // With auto-indent on, typed lines would take the first one's indentation,
@@ -70,7 +70,7 @@ TEST_F(PasteEndToEnd, AMultiLinePasteIsOneInsertionThatOneUndoTakesOut) {
       << tmux.Capture();
 }
 
-TEST_F(PasteEndToEnd, TheWheelScrollsTheTextAndLeavesTheCursor) {
+TEST_P(PasteEndToEnd, TheWheelScrollsTheTextAndLeavesTheCursor) {
   TmuxSession tmux(TitledWrapped(), Options());
   ASSERT_TRUE(OpenNewWindow(tmux)) << tmux.Capture();
   std::string text;
@@ -92,7 +92,7 @@ TEST_F(PasteEndToEnd, TheWheelScrollsTheTextAndLeavesTheCursor) {
       << tmux.Capture();
 }
 
-TEST_F(PasteEndToEnd, TheTitleNamesTheWindowAndIsGivenBackAtTheEnd) {
+TEST_P(PasteEndToEnd, TheTitleNamesTheWindowAndIsGivenBackAtTheEnd) {
   TmuxSession tmux(TitledWrapped(), Options());
   ASSERT_TRUE(tmux.Started());
   ASSERT_TRUE(tmux.WaitForFormat("#{pane_title}", [](const std::string& t) {
@@ -107,7 +107,7 @@ TEST_F(PasteEndToEnd, TheTitleNamesTheWindowAndIsGivenBackAtTheEnd) {
   EXPECT_EQ(tmux.Format("#{pane_title}"), "the shell");
 }
 
-TEST_F(PasteEndToEnd, ACopyReachesTmuxsBufferThroughTheClipboardSequence) {
+TEST_P(PasteEndToEnd, ACopyReachesTmuxsBufferThroughTheClipboardSequence) {
   TmuxSession tmux(TitledWrapped(), Options());
   ASSERT_TRUE(tmux.Run({"set-option", "-g", "set-clipboard", "on"}).Ok());
   ASSERT_TRUE(OpenNewWindow(tmux)) << tmux.Capture();
@@ -121,5 +121,7 @@ TEST_F(PasteEndToEnd, ACopyReachesTmuxsBufferThroughTheClipboardSequence) {
     return tmux.Run({"show-buffer"}).output == "gr\xc3\xbc\xc3\x9f\ntwo";
   })) << tmux.Run({"show-buffer"}).output;
 }
+
+INSTANTIATE_TEST_SUITE_P(Terms, PasteEndToEnd, TermsOfTmuxUsers(), TermTestName);
 
 }  // namespace

@@ -16,7 +16,7 @@
 // The real program run in tmux in a directory of its own, which starts with a
 // nil desktop file (two zero bytes) unless the test asks for none. The
 // directory's name is short, so that a full path in a window title fits the
-// frame.
+// frame. The pane's TERM is tmux's own unless a fixture says otherwise.
 class TProgramFixture : public ::testing::Test {
  protected:
   // A slow machine running the whole suite in parallel still gets there.
@@ -41,10 +41,13 @@ class TProgramFixture : public ::testing::Test {
   }
   TmuxSession::Options Options(int height = 25) const {
     TmuxSession::Options options;
+    options.term = Term();
     options.workingDirectory = dir.string();
     options.height = height;
     return options;
   }
+
+  virtual std::string Term() const { return "tmux-256color"; }
 
   // The program's path quoted for the pane's shell.
   static std::string Program() { return TmuxSession::ShellQuote(QUILLMAR_BINARY); }
@@ -120,3 +123,22 @@ class TProgramFixture : public ::testing::Test {
  private:
   bool withNilDesktop;
 };
+
+// The program under each TERM of TermsOfTmuxUsers: tmux's own, and the xterm
+// one that many set and an unknown TERM falls back to.
+class TProgramUnderEachTerm : public TProgramFixture,
+                              public ::testing::WithParamInterface<const char*> {
+ protected:
+  using TProgramFixture::TProgramFixture;
+  std::string Term() const override { return GetParam(); }
+};
+
+// The TERMs the program's tests run under, and a test name for each.
+inline auto TermsOfTmuxUsers() { return ::testing::Values("tmux-256color", "xterm-256color"); }
+inline std::string TermTestName(const ::testing::TestParamInfo<const char*>& info) {
+  std::string name = info.param;
+  for (char& c : name) {
+    if (c == '-') c = '_';
+  }
+  return name;
+}

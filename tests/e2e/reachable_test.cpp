@@ -19,7 +19,7 @@ constexpr std::chrono::seconds kPatience{10};
 
 // The program in tmux, in a directory of its own with a nil desktop file,
 // while the terminal around it changes size.
-class ReachableEndToEnd : public TProgramFixture {
+class ReachableEndToEnd : public TProgramUnderEachTerm {
  protected:
   // Waits until row `row` of the screen holds `text` starting at column
   // `column`, counted in screen cells.
@@ -45,7 +45,7 @@ class ReachableEndToEnd : public TProgramFixture {
 
 // The About box (40 by 9) stays centred on the desktop as the terminal grows
 // and shrinks under it.
-TEST_F(ReachableEndToEnd, TheAboutBoxStaysCentredWhileTheTerminalChangesSize) {
+TEST_P(ReachableEndToEnd, TheAboutBoxStaysCentredWhileTheTerminalChangesSize) {
   TmuxSession tmux(Wrapped(), Options());
   ASSERT_TRUE(tmux.Started());
   // Desktop 80 by 23: the box's top row is screen row 1 + 7, from column 20.
@@ -61,7 +61,7 @@ TEST_F(ReachableEndToEnd, TheAboutBoxStaysCentredWhileTheTerminalChangesSize) {
 
 // A calendar moved to the right keeps its title bar on a narrowed terminal
 // and goes back to its place when the terminal is wide again.
-TEST_F(ReachableEndToEnd, AWindowComesInWhenTheTerminalNarrowsAndGoesBackWhenItWidens) {
+TEST_P(ReachableEndToEnd, AWindowComesInWhenTheTerminalNarrowsAndGoesBackWhenItWidens) {
   TmuxSession tmux(Wrapped(), Options());
   ASSERT_TRUE(tmux.Started());
   ASSERT_TRUE(tmux.WaitFor("Quillmar.", kPatience)) << tmux.Capture();
@@ -83,5 +83,7 @@ TEST_F(ReachableEndToEnd, AWindowComesInWhenTheTerminalNarrowsAndGoesBackWhenItW
   ASSERT_TRUE(tmux.SendKeys({"M-x"}));
   ASSERT_TRUE(tmux.WaitFor("[exit 0]", kPatience)) << tmux.Capture();
 }
+
+INSTANTIATE_TEST_SUITE_P(Terms, ReachableEndToEnd, TermsOfTmuxUsers(), TermTestName);
 
 }  // namespace

@@ -30,7 +30,7 @@ bool StartsWith(const std::string& row, const std::string& start) {
 
 // The program run in tmux in a short-named directory of its own that holds a
 // nil desktop file.
-class ReplaceEndToEnd : public TProgramFixture {
+class ReplaceEndToEnd : public TProgramUnderEachTerm {
  protected:
   // Waits until `predicate` holds for the screen's rows.
   static bool WaitForRows(TmuxSession& tmux,
@@ -52,7 +52,7 @@ class ReplaceEndToEnd : public TProgramFixture {
   }
 };
 
-TEST_F(ReplaceEndToEnd, ReplaceAllAnsweredYesNoAndCancelChangesTheScreenAndTheFile) {
+TEST_P(ReplaceEndToEnd, ReplaceAllAnsweredYesNoAndCancelChangesTheScreenAndTheFile) {
   // "cat" on lines 0, 1, 12 and 13 of the text: screen rows 2, 3, 14 and 15.
   std::string original;
   for (int line = 0; line < 14; ++line) {
@@ -127,5 +127,7 @@ TEST_F(ReplaceEndToEnd, ReplaceAllAnsweredYesNoAndCancelChangesTheScreenAndTheFi
   EXPECT_EQ(tmux.ExitStatus(), 0);
   EXPECT_EQ(FileBytes(dir / "pets.txt"), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Terms, ReplaceEndToEnd, TermsOfTmuxUsers(), TermTestName);
 
 }  // namespace

@@ -25,9 +25,9 @@ constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(15);
 // The program run in tmux in a directory of its own, under a shell that
 // reports its exit status and keeps the pane, so the terminal it leaves can
 // still be read.
-class SavedStateEndToEnd : public TProgramFixture {};
+class SavedStateEndToEnd : public TProgramUnderEachTerm {};
 
-TEST_F(SavedStateEndToEnd, AHangUpRescuesTheModifiedTextsAndSavesTheDesktop) {
+TEST_P(SavedStateEndToEnd, AHangUpRescuesTheModifiedTextsAndSavesTheDesktop) {
   std::ofstream(dir / "notes.txt", std::ios::binary) << "one\r\n";
   const std::string path = (dir / "notes.txt").string();
   {
@@ -64,7 +64,7 @@ TEST_F(SavedStateEndToEnd, AHangUpRescuesTheModifiedTextsAndSavesTheDesktop) {
 
 // The terminal closed while the DOS shell runs: the text typed before it is
 // still rescued once the shell has gone.
-TEST_F(SavedStateEndToEnd, AHangUpDuringTheDosShellStillRescuesTheText) {
+TEST_P(SavedStateEndToEnd, AHangUpDuringTheDosShellStillRescuesTheText) {
   {
     TmuxSession::Options options = Options();
     options.environment.push_back({"SHELL", "/bin/sh"});
@@ -87,7 +87,7 @@ TEST_F(SavedStateEndToEnd, AHangUpDuringTheDosShellStillRescuesTheText) {
 // A limit on the size of files (ulimit -f) makes the desktop save fail with
 // the stream error instead of killing the program: the terminal is given
 // back and the previous desktop file stays as it was.
-TEST_F(SavedStateEndToEnd, AFileSizeLimitStopsTheDesktopSaveWithItsError) {
+TEST_P(SavedStateEndToEnd, AFileSizeLimitStopsTheDesktopSaveWithItsError) {
   {
     TmuxSession tmux(Wrapped(), Options());
     ASSERT_NO_FATAL_FAILURE(PassTheAboutBox(tmux));
@@ -109,5 +109,7 @@ TEST_F(SavedStateEndToEnd, AFileSizeLimitStopsTheDesktopSaveWithItsError) {
   EXPECT_EQ(FileBytes(dir / "QLM.DSK"), saved);
   EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"QLM.DSK"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Terms, SavedStateEndToEnd, TermsOfTmuxUsers(), TermTestName);
 
 }  // namespace
