@@ -3,7 +3,7 @@
 # missing: as root it runs apt-get, otherwise it prints what to run, with
 # sudo and without.
 set -euo pipefail
-packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux screen ncurses-term)
+packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux screen ncurses-term locales)
 [ "${QUILLMAR_WITH_CLANG:-0}" = 1 ] && packages+=(clang libclang-rt-14-dev clang-format)
 missing=()
 for p in "${packages[@]}"; do
