@@ -19,6 +19,7 @@
 #include "platform/screen/terminal_capabilities.h"
 #include "platform/screen/terminal_restore.h"
 #include "platform/screen/terminal_sequences.h"
+#include "platform/screen/unicode_text.h"
 
 namespace {
 
@@ -384,7 +385,19 @@ std::string TTerminalDisplay::LeaveScreenBytes() const {
   return caps.smcup.empty() ? caps.clear : caps.rmcup;
 }
 
-std::string TTerminalDisplay::TitleBytes() const { return titleStart + titleText + titleEnd; }
+// The title in the terminal's character set: UTF-8, or the bytes of an 8-bit
+// one, a character it lacks by an ASCII stand-in.
+std::string TTerminalDisplay::TitleBytes() const {
+  if (eightBitCharset.empty()) return titleStart + titleText + titleEnd;
+  const TGlyphEncoding encoding(eightBitCharset, "");
+  std::string text;
+  for (size_t i = 0; i < titleText.size();) {
+    const TUtf8Char c = DecodeUtf8(std::string_view(titleText).substr(i));
+    text += static_cast<char>(encoding.Encode(c.code).byte);
+    i += c.length;
+  }
+  return titleStart + text + titleEnd;
+}
 
 void TTerminalDisplay::SetTitle(std::string_view title) {
   std::string text = TitleSafeText(title, kMaxTitleBytes);

@@ -444,6 +444,8 @@ TEST(TerminalDisplay, ALatin1LocaleGetsLatin1AndLineDrawingAndNoUtf8) {
       EXPECT_FALSE(lead >= 0xC2 && lead <= 0xF4 && next >= 0x80 && next <= 0xBF)
           << "UTF-8 at " << i;
     }
+    EXPECT_EQ(t.Run([&] { t.display.SetTitle("Quillmar - caf\xC3\xA9 \xE2\x80\xA6"); }),
+              "\x1b]2;Quillmar - caf\xE9 .\x07");
     EXPECT_NE(t.Stop().find("\x1b(B"), std::string::npos) << "out of the line-drawing set";
   }
   ::unsetenv("LC_ALL");
