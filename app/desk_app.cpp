@@ -4,6 +4,7 @@
 
 #include "app/desktop_file.h"
 #include "app/report_stream_error.h"
+#include "app/text_recovery.h"
 #include "app/text_rescue.h"
 #include "calculator/calc_dialog.h"
 #include "calendar/month_window.h"
@@ -64,7 +65,12 @@ void TDeskApp::InsertClipboard() {
   window->editor->undoEnabled = false;
 }
 
-TDeskApp::~TDeskApp() { SaveDesktop(); }
+// A normal quit: every question about the texts is answered, so their
+// recovery files go.
+TDeskApp::~TDeskApp() {
+  SaveDesktop();
+  if (recovery && Desktop) recovery->RemoveAll(*Desktop);
+}
 
 // ---- Menus and status line ----
 
@@ -148,6 +154,9 @@ void TDeskApp::HandleEvent(TEvent& event) {
     case cmToggleVideo:
       SetScreenMode(ScreenMode ^ smFont8x8);
       break;
+    case cmRecoveryFailed:
+      if (recovery) recovery->ShowWriteFailure();
+      break;
     default:
       return;
   }
@@ -165,8 +174,39 @@ void TDeskApp::NewEditWindow() { InsertEditWindow(""); }
 
 // A window whose editor refuses its file is dropped by InsertWindow; only the
 // editor's own message has been shown.
-void TDeskApp::InsertEditWindow(std::string_view fileName, TMissingFile missing) {
-  InsertWindow(std::make_unique<TTextWindow>(TRect(0, 0, 80, 23), fileName, wnNoNumber, missing));
+TTextWindow* TDeskApp::InsertEditWindow(std::string_view fileName, TMissingFile missing) {
+  TTextWindow* window = InsertWindow(
+      std::make_unique<TTextWindow>(TRect(0, 0, 80, 23), fileName, wnNoNumber, missing));
+  if (window && recovery) recovery->OfferRecoveredText(*window->editor);
+  return window;
+}
+
+void TDeskApp::StartRecovery(std::string directory) {
+  recovery = std::make_unique<TTextRecovery>(std::move(directory));
+  if (Desktop) {
+    Desktop->ForEach([this](TView* view) {
+      auto* window = dynamic_cast<TTextWindow*>(view);
+      if (window && window != ClipboardWindow && window->editor)
+        recovery->OfferRecoveredText(*window->editor);
+    });
+  }
+  OfferUntitledTexts();
+}
+
+// The untitled texts are offered together, once at start; those left
+// unopened stay for the next start.
+void TDeskApp::OfferUntitledTexts() {
+  const std::vector<TRecoveryFile> untitled = recovery->UntitledTexts();
+  if (untitled.empty()) return;
+  const auto count = static_cast<int32_t>(untitled.size());
+  const uint16_t answer =
+      MessageBox(count == 1 ? "%d untitled text can be recovered. Open it?"
+                            : "%d untitled texts can be recovered. Open them?",
+                 {TFormatArg::Num(count)}, mfInformation | mfYesButton | mfNoButton);
+  if (answer != cmYes) return;
+  for (const TRecoveryFile& file : untitled) {
+    if (TTextWindow* window = InsertEditWindow("")) recovery->Adopt(*window->editor, file);
+  }
 }
 
 void TDeskApp::OpenFiles(const std::vector<std::string>& fileNames) {
@@ -203,6 +243,25 @@ void TDeskApp::Idle() {
   TApplication::Idle();
   if (ClockView) ClockView->Tick();
   EnableArrangeCommands();
+  if (recovery && Desktop) {
+    recovery->Keep(*Desktop, SystemClock().MonotonicMs());
+    // Told from the desktop itself, not into a dialog that would drop it.
+    if (!ModalViewOpen() && recovery->TakeWriteFailure())
+      PutEvent(TEvent::Command(cmRecoveryFailed));
+  }
+}
+
+int64_t TDeskApp::MsUntilIdleWork() {
+  return recovery ? recovery->MsUntilDue(SystemClock().MonotonicMs()) : -1;
+}
+
+bool TDeskApp::ModalViewOpen() {
+  for (TView* view = current; view;) {
+    if (view->state & sfModal) return true;
+    auto* group = dynamic_cast<TGroup*>(view);
+    view = group ? group->current : nullptr;
+  }
+  return false;
 }
 
 // "Quillmar", and the title of the active window when it is an edit window.

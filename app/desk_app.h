@@ -10,6 +10,7 @@
 
 class TTimeView;
 class TTextWindow;
+class TTextRecovery;
 
 // The application's own commands.
 enum : uint16_t {
@@ -18,6 +19,8 @@ enum : uint16_t {
   cmShowClipboard = 260,
   cmAbout = 270,
   cmToggleVideo = 1502,
+  // Posted by Idle: the recovery files cannot be written.
+  cmRecoveryFailed = 1503,
 };
 
 // Quillmar's application object: the platform's application with the clock in
@@ -31,6 +34,7 @@ class TDeskApp : public TApplication {
 
   void HandleEvent(TEvent& event) override;
   void Idle() override;
+  int64_t MsUntilIdleWork() override;
   // Tells, before the loop starts, what start-up has to tell (a desktop file
   // that could not be used), then runs the loop.
   void Run() override;
@@ -48,6 +52,10 @@ class TDeskApp : public TApplication {
   // Opens each named file in an edit window as File/Open would, later ones
   // in front; a name that names no file yet opens an empty text under it.
   void OpenFiles(const std::vector<std::string>& fileNames);
+  // Keeps the modified texts in recovery files in `directory` from now on,
+  // and offers the texts that ended programs left there: those of the files
+  // open on the desktop, one by one, then the untitled ones in one question.
+  void StartRecovery(std::string directory);
   void OpenCalendar();
   void OpenCalculator();
   // Reads the desktop file and makes its desktop the program's. A file that
@@ -62,13 +70,19 @@ class TDeskApp : public TApplication {
   TTimeView* ClockView = nullptr;
   // What Run shows before the loop starts; empty for nothing.
   std::string startUpNotice;
+  // The recovery files of the texts; none until StartRecovery.
+  std::unique_ptr<TTextRecovery> recovery;
 
  private:
   void InsertClock();
   void InsertClipboard();
-  // Inserts an edit window of 80 by 23 at the desktop's top-left on `fileName`.
-  void InsertEditWindow(std::string_view fileName,
-                        TMissingFile missing = TMissingFile::reportError);
+  // Inserts an edit window of 80 by 23 at the desktop's top-left on
+  // `fileName`, offering a recovered text of the file; returns it, or none.
+  TTextWindow* InsertEditWindow(std::string_view fileName,
+                                TMissingFile missing = TMissingFile::reportError);
+  void OfferUntitledTexts();
+  // Whether a dialog or a menu runs in front of the desktop.
+  bool ModalViewOpen();
   void KeepRejectedDesktop();
 
   // Whether the desktop file is being read.

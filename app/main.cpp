@@ -2,10 +2,12 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include "app/command_line.h"
 #include "app/desk_app.h"
+#include "platform/system/recovery_files.h"
 
 namespace {
 
@@ -39,6 +41,8 @@ int main(int argc, char* argv[]) {
   // encoding; numbers and everything else keep the C rules.
   std::setlocale(LC_CTYPE, "");
   auto* application = new (applicationStorage) TDeskApp;
+  application->StartRecovery(
+      TRecoveryFiles::DirectoryFor(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
   application->OpenFiles(commandLine.fileNames);
   application->About();
   application->Run();

@@ -226,6 +226,9 @@ class TTextEditor : public TView {
   // with the undo counters already cleared); a growable buffer's resize must
   // move these bytes with the text after the gap. 0 at all other times.
   uint16_t restoringKept = 0;
+  // Counts every change of the text, so that whoever keeps a copy of it
+  // can tell that the copy is behind.
+  uint32_t changeCount = 0;
 
  protected:
   // Construction that leaves the buffer to the subclass: C++ runs only this

@@ -94,6 +94,7 @@ bool TTextEditor::ReplaceSelection(const uint8_t* const& source, uint16_t source
       std::max<int32_t>(0, std::min<int32_t>(scrollOrigin.y, contentExtent.y - size.y));
 
   if (!IsClipboardEditor()) modified = true;
+  ++changeCount;
   ResizeBuffer(static_cast<uint16_t>(textLength + undoDeleted));
   RequestRefresh(selLines == 0 && lines == 0 && !dropsFailedStretch ? refreshLine : refreshView);
   return true;

@@ -191,6 +191,7 @@ bool TTextFileEditor::WriteToFile() {
   diskFileName = fileName;
   diskFile = save.SavedStamp();
   diskState = TDiskState::present;
+  recovery.Remove();
   RequestRefresh(refreshStatus);
   return true;
 }
@@ -227,6 +228,39 @@ bool TTextFileEditor::WriteText(TSafeSave& save) const {
     return save.Write(bytes.data(), bytes.size());
   }
   return save.Write(bufferPtr, cursorOffset) && save.Write(after, afterLength);
+}
+
+TRecoveryText TTextFileEditor::RecoveryText() const {
+  TRecoveryText text;
+  text.fileName = fileName;
+  text.lineBreaks = static_cast<uint8_t>(lineBreaks);
+  if (!bufferPtr) return text;
+  text.bytes.reserve(textLength);
+  text.bytes.append(reinterpret_cast<const char*>(bufferPtr), cursorOffset);
+  text.bytes.append(reinterpret_cast<const char*>(bufferPtr) + cursorOffset + gapLength,
+                    static_cast<size_t>(textLength - cursorOffset));
+  return text;
+}
+
+// The buffer is made large enough before the loaded text is let go, so a
+// recovered text that does not fit leaves the file's text as it was.
+bool TTextFileEditor::TakeRecoveredText(const TRecoveryText& text) {
+  if (!bufferPtr || text.bytes.size() > MaxEditBytes ||
+      !ResizeBuffer(static_cast<uint16_t>(text.bytes.size()))) {
+    EditorPrompt(dlgOutOfMemory, nullptr);
+    return false;
+  }
+  const auto length = static_cast<uint16_t>(text.bytes.size());
+  std::memcpy(bufferPtr + capacity - length, text.bytes.data(), length);
+  LockUpdates();
+  SetTextLength(length);
+  ResizeBuffer(length);
+  // A kind this editor does not know is written back byte for byte.
+  lineBreaks = text.lineBreaks == static_cast<uint8_t>(TLineBreaks::lf) ? TLineBreaks::lf
+                                                                        : TLineBreaks::crlf;
+  modified = true;
+  UnlockUpdates();
+  return true;
 }
 
 bool TTextFileEditor::SaveText() { return fileName.empty() ? SaveTextAs() : WriteToFile(); }

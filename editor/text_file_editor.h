@@ -6,6 +6,7 @@
 #include "editor/line_breaks.h"
 #include "editor/text_editor.h"
 #include "platform/system/file_service.h"
+#include "platform/system/recovery_files.h"
 
 class TSafeSave;
 
@@ -70,11 +71,19 @@ class TTextFileEditor : public TTextEditor {
   // Save as: asks for a name, retitles the window and writes.
   bool SaveTextAs();
 
+  // The text as its recovery file keeps it.
+  TRecoveryText RecoveryText() const;
+  // Takes a recovered text in place of the one loaded, modified, so that
+  // Save writes it; false, reported, when the buffer cannot hold it.
+  bool TakeRecoveredText(const TRecoveryText& text);
+
   // The file's full path; empty while the text is untitled.
   std::string fileName;
   // How the text's line breaks stand in its file: found when the file is
   // read, kept through Save as, LF for a new text.
   TLineBreaks lineBreaks = TLineBreaks::lf;
+  // The text's recovery files, which go once it is saved or closed.
+  TTextRecoveryFiles recovery;
 
  private:
   // Sets fileName to `name` made into a full path; false (and fileName left

@@ -142,7 +142,10 @@ void TProgram::GetEvent(TEvent& event) {
     if (source.TakeResize() && FitToDisplay()) RedrawScreen();
     Idle();
     FlushScreen();
-    source.Wait(MsUntilNextSecond(SystemClock().Now()));
+    int waitMs = MsUntilNextSecond(SystemClock().Now());
+    const int64_t workMs = MsUntilIdleWork();
+    if (workMs >= 0 && workMs < waitMs) waitMs = static_cast<int>(workMs);
+    source.Wait(waitMs);
     if (const int signal = PendingStopSignal()) StopRequested(signal);
     if (source.TakeResize() && FitToDisplay()) RedrawScreen();
     if (!source.Poll(event)) event.what = evNothing;

@@ -38,6 +38,10 @@ class TProgram : public TGroup {
   void PutEvent(const TEvent& event) override;
 
   virtual void Idle();
+  // Milliseconds from now until Idle has work due of its own, for the loop
+  // to wake for; -1 while it has none, so the loop sleeps until the next
+  // second of the clock or the next input.
+  virtual int64_t MsUntilIdleWork() { return -1; }
   virtual void InitScreen();
   virtual TDesktop* InitDesktop(TRect bounds);
   virtual TStatusLine* InitStatusLine(TRect bounds);

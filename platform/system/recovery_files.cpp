@@ -260,3 +260,12 @@ std::vector<TRecoveryFile> TRecoveryFiles::LeftBehind(const std::string& fileNam
   }
   return found;
 }
+
+void TTextRecoveryFiles::Remove() {
+  if (service) {
+    if (!own.empty()) service->Remove(own);
+    for (const std::string& path : earlier) service->Remove(path);
+  }
+  own.clear();
+  earlier.clear();
+}

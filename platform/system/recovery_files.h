@@ -80,3 +80,22 @@ class TRecoveryFiles {
   bool writeFailed = false;
   bool failureReported = false;
 };
+
+// The recovery files of one text: the one this program keeps for it and
+// those earlier runs left of it, which go with it once the text is saved or
+// closed. Removed when it is destroyed, unless forgotten first.
+struct TTextRecoveryFiles {
+  TTextRecoveryFiles() = default;
+  ~TTextRecoveryFiles() { Remove(); }
+  TTextRecoveryFiles(const TTextRecoveryFiles&) = delete;
+  TTextRecoveryFiles& operator=(const TTextRecoveryFiles&) = delete;
+
+  // Removes every file named here, and forgets them.
+  void Remove();
+
+  TRecoveryFiles* service = nullptr;  // none while no file is named
+  std::string own;                    // this program's file of the text
+  std::vector<std::string> earlier;   // the files of the text earlier runs left
+  uint32_t heldChange = 0;            // the text's change count its own file holds
+  uint32_t seenChange = 0;            // the text's change count last looked at
+};
