@@ -1,5 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,8 +34,19 @@ class TProgramFixture : public ::testing::Test {
     // The program names files by the directory as getcwd spells it.
     dir = std::filesystem::canonical(dir);
     if (withNilDesktop) WriteNilDesktop();
+    // The program's recovery files go beside the test's directory, never to
+    // the user's own state directory; each tmux server takes the variable
+    // from this process.
+    ::setenv("XDG_STATE_HOME", StateDirectory().c_str(), 1);
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void TearDown() override {
+    ::unsetenv("XDG_STATE_HOME");
+    std::filesystem::remove_all(StateDirectory());
+    std::filesystem::remove_all(dir);
+  }
+
+  // The state directory the program is given.
+  std::string StateDirectory() const { return dir.string() + ".state"; }
 
   void WriteNilDesktop() const {
     std::ofstream(dir / "QLM.DSK", std::ios::binary) << std::string("\0\0", 2);
