@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <random>
 
 #include <algorithm>
 #include <filesystem>
@@ -245,6 +250,32 @@ TEST_F(RecoveryFilesTest, ADirectoryThatCannotBeMadeFailsTheWrite) {
   EXPECT_FALSE(nowhere.Write(path, notes));
   EXPECT_TRUE(nowhere.TakeWriteFailure());
   EXPECT_TRUE(nowhere.LeftBehind("").empty());
+}
+
+// A program killed while it writes its recovery file over and over leaves
+// the file whole, holding one of the texts it wrote.
+TEST_F(RecoveryFilesTest, AKillDuringAWriteLeavesAWholeFile) {
+  const std::string texts[] = {std::string(60000, 'a'), std::string(50000, 'b')};
+  std::minstd_rand random(7);
+  for (int round = 0; round < 8; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TSystemProcessTable processes;
+      TRecoveryFiles writer(stateDirectory, processes);
+      std::string path;
+      for (int i = 0;; ++i) writer.Write(path, {"/home/ann/big.txt", 0, 0, texts[i % 2]});
+    }
+    const std::string path = stateDirectory + "big.txt-" + std::to_string(child) + "-1.recover";
+    for (int wait = 0; wait < 2000 && !std::filesystem::exists(path); ++wait) ::usleep(1000);
+    ::usleep(static_cast<useconds_t>(random() % 20000));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    TRecoveryFile file;
+    ASSERT_TRUE(mine.Read(path, file)) << "round " << round;
+    EXPECT_TRUE(file.text.bytes == texts[0] || file.text.bytes == texts[1]) << "round " << round;
+    std::filesystem::remove(path);
+  }
 }
 
 TEST_F(RecoveryFilesTest, OnlyWholeRecoveryFilesAreRead) {
