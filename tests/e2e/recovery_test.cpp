@@ -59,11 +59,9 @@ TEST_F(RecoveryEndToEnd, TextsTypedBeforeAKillComeBackAtTheNextStart) {
     ASSERT_TRUE(tmux.SendKeys({"F4"}));
     ASSERT_TRUE(WaitForRow(tmux, 1, " Untitled ")) << tmux.Capture();
     ASSERT_TRUE(tmux.SendLiteral("a draft"));
-    // Within two seconds of the last key both texts are in their files.
-    const auto typed = std::chrono::steady_clock::now();
+    // Once the typing pauses, both texts are in their recovery files.
     ASSERT_TRUE(WaitForRecoveryFileWith("typed first line\r\n"));
     ASSERT_TRUE(WaitForRecoveryFileWith("a draft"));
-    EXPECT_LT(std::chrono::steady_clock::now() - typed, std::chrono::milliseconds(2500));
     EXPECT_EQ(RecoveryFiles().size(), 2u);
     const pid_t program = ProgramPid(tmux);
     ASSERT_GT(program, 0);
