@@ -141,17 +141,27 @@ void TTextEditor::StartReplace() {
   RunSearchReplace();
 }
 
+// The view is drawn once, when the request ends, however many occurrences it
+// replaces; before each question and each message it is drawn as the text
+// stands then, so that the user sees what is asked about.
 void TTextEditor::RunSearchReplace() {
+  LockUpdates();
+  auto showTheText = [this] {
+    UnlockUpdates();
+    LockUpdates();
+  };
   uint16_t answer;
   do {
     answer = cmCancel;
     if (!SearchForward(SearchText, EditorOptions)) {
       if ((EditorOptions & (srReplaceAll | srDoReplace)) != (srReplaceAll | srDoReplace)) {
+        showTheText();
         EditorPrompt(dlgSearchFailed, nullptr);
       }
     } else if (EditorOptions & srDoReplace) {
       answer = cmYes;
       if (EditorOptions & srPromptOnReplace) {
+        showTheText();
         // Where the text cursor stands on the screen, just after the found
         // text, by value: column in the low 16 bits, row in the high 16 bits.
         const TPoint where = MakeGlobal(cursor);
@@ -160,12 +170,11 @@ void TTextEditor::RunSearchReplace() {
         answer = EditorPrompt(dlgReplacePrompt, reinterpret_cast<void*>(packed));
       }
       if (answer == cmYes) {
-        LockUpdates();
         InsertChars(reinterpret_cast<const uint8_t*>(ReplaceText.data()),
                     static_cast<uint16_t>(ReplaceText.size()), false);
         BringCursorIntoView(false);
-        UnlockUpdates();
       }
     }
   } while (answer != cmCancel && (EditorOptions & srReplaceAll));
+  UnlockUpdates();
 }

@@ -1,4 +1,5 @@
 #include <deque>
+#include <functional>
 
 #include "editor/search_request.h"
 #include "editor_globals_guard.h"
@@ -102,10 +103,13 @@ class ScriptedPrompt {
   std::vector<uintptr_t> arguments;
   TSearchRequest find;
   TReplaceRequest replace;
+  // Runs as each request comes, before it is answered.
+  std::function<void()> onRequest;
 
  private:
   static uint16_t Answer(int16_t request, void* info) {
     ScriptedPrompt& self = *installed;
+    if (self.onRequest) self.onRequest();
     self.requests.push_back(request);
     self.arguments.push_back(reinterpret_cast<uintptr_t>(info));
     if (request == dlgFind) *static_cast<TSearchRequest*>(info) = self.find;
@@ -552,6 +556,55 @@ TEST_F(EditorSearchTest, TheReplaceQuestionGetsTheCursorAfterTheViewHasFollowed)
   EXPECT_EQ(prompt.arguments[0], (uintptr_t{6} << 16) | 11u);
   EXPECT_EQ(prompt.arguments[1], (uintptr_t{7} << 16) | 9u);
   EXPECT_EQ(e.scrollOrigin.y, 13);
+}
+
+// An editor that counts the times it shows its state: each refresh of the
+// view puts the cursor in place.
+class TShowCountingEditor : public TTextEditor {
+ public:
+  TShowCountingEditor() : TTextEditor(TRect(0, 0, 30, 5), nullptr, nullptr, nullptr, 400) {}
+  void ResetCursor() override { ++shown; }
+  int shown = 0;
+};
+
+// A replace-all is shown once, when it ends, however many it replaced; with
+// questions the text is shown as it stands before each of them, and at the
+// end only when something changed after the last.
+TEST_F(EditorSearchTest, ReplaceAllShowsTheTextOnceAtTheEndAndBeforeEachQuestion) {
+  struct Case {
+    const char* name;
+    uint16_t options;
+    std::deque<uint16_t> answers;
+    const char* result;
+    std::vector<int> shownAtQuestions;
+    int shownInAll;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"no questions",    srReplaceAll,                     {},                   "b-b-b-b-b", {},        1},
+      {"yes to each",     srReplaceAll | srPromptOnReplace, {cmYes, cmYes, cmYes}, "b-b-b",     {1, 2, 3}, 4},
+      {"no, then cancel", srReplaceAll | srPromptOnReplace, {cmNo, cmCancel},     "a-a-a",     {1, 2},    2},  // nothing new to show
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPrompt prompt;
+    TShowCountingEditor e;
+    LoadText(e, c.answers.empty() ? "a-a-a-a-a" : "a-a-a");
+    PlaceCursor(e, 0);
+    e.SetState(sfFocused, true);
+    e.shown = 0;
+    std::vector<int> shownAtQuestions;
+    prompt.onRequest = [&] { shownAtQuestions.push_back(e.shown); };
+    prompt.answers = c.answers;
+    SearchText = "a";
+    ReplaceText = "b";
+    EditorOptions = srDoReplace | c.options;
+    e.RunSearchReplace();
+    EXPECT_EQ(TextOf(e), c.result);
+    EXPECT_EQ(shownAtQuestions, c.shownAtQuestions);
+    EXPECT_EQ(e.shown, c.shownInAll);
+  }
 }
 
 }  // namespace
