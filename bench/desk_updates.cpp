@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/desk_app.h"
+#include "editor/editor_globals.h"
 #include "editor/editor_prompt.h"
 #include "editor/text_file_editor.h"
 #include "editor/text_window.h"
@@ -301,6 +302,46 @@ void BM_PageDown(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_PageDown);
+
+// Replace all of 5,000 "cat" by "dog" in a file of 65,000 bytes (lines of
+// 65) opened in an edit window, run as the Search menu's Replace runs it,
+// without questions, and the screen flushed onto the terminal: beside the
+// editor alone (bench_search's BM_ReplaceAll), what the window, its view and
+// the terminal writer add. Between runs "dog" is put back, outside the timing.
+void BM_ReplaceAllInEditWindow(benchmark::State& state) {
+  DeskOnPty desk;
+  REQUIRE_DESK(desk);
+  std::string line;
+  for (int i = 0; i < 5; ++i) line += "a cat ran. ";
+  line.resize(63, ' ');
+  line += "\r\n";
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += line;
+  std::ofstream("cats.txt", std::ios::binary) << text;
+  desk.app->OpenFiles({"cats.txt"});
+  desk.app->FlushScreen();
+  TTextWindow* window = desk.FrontEditWindow();
+  if (!window || window->editor->textLength != text.size())
+    return state.SkipWithError("the file did not open in an edit window");
+  TTextFileEditor& editor = *window->editor;
+  auto replaceAll = [&](const char* from, const char* to) {
+    editor.SelectRange(0, 0, false);
+    SearchText = from;
+    ReplaceText = to;
+    EditorOptions = srDoReplace | srReplaceAll | srCaseSensitive;
+    editor.RunSearchReplace();
+    desk.app->FlushScreen();
+  };
+  TStepMeter meter(state, desk);
+  bool replacedAll = true;
+  meter.Run([&] {
+    replaceAll("cat", "dog");
+    replacedAll = replacedAll && editor.cursorOffset == editor.textLength - 16;
+    meter.Untimed([&] { replaceAll("dog", "cat"); });
+  });
+  if (!replacedAll) state.SkipWithError("the run did not replace all 5,000");
+}
+BENCHMARK(BM_ReplaceAllInEditWindow)->Unit(benchmark::kMicrosecond);
 
 // The clock's second moves on: with argument 0 on the empty desktop, with 1
 // while an F4 window's cursor waits in its text and must be put back.
