@@ -39,8 +39,9 @@ struct TStep {
   }
 };
 
-// The cheapest step from `from` to `to` along `axis`, in the order tried.
-TStep CheapestStep(const TAxis& axis, int from, int to, int& cost) {
+// The cheapest step from `from` to `to` along `axis`, in the order tried;
+// with `endWait` only those that set the column and so end the wait to wrap.
+TStep CheapestStep(const TAxis& axis, int from, int to, bool endWait, int& cost) {
   TStep steps[5];
   int count = 0;
   steps[count++] = {nullptr, &axis.absolute, nullptr, to};
@@ -54,8 +55,14 @@ TStep CheapestStep(const TAxis& axis, int from, int to, int& cost) {
   }
   const bool ahead = to > from;
   const int distance = ahead ? to - from : from - to;
-  steps[count++] = {nullptr, ahead ? &axis.forward : &axis.backward, nullptr, distance};
-  steps[count++] = {nullptr, nullptr, ahead ? &axis.forward1 : &axis.backward1, distance};
+  const std::string& single = ahead ? axis.forward1 : axis.backward1;
+  // Along a row every relative move keeps the wait; down or up, a counted
+  // sequence ends it, and a one-step one where it is a control sequence.
+  const bool relative = !endWait || !axis.toStart;
+  if (relative)
+    steps[count++] = {nullptr, ahead ? &axis.forward : &axis.backward, nullptr, distance};
+  if (relative && (!endWait || single.starts_with('\x1b')))
+    steps[count++] = {nullptr, nullptr, &single, distance};
   TStep best;
   cost = kNoWay;
   for (int i = 0; i < count; ++i) {
@@ -70,9 +77,10 @@ TStep CheapestStep(const TAxis& axis, int from, int to, int& cost) {
 
 }  // namespace
 
-int PlanCursorMove(const TTerminalCapabilities& c, int fromX, int fromY, int toX, int toY,
+int PlanCursorMove(const TTerminalCapabilities& c, TCursorPlace from, int toX, int toY,
                    std::string* out) {
-  if (fromX == toX && fromY == toY) return 0;
+  const int fromX = from.x, fromY = from.y;
+  if (fromX == toX && fromY == toY && !from.waiting) return 0;
   int best = c.cup.Length(toY, toX);
   bool home = false;
   if (toX == 0 && toY == 0 && !c.home.empty() && static_cast<int>(c.home.size()) < best) {
@@ -87,8 +95,10 @@ int PlanCursorMove(const TTerminalCapabilities& c, int fromX, int fromY, int toX
   bool relative = false;
   if (fromX >= 0 && fromY >= 0) {
     int acrossCost = 0, downCost = 0;
-    if (fromX != toX) across = CheapestStep(columns, fromX, toX, acrossCost);
-    if (fromY != toY) down = CheapestStep(rows, fromY, toY, downCost);
+    // Waiting to wrap, the column is set first, whether or not it changes.
+    if (fromX != toX || from.waiting)
+      across = CheapestStep(columns, fromX, toX, from.waiting, acrossCost);
+    if (fromY != toY) down = CheapestStep(rows, fromY, toY, false, downCost);
     if (acrossCost + downCost < best) {
       best = acrossCost + downCost;
       relative = true;

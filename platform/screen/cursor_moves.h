@@ -3,10 +3,21 @@
 
 #include "platform/screen/terminal_capabilities.h"
 
-// The cheapest way to take the terminal's cursor from (fromX, fromY) to
-// (toX, toY): absolute, by row and column, relative, or a carriage return.
-// `fromX` or `fromY` below 0 is a place not known, from which only an
-// absolute move leads. Gives the length of the move and appends its bytes to
-// `out` when given; among equal lengths the first found is taken.
-int PlanCursorMove(const TTerminalCapabilities& caps, int fromX, int fromY, int toX, int toY,
+// Where the terminal's cursor is: x or y below 0 where that is not known.
+// After a glyph in the last column the cursor waits there to wrap, and
+// terminals differ in what a relative move does then (GNU screen keeps the
+// wait through a move up or down, and a move left counts from past the
+// last column); a carriage return or an absolute column ends it everywhere.
+struct TCursorPlace {
+  int x = -1;
+  int y = -1;
+  bool waiting = false;
+};
+
+// The cheapest way to take the terminal's cursor from `from` to (toX, toY):
+// absolute, by row and column, relative, or a carriage return. From a place
+// not known only an absolute move leads. Gives the length of the move and
+// appends its bytes to `out` when given; among equal lengths the first found
+// is taken.
+int PlanCursorMove(const TTerminalCapabilities& caps, TCursorPlace from, int toX, int toY,
                    std::string* out);

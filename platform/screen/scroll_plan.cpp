@@ -4,69 +4,77 @@
 #include <cstddef>
 #include <vector>
 
-TScrollBand PlanScroll(const uint32_t* shown, const uint32_t* wanted, int width, int height,
-                       int overhead) {
+namespace {
+
+// A cursor move to the start of a run of changed cells, as it mostly goes:
+// relative, on the row below or along the same one.
+constexpr int kMoveBytes = 4;
+
+}  // namespace
+
+int RowBytes(const uint32_t* shown, const uint32_t* wanted, int width) {
+  int bytes = 0;
+  int unchanged = kMoveBytes;  // the first run always needs a move
+  for (int x = 0; x < width; ++x) {
+    if (shown[x] == wanted[x]) {
+      ++unchanged;
+      continue;
+    }
+    if (unchanged > 0) bytes += std::min(unchanged, kMoveBytes);
+    unchanged = 0;
+    ++bytes;
+  }
+  return bytes;
+}
+
+TScrollBand PlanScroll(const uint32_t* shown, const uint32_t* wanted, const uint32_t* comeIn,
+                       int width, int height, int overhead) {
   if (height < 3 || width <= 0) return {};
   auto rowOf = [width](const uint32_t* cells, int y) {
     return cells + static_cast<ptrdiff_t>(y) * width;
   };
-  auto differing = [&](int newRow, int oldRow) {
-    const uint32_t* row = rowOf(wanted, newRow);
-    const uint32_t* old = rowOf(shown, oldRow);
-    int count = 0;
-    for (int x = 0; x < width; ++x) count += old[x] != row[x];
-    return count;
+  auto same = [&](int newRow, int oldRow) {
+    return std::equal(rowOf(wanted, newRow), rowOf(wanted, newRow) + width, rowOf(shown, oldRow));
   };
-  std::vector<int> changed(height);
+  // What each row costs as it stands, and as it comes in blank.
+  std::vector<int> cost(height), incoming(height);
+  std::vector<uint32_t> blank(width);
   int changedRows = 0;
   for (int y = 0; y < height; ++y) {
-    changed[y] = differing(y, y);
-    changedRows += changed[y] > 0;
+    cost[y] = RowBytes(rowOf(shown, y), rowOf(wanted, y), width);
+    changedRows += cost[y] > 0;
+    std::fill(blank.begin(), blank.end(), comeIn[y]);
+    incoming[y] = RowBytes(blank.data(), rowOf(wanted, y), width);
   }
   if (changedRows < 3) return {};
-  // Only a shift that brings whole rows back into line is worth pricing; a
-  // row's first changed cell rules most of them out at once.
-  std::vector<int> firstChange(height, 0);
-  for (int y = 0; y < height; ++y) {
-    if (changed[y] == 0) continue;
-    const uint32_t* row = rowOf(wanted, y);
-    const uint32_t* old = rowOf(shown, y);
-    while (old[firstChange[y]] == row[firstChange[y]]) ++firstChange[y];
-  }
-  auto sameRow = [&](int newRow, int oldRow) {
-    const uint32_t* row = rowOf(wanted, newRow);
-    const uint32_t* old = rowOf(shown, oldRow);
-    if (old[firstChange[newRow]] != row[firstChange[newRow]]) return false;
-    for (int x = 0; x < width; ++x)
-      if (old[x] != row[x]) return false;
-    return true;
-  };
-  // Redrawing a row that a scroll empties costs what did not change in it.
-  std::vector<int> emptied(height + 1, 0);
-  for (int y = 0; y < height; ++y) emptied[y + 1] = emptied[y] + (width - changed[y]);
+  // in[y + 1] - in[y]: what row y saves by coming in blank.
+  std::vector<int> in(height + 1, 0);
+  for (int y = 0; y < height; ++y) in[y + 1] = in[y] + cost[y] - incoming[y];
   int bestGain = 0, bestTop = 0, bestBottom = 0, bestShift = 0;
   std::vector<int> kept(height + 1, 0);
   for (int shift = -kMaxScrolledLines; shift <= kMaxScrolledLines; ++shift) {
     const int n = shift < 0 ? -shift : shift;
     if (n == 0 || n >= height) continue;
+    // Only a shift that brings whole rows back into line is worth pricing.
     int aligned = 0;
     for (int y = std::max(0, -shift); y < height && y + shift < height && aligned < 2; ++y)
-      aligned += changed[y] > 0 && sameRow(y, y + shift);
+      aligned += cost[y] > 0 && same(y, y + shift);
     if (aligned < 2) continue;
     // kept[y + 1] - kept[y]: what showing the old row y + shift at row y saves.
     for (int y = 0; y < height; ++y) {
       const int from = y + shift;
-      const int saved = from >= 0 && from < height ? changed[y] - differing(y, from) : -width;
+      const int saved = from >= 0 && from < height
+                            ? cost[y] - RowBytes(rowOf(shown, from), rowOf(wanted, y), width)
+                            : -width;
       kept[y + 1] = kept[y] + saved;
     }
     for (int top = 0; top < height; ++top) {
       for (int bottom = top + n; bottom < height; ++bottom) {
-        // Scrolled up, rows top..bottom-n keep old rows and the last n are
-        // emptied; scrolled down, the first n are emptied.
+        // Scrolled up, rows top..bottom-n keep old rows and the last n come
+        // in; scrolled down, the first n come in.
         const int gain =
-            shift > 0
-                ? kept[bottom - n + 1] - kept[top] - (emptied[bottom + 1] - emptied[bottom - n + 1])
-                : kept[bottom + 1] - kept[top + n] - (emptied[top + n] - emptied[top]);
+            shift > 0 ? kept[bottom - n + 1] - kept[top] + in[bottom + 1] - in[bottom - n + 1]
+                      : kept[bottom + 1] - kept[top + n] + in[top + n] - in[top];
         if (gain - overhead > bestGain) {
           bestGain = gain - overhead;
           bestTop = top;

@@ -13,9 +13,16 @@ struct TScrollBand {
 // The most lines a scroll of part of the screen is tried for.
 constexpr int kMaxScrolledLines = 4;
 
-// The scroll that makes the rows the terminal shows (`shown`) line up best
-// with the new screen (`wanted`), both `width` x `height` values a cell,
-// where one saves more than `overhead`, what a scroll costs: a view whose
-// text moved by a few lines then only needs the lines that came in.
-TScrollBand PlanScroll(const uint32_t* shown, const uint32_t* wanted, int width, int height,
-                       int overhead);
+// What sending a row costs, in bytes as near as they can be told from the
+// cells alone: where the terminal shows `shown` and the row is to show
+// `wanted`, a byte for each changed cell and, before each run of them, the
+// cheaper of a cursor move and writing the unchanged cells again.
+int RowBytes(const uint32_t* shown, const uint32_t* wanted, int width);
+
+// The scroll that makes sending the new screen (`wanted`) cheapest, from the
+// rows the terminal shows (`shown`), both `width` x `height` values a cell:
+// a row that comes in by a scroll shows `comeIn` of its row in every cell,
+// and a scroll costs `overhead` bytes. A view whose text moved by a few lines
+// then only needs the lines that came in.
+TScrollBand PlanScroll(const uint32_t* shown, const uint32_t* wanted, const uint32_t* comeIn,
+                       int width, int height, int overhead);

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string_view>
 
 // ncurses is included last: its macros (such as `clear` and `move`) would
 // clash with names in the standard headers.
@@ -117,6 +118,10 @@ void TTerminalParamString::Load(const char* name, int count) {
       if (Formatted(raw, sample[0], sample[1]) != expected) direct = false;
     }
   }
+  // Control sequences whose one parameter counts from 1 take 1 when it is
+  // left out: "ESC [ S" scrolls one line, "ESC [ G" goes to the first column.
+  oneByDefault = direct && params == 1 && prefix == "\x1b[" && suffix.size() == 1 &&
+                 std::string_view("ABCDGSTLM@PXd").find(suffix[0]) != std::string_view::npos;
 }
 
 void TTerminalParamString::Append(std::string& out, int a, int b) const {
@@ -125,7 +130,7 @@ void TTerminalParamString::Append(std::string& out, int a, int b) const {
     return;
   }
   out += prefix;
-  AppendNumber(out, a + offset);
+  if (!(oneByDefault && a + offset == 1)) AppendNumber(out, a + offset);
   if (params == 2) {
     out += middle;
     AppendNumber(out, b + offset);
@@ -136,7 +141,8 @@ void TTerminalParamString::Append(std::string& out, int a, int b) const {
 int TTerminalParamString::Length(int a, int b) const {
   if (raw.empty()) return INT_MAX / 4;
   if (!direct) return static_cast<int>(Formatted(raw, a, b).size());
-  int length = static_cast<int>(prefix.size() + suffix.size()) + Digits(a + offset);
+  int length = static_cast<int>(prefix.size() + suffix.size());
+  if (!(oneByDefault && a + offset == 1)) length += Digits(a + offset);
   if (params == 2) length += static_cast<int>(middle.size()) + Digits(b + offset);
   return length;
 }

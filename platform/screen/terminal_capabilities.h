@@ -7,6 +7,7 @@
 struct TTerminalParamString {
   std::string raw;  // as terminfo gives it, without padding; empty when absent
   bool direct = false;
+  bool oneByDefault = false;  // a parameter of 1 may be left out
   std::string prefix, middle, suffix;
   int offset = 0;
   int params = 1;

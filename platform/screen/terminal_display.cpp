@@ -184,6 +184,7 @@ void TTerminalDisplay::Start() {
   lookKnown = true;
   lookAttr = -1;
   atX = caps.clear.empty() ? -1 : 0;
+  atWrap = false;
   atY = 0;
   sentCursor = TCursorState{};
   cursorKnown = true;
@@ -503,50 +504,83 @@ void TTerminalDisplay::SendCursorLooks(const TCursorState& cursor) {
 }
 
 // Takes the scroll that makes the terminal's rows line up with the new
-// screen, where one costs less than drawing the rows it saves.
+// screen, where one costs fewer bytes than drawing the rows it saves.
 void TTerminalDisplay::ScrollWhereCheaper(const TScreenBuffer& screen, int width, int height) {
   if ((!caps.ScrollsByRegion() && !caps.ScrollsByLines()) || height < 3 || width <= 0) return;
   wantedCells.resize(sentCells.size());
+  comeInCells.assign(static_cast<size_t>(height), kUnknownCell);
+  comeInAttrs.assign(static_cast<size_t>(height), -1);
   for (int y = 0; y < height; ++y) {
     const TScreenCell* row = screen.Row(y);
     uint32_t* wanted = &wantedCells[static_cast<size_t>(y) * width];
     for (int x = 0; x < width; ++x) wanted[x] = Shown(row[x]);
+    // A row that comes in by a scroll is blank in the colours set: those of
+    // its most common blank, where the terminal erases in them.
+    int counts[256] = {};
+    int most = -1;
+    for (int x = 0; x < width; ++x) {
+      if (!IsBlank(row[x]) || !ErasesAs(row[x].attr)) continue;
+      if (++counts[row[x].attr] > (most < 0 ? 0 : counts[most])) most = row[x].attr;
+    }
+    if (most < 0) continue;
+    comeInAttrs[y] = most;
+    comeInCells[y] = Shown({' ', static_cast<uint8_t>(most)});
   }
-  const int overhead = caps.csr.Length(0, size.y - 1) * 2 + caps.cup.Length(size.y - 1, 0) * 2 + 4;
+  const int scroll = caps.indn.Present() ? caps.indn.Length(1) : caps.cup.Length(size.y - 1, 0) + 1;
+  const int overhead =
+      caps.ScrollsByRegion()
+          ? caps.csr.Length(0, size.y - 1) + scroll +
+                static_cast<int>(RegionBytes(0, size.y - 1).size())
+          : caps.dl.Length(1) + caps.il.Length(1) + caps.cup.Length(size.y - 1, 0) * 2;
   const TScrollBand band =
-      PlanScroll(sentCells.data(), wantedCells.data(), width, height, overhead);
-  if (band.shift != 0) ScrollRows(band.top, band.bottom, band.shift, width);
+      PlanScroll(sentCells.data(), wantedCells.data(), comeInCells.data(), width, height, overhead);
+  if (band.shift == 0) return;
+  const int firstIn = band.shift > 0 ? band.bottom - band.shift + 1 : band.top;
+  ScrollRows(band.top, band.bottom, band.shift, width, comeInAttrs[firstIn]);
 }
 
-// Moves the terminal's rows top..bottom up by `shift` lines (down when negative)
-// and the last-sent copy with them; the rows that come in are unknown.
-void TTerminalDisplay::ScrollRows(int top, int bottom, int shift, int width) {
+// The scrolling region of rows top..bottom; the whole screen's in the short
+// form where the terminal's is the usual one.
+std::string TTerminalDisplay::RegionBytes(int top, int bottom) const {
+  const TTerminalParamString& csr = caps.csr;
+  if (top == 0 && bottom == size.y - 1 && csr.direct && csr.offset == 1 && csr.prefix == "\x1b[" &&
+      csr.middle == ";" && csr.suffix == "r")
+    return "\x1b[r";
+  std::string region;
+  csr.Append(region, top, bottom);
+  return region;
+}
+
+// Moves the terminal's rows top..bottom up by `shift` lines (down when
+// negative) and the last-sent copy with them. The rows that come in are blank
+// in the colours of `cameInAttr` where that is not -1 and the terminal erases
+// in them; otherwise unknown.
+void TTerminalDisplay::ScrollRows(int top, int bottom, int shift, int width, int cameInAttr) {
   const TTerminalCapabilities& c = caps;
   const int n = shift < 0 ? -shift : shift;
+  if (cameInAttr >= 0) UseLook(static_cast<uint8_t>(cameInAttr));
   if (c.ScrollsByRegion()) {
-    std::string region;
-    c.csr.Append(region, top, bottom);
-    Send(region);
-    // Setting the region leaves the cursor where the terminal likes.
+    Send(RegionBytes(top, bottom));
+    // Setting the region leaves the cursor where the terminal likes. A
+    // counted scroll moves the region wherever the cursor is; a line feed
+    // or reverse one only at its edge.
     atX = -1;
     if (shift > 0) {
-      MoveCursor(0, bottom);
-      if (c.ind.empty() || (n > 1 && c.indn.Present())) {
+      if (c.indn.Present()) {
         c.indn.Append(pendingBytes, n);
       } else {
+        MoveCursor(0, bottom);
         for (int i = 0; i < n; ++i) Send(c.ind);
       }
     } else {
-      MoveCursor(0, top);
-      if (c.ri.empty() || (n > 1 && c.rin.Present())) {
+      if (c.rin.Present()) {
         c.rin.Append(pendingBytes, n);
       } else {
+        MoveCursor(0, top);
         for (int i = 0; i < n; ++i) Send(c.ri);
       }
     }
-    region.clear();
-    c.csr.Append(region, 0, size.y - 1);
-    Send(region);
+    Send(RegionBytes(0, size.y - 1));
   } else if (shift > 0) {
     // Lines deleted at the top and inserted again below the part, so the
     // rows under it stay where they are.
@@ -567,8 +601,6 @@ void TTerminalDisplay::ScrollRows(int top, int bottom, int shift, int width) {
     c.il.Append(pendingBytes, n);
   }
   atX = -1;
-  // The rows that come in are blank in the colours set, where the terminal
-  // erases in them; otherwise unknown.
   const uint32_t cameIn = lookKnown && lookAttr >= 0 && ErasesAs(static_cast<uint8_t>(lookAttr))
                               ? Shown({' ', static_cast<uint8_t>(lookAttr)})
                               : kUnknownCell;
@@ -675,7 +707,7 @@ void TTerminalDisplay::Approach(int x, int y, const TScreenCell* row, const uint
       }
       bytes += glyphLength[row[k].ch];
     }
-    if (bytes <= PlanCursorMove(caps, atX, atY, x, y, nullptr)) {
+    if (bytes <= PlanCursorMove(caps, {atX, atY, atWrap}, x, y, nullptr)) {
       for (int k = atX; k < x; ++k) AppendGlyph(row[k].ch);
       atX = x;
       return;
@@ -696,13 +728,15 @@ void TTerminalDisplay::SendCell(const TScreenCell& cell, int x, int y, int heigh
   } else {
     AppendGlyph(cell.ch);
   }
-  // Past the last column the cursor waits to wrap, which terminals treat
-  // differently: its place is then unknown.
-  atX = x + 1 < size.x ? x + 1 : -1;
+  // In the last column the cursor waits there to wrap where the terminal has
+  // the usual margins (and may as well without them); where a glyph there
+  // wraps at once its place is not known.
+  atWrap = x + 1 >= size.x;
+  atX = !atWrap ? x + 1 : (caps.newlineGlitch || !caps.autoMargins || lastCell) ? x : -1;
 }
 
 void TTerminalDisplay::MoveCursor(int x, int y) {
-  if (atX == x && atY == y) return;
+  if (atX == x && atY == y && !atWrap) return;
   // Some terminals cannot move while attributes are on; they go first.
   if (!caps.moveInStandout && lookKnown &&
       (terminalLook.bold || terminalLook.reverse || terminalLook.underline)) {
@@ -711,8 +745,9 @@ void TTerminalDisplay::MoveCursor(int x, int y) {
     terminalLook = TLook{};
     lookAttr = -1;
   }
-  PlanCursorMove(caps, atX, atY, x, y, &pendingBytes);
+  PlanCursorMove(caps, {atX, atY, atWrap}, x, y, &pendingBytes);
   atX = x;
+  atWrap = false;
   atY = y;
 }
 

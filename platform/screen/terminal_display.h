@@ -67,7 +67,8 @@ class TTerminalDisplay : public TDisplay {
   void FollowTerminalSize();
   void ForgetSentCells(int width, int height);
   void ScrollWhereCheaper(const TScreenBuffer& screen, int width, int height);
-  void ScrollRows(int top, int bottom, int shift, int width);
+  void ScrollRows(int top, int bottom, int shift, int width, int cameInAttr);
+  std::string RegionBytes(int top, int bottom) const;
   void SendChangedRow(const TScreenBuffer& screen, int y, int width, int height);
   void Approach(int x, int y, const TScreenCell* row, const uint32_t* sent);
   bool ShiftRowPart(int x, int y, const TScreenCell* row, uint32_t* sent, int width);
@@ -126,9 +127,13 @@ class TTerminalDisplay : public TDisplay {
   std::vector<uint32_t> sentCells;
   // What the screen being flushed shows, in the same values, for planning a scroll.
   std::vector<uint32_t> wantedCells;
+  // For each row, how it would come in by a scroll, and the attribute set for it.
+  std::vector<uint32_t> comeInCells;
+  std::vector<int> comeInAttrs;
   // The terminal's cursor position (x < 0 when unknown) and colours.
   int atX = -1;
   int atY = -1;
+  bool atWrap = false;  // in the last column, waiting to wrap
   TLook terminalLook;
   bool lookKnown = false;
   int lookAttr = -1;  // the CGA attribute whose look is set, or -1

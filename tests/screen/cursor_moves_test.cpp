@@ -49,10 +49,40 @@ TEST(CursorMoves, TheCheapestBytesForEachMove) {
                                     << c.toX << "," << c.toY << ")");
     const TTerminalCapabilities caps = CapabilitiesOf(c.term);
     std::string out;
-    const int length = PlanCursorMove(caps, c.fromX, c.fromY, c.toX, c.toY, &out);
+    const int length = PlanCursorMove(caps, {c.fromX, c.fromY}, c.toX, c.toY, &out);
     EXPECT_EQ(out, c.bytes);
     EXPECT_EQ(length, static_cast<int>(out.size()));
-    EXPECT_EQ(PlanCursorMove(caps, c.fromX, c.fromY, c.toX, c.toY, nullptr), length);
+    EXPECT_EQ(PlanCursorMove(caps, {c.fromX, c.fromY}, c.toX, c.toY, nullptr), length);
+  }
+}
+
+// From the last column after a glyph, where the cursor waits to wrap, the
+// column is set first, by a carriage return or an absolute column: never a
+// backspace, a relative move along the row, or a move up or down alone.
+TEST(CursorMoves, FromAWaitToWrapTheColumnIsSetFirst) {
+  struct Case {
+    int fromY, toX, toY;
+    const char* bytes;
+  };
+  // clang-format off
+  const Case cases[] = {
+      { 5, 79,  6, "\x1b[80G\n"},
+      { 5, 79,  4, "\x1b[5;80H"},    // as long as the column and a move up
+      { 5, 79,  5, "\x1b[80G"},      // the same place, but no longer waiting
+      { 5, 78,  5, "\x1b[79G"},
+      { 5,  0,  6, "\r\n"},
+      { 5,  2,  5, "\x1b[3G"},
+      { 5, 70, 20, "\x1b[21;71H"},
+  };
+  // clang-format on
+  const TTerminalCapabilities caps = CapabilitiesOf("xterm-256color");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "(79," << c.fromY << ") to (" << c.toX << "," << c.toY << ")");
+    std::string out;
+    const int length = PlanCursorMove(caps, {79, c.fromY, true}, c.toX, c.toY, &out);
+    EXPECT_EQ(out, c.bytes);
+    EXPECT_EQ(length, static_cast<int>(out.size()));
   }
 }
 

@@ -37,7 +37,7 @@ TEST(ScrollPlan, TheBandThatLinesTheRowsUp) {
       {"a scroll that saves less than it costs",
        {"==========", "abcdefghij", "bcdefghija", "cdefghijab", "defghijabc", "efghijabcd", "=========="},
        {"==========", "bcdefghija", "cdefghijab", "defghijabc", "efghijabcd", "fghijabcde", "=========="},
-       40, {}},
+       60, {}},
       {"only two rows changed",
        {"abcdefghij", "bcdefghija", "cdefghijab", "defghijabc"},
        {"bcdefghija", "abcdefghij", "cdefghijab", "defghijabc"},
@@ -53,7 +53,9 @@ TEST(ScrollPlan, TheBandThatLinesTheRowsUp) {
     const std::vector<uint32_t> shown = Cells(c.shown), wanted = Cells(c.wanted);
     const int width = static_cast<int>(c.shown[0].size());
     const int height = static_cast<int>(c.shown.size());
-    const TScrollBand band = PlanScroll(shown.data(), wanted.data(), width, height, c.overhead);
+    const std::vector<uint32_t> comeIn(height, ' ');
+    const TScrollBand band =
+        PlanScroll(shown.data(), wanted.data(), comeIn.data(), width, height, c.overhead);
     EXPECT_EQ(band.top, c.band.top);
     EXPECT_EQ(band.bottom, c.band.bottom);
     EXPECT_EQ(band.shift, c.band.shift);

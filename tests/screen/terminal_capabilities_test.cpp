@@ -24,16 +24,20 @@ TEST(TerminalCapabilities, UnknownOrCursorlessTerminalsFallBackToACommonOne) {
 }
 
 // A parameter string formatted directly gives what the terminfo
-// interpreter gives, for every value a screen uses.
+// interpreter gives, for every value a screen uses; where a parameter of 1
+// is the sequence's default, it is left out.
 TEST(TerminalCapabilities, ParameterStringsFormatAsTerminfoDoes) {
   // clang-format off
-  const struct { const char* term; const char* name; int params; bool direct; } cases[] = {
-      {"xterm-256color", "cup",   2, true},
-      {"xterm-256color", "csr",   2, true},
-      {"xterm-256color", "hpa",   1, true},
-      {"xterm-256color", "ech",   1, true},
-      {"xterm-256color", "setaf", 1, false},  // colours above 7 take another form
-      {"vt100",          "cup",   2, true},   // its padding is left out
+  const struct {
+    const char* term; const char* name; int params; bool direct; const char* one;
+  } cases[] = {
+      {"xterm-256color", "cup",   2, true,  nullptr},
+      {"xterm-256color", "csr",   2, true,  nullptr},
+      {"xterm-256color", "hpa",   1, true,  "\x1b[G"},   // counted from 0: column 0 is 1
+      {"xterm-256color", "ech",   1, true,  "\x1b[X"},
+      {"xterm-256color", "indn",  1, true,  "\x1b[S"},
+      {"xterm-256color", "setaf", 1, false, nullptr},    // colours above 7 take another form
+      {"vt100",          "cup",   2, true,  nullptr},    // its padding is left out
   };
   // clang-format on
   for (const auto& c : cases) {
@@ -47,7 +51,8 @@ TEST(TerminalCapabilities, ParameterStringsFormatAsTerminfoDoes) {
       const int b = 255 - a;
       std::string out;
       s.Append(out, a, b);
-      EXPECT_EQ(out, Formatted(s.raw, a, b)) << a;
+      const bool one = c.one && a + s.offset == 1;
+      EXPECT_EQ(out, one ? std::string(c.one) : Formatted(s.raw, a, b)) << a;
       EXPECT_EQ(out.find("$<"), std::string::npos);
       EXPECT_EQ(s.Length(a, b), static_cast<int>(out.size())) << a;
     }

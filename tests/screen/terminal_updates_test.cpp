@@ -128,7 +128,8 @@ TEST(TerminalUpdates, AScrolledBandOfRowsIsScrolledNotRedrawn) {
   for (int y = 2; y < 23; ++y) Write(screen, 1, y, line(y + 1), 0x1E);
   std::string sent = t.Flush(screen);
   EXPECT_NE(sent.find("\x1b[3;23r"), std::string::npos) << "the band's scrolling region";
-  EXPECT_NE(sent.find("\x1b[1;25r"), std::string::npos) << "the whole screen again after it";
+  EXPECT_NE(sent.find("\x1b[S\x1b[r"), std::string::npos)
+      << "a line scrolled in the region, and the whole screen again after it, in the short forms";
   EXPECT_LT(sent.size(), 120u) << sent;
   EXPECT_NE(sent.find(line(23)), std::string::npos);
 }
@@ -141,11 +142,11 @@ TEST(TerminalUpdates, ACharacterTypedOrDeletedInALineMovesTheRestOfIt) {
   Write(screen, 2, 4, text, 0x1E);
   t.Flush(screen);
   Write(screen, 2, 4, text.substr(0, 5) + "x" + text.substr(5), 0x1E);
-  EXPECT_EQ(t.Flush(screen), "\x1b[5;8H\x1b[1@\x1b[93;44mx");
+  EXPECT_EQ(t.Flush(screen), "\x1b[5;8H\x1b[@\x1b[93;44mx");
   // Deleted again: the cells pulled in at the line's end are then put right.
   Write(screen, 2, 4, text + " ", 0x1E);
   const std::string deleted = t.Flush(screen);
-  EXPECT_EQ(deleted.substr(0, 5), "\b\x1b[1P") << deleted;
+  EXPECT_EQ(deleted.substr(0, 4), "\b\x1b[P") << deleted;
   EXPECT_LT(deleted.size(), 30u) << deleted;
 }
 
