@@ -160,27 +160,28 @@ class GnuScreenTest : public TProgramFixture {
       ASSERT_TRUE(tmux->SendLiteral(text));
   }
 
-  // Waits until every terminal shows `text` and stands still, then compares.
+  // Waits until every terminal shows `text`, then compares. A machine under
+  // load may still be drawing: the comparison is taken again until all agree
+  // or the patience runs out, and then the rows that differ are reported.
   void ExpectTheSameScreens(const std::string& what, const std::string& text) {
     SCOPED_TRACE(what);
-    std::vector<std::string> shown[3];
     TmuxSession* sessions[3] = {&xterm->Tmux(), &screen->Tmux(), direct.get()};
-    for (int i = 0; i < 3; ++i) {
-      std::vector<std::string> last;
-      ASSERT_TRUE(sessions[i]->WaitFor(
-          [&](const std::string& now) {
-            if (now.find(text) == std::string::npos) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            shown[i] = Comparable(sessions[i]->CaptureLines());
-            return shown[i] == Comparable(sessions[i]->CaptureLines());
-          },
-          kPatience))
-          << sessions[i]->Capture();
+    for (TmuxSession* session : sessions)
+      ASSERT_TRUE(session->WaitFor(text, kPatience)) << session->Capture();
+    std::vector<std::string> shown[3], xtermCopy, screenCopy;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      for (int i = 0; i < 3; ++i) shown[i] = Comparable(sessions[i]->CaptureLines());
+      xtermCopy = xterm->Hardcopy();
+      screenCopy = screen->Hardcopy();
+      const bool agree = xtermCopy.size() == 25 && xtermCopy == screenCopy &&
+                         shown[0] == shown[1] && shown[1] == shown[2];
+      if (agree || std::chrono::steady_clock::now() > deadline) break;
     }
-    const std::vector<std::string> xtermCopy = xterm->Hardcopy();
-    const std::vector<std::string> screenCopy = screen->Hardcopy();
     ASSERT_EQ(screenCopy.size(), 25u);
     ASSERT_EQ(xtermCopy.size(), 25u);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(shown[i].size(), 25u);
     for (size_t row = 0; row < 25; ++row) {
       EXPECT_EQ(xtermCopy[row], screenCopy[row]) << "hardcopy row " << row;
       EXPECT_EQ(shown[0][row], shown[1][row]) << "row " << row << " as screen draws it";
