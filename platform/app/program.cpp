@@ -151,10 +151,16 @@ void TProgram::GetEvent(TEvent& event) {
     if (!source.Poll(event)) event.what = evNothing;
   }
   if (StatusLine) {
-    bool onStatusLine = (event.what & evMouseDown) && FirstThat([&event](TView* v) {
-                                                        return v->ContainsMouse(event);
-                                                      }) == StatusLine;
-    if ((event.what & evKeyDown) || onStatusLine) {
+    // A press reaches the status line once: while it follows one, a press
+    // handed back by a closing menu is not followed over again inside it.
+    bool onStatusLine =
+        !followingStatusClick && (event.what & evMouseDown) &&
+        FirstThat([&event](TView* v) { return v->ContainsMouse(event); }) == StatusLine;
+    if (onStatusLine) {
+      followingStatusClick = true;
+      StatusLine->HandleEvent(event);
+      followingStatusClick = false;
+    } else if (event.what & evKeyDown) {
       StatusLine->HandleEvent(event);
     }
   }

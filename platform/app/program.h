@@ -92,6 +92,9 @@ class TProgram : public TGroup {
   // Relays the program out to the display's size (after a terminal resize, a
   // change of screen mode or the DOS shell); true when the size changed.
   bool FitToDisplay();
+
+ private:
+  bool followingStatusClick = false;
 };
 
 // The platform's globals.
