@@ -17,19 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The number of cells where the screen as drawn bit by bit differs from the
-// same screen drawn afresh.
-int StaleCells(TProgram& app) {
-  TScreenBuffer drawn = app.screenBuffer;
-  app.screenBuffer.Fill({'?', 0x00});
-  app.Redraw();
-  int stale = 0;
-  for (int y = 0; y < drawn.Height(); ++y) {
-    for (int x = 0; x < drawn.Width(); ++x) stale += !(drawn.At(x, y) == app.screenBuffer.At(x, y));
-  }
-  return stale;
-}
-
 // Keys, clicks, drags, held buttons, window commands and terminal resizes in
 // a fixed random order: nothing crashes, and every so often the screen must
 // equal a full redraw.

@@ -47,6 +47,7 @@ bool TScriptedEvents::Poll(TEvent& event) {
   if (steps.empty() || steps.front().action) return false;
   event = steps.front().event;
   steps.pop_front();
+  ++played;
   if (event.what & evMouse) shiftState = event.mouse.shiftState;
   if (event.what & evKeyDown) shiftState = event.keyDown.shiftState;
   return true;
@@ -72,6 +73,10 @@ void TScriptedEvents::Wait(int timeoutMs) {
     // a changed text, which Esc would only cancel, lets the quit go on.
     Push(TEvent::Key(dryRounds % 2 == 0 ? uint16_t{'n'} : uint16_t{kbEsc}));
     Push(TEvent::Command(cmQuit));
+    // A loop that follows a held button ends only with its release.
+    TEvent release;
+    release.what = evMouseUp;
+    Push(release);
   }
 }
 
@@ -253,4 +258,17 @@ void RunScript(TProgram& program, THeadless& platform) {
   platform.Command(cmQuit);
   program.Run();
   program.FlushScreen();
+}
+
+int StaleCells(TProgram& program) {
+  TScreenBuffer drawn = program.screenBuffer;
+  program.screenBuffer.Fill({'?', 0x00});
+  program.Redraw();
+  int stale = 0;
+  for (int y = 0; y < drawn.Height(); ++y) {
+    for (int x = 0; x < drawn.Width(); ++x) {
+      stale += !(drawn.At(x, y) == program.screenBuffer.At(x, y));
+    }
+  }
+  return stale;
 }

@@ -46,8 +46,12 @@ class TScriptedEvents : public TEventSource {
   void Push(const TEvent& event) { steps.push_back({event, {}}); }
   void Then(std::function<void()> step) { steps.push_back({TEvent{}, std::move(step)}); }
   void RequestResize() { resizeRequested = true; }
+  // Forgets the events and steps not played yet.
+  void Clear() { steps.clear(); }
   bool Empty() const { return steps.empty(); }
   bool RanDry() const { return ranDry; }
+  // The events handed to the program so far.
+  int Played() const { return played; }
   int Waits() const { return waits; }
   // Whether a script that runs dry fails the test and sends Esc and cmQuit
   // to end the loops; a test of the idle loop itself, which waits with
@@ -66,6 +70,7 @@ class TScriptedEvents : public TEventSource {
   bool ranDry = false;
   int dryRounds = 0;
   int waits = 0;
+  int played = 0;
 };
 
 // The in-memory platform: a memory display, a scripted event source and a fake
@@ -120,3 +125,6 @@ void Deliver(TProgram& program, TEvent event);
 // Plays the whole script through the program's event loop: runs until the
 // script is used up, then ends the loop.
 void RunScript(TProgram& program, THeadless& platform);
+// The number of cells where the screen as the program has drawn it bit by
+// bit differs from the same screen drawn afresh.
+int StaleCells(TProgram& program);
