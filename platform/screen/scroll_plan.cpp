@@ -85,5 +85,5 @@ TScrollBand PlanScroll(const uint32_t* shown, const uint32_t* wanted, const uint
     }
   }
   if (bestShift == 0) return {};
-  return {bestTop, bestBottom, bestShift};
+  return {bestTop, bestBottom, bestShift, bestGain};
 }

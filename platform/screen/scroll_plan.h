@@ -7,6 +7,7 @@ struct TScrollBand {
   int top = 0;
   int bottom = 0;
   int shift = 0;
+  int saved = 0;  // the bytes it is reckoned to save, its own cost taken off
   friend bool operator==(const TScrollBand&, const TScrollBand&) = default;
 };
 

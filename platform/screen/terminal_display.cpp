@@ -486,8 +486,7 @@ void TTerminalDisplay::Flush(const TScreenBuffer& screen) {
 
   // Hide before drawing and show after, so the cursor never flashes in between.
   if (looksChanged && !cursor.visible) Send(caps.civis);
-  ScrollWhereCheaper(screen, width, height);
-  for (int y = 0; y < height; ++y) SendChangedRow(screen, y, width, height);
+  SendScreenRows(screen, width, height);
   if (cursor.visible) MoveCursor(cursor.where.x, cursor.where.y);
   if (looksChanged && cursor.visible) SendCursorLooks(cursor);
   sentCursor = cursor;
@@ -503,10 +502,32 @@ void TTerminalDisplay::SendCursorLooks(const TCursorState& cursor) {
   cursorShapeChanged = true;
 }
 
-// Takes the scroll that makes the terminal's rows line up with the new
-// screen, where one costs fewer bytes than drawing the rows it saves.
-void TTerminalDisplay::ScrollWhereCheaper(const TScreenBuffer& screen, int width, int height) {
-  if ((!caps.ScrollsByRegion() && !caps.ScrollsByLines()) || height < 3 || width <= 0) return;
+// Sends the rows of the new screen: scrolled first where that sends fewer
+// bytes than drawing them. Where the scroll is reckoned to save little, both
+// are tried and the shorter goes out.
+void TTerminalDisplay::SendScreenRows(const TScreenBuffer& screen, int width, int height) {
+  constexpr int kSurelySaved = 64;
+  const TScrollChoice scroll = ChooseScroll(screen, width, height);
+  if (scroll.band.shift == 0 || scroll.band.saved > kSurelySaved) {
+    if (scroll.band.shift != 0)
+      ScrollRows(scroll.band.top, scroll.band.bottom, scroll.band.shift, width, scroll.cameInAttr);
+    SendChangedCells(screen, width, height);
+    return;
+  }
+  TSendState unscrolled = TakeSendState();
+  SendChangedCells(screen, width, height);
+  TSendState patched = TakeSendState();
+  PutSendState(std::move(unscrolled));
+  ScrollRows(scroll.band.top, scroll.band.bottom, scroll.band.shift, width, scroll.cameInAttr);
+  SendChangedCells(screen, width, height);
+  if (pendingBytes.size() > patched.pendingBytes.size()) PutSendState(std::move(patched));
+}
+
+// The scroll that makes the terminal's rows line up with the new screen for
+// the fewest bytes, as far as the cells tell; none where no scroll saves.
+TTerminalDisplay::TScrollChoice TTerminalDisplay::ChooseScroll(const TScreenBuffer& screen,
+                                                               int width, int height) {
+  if ((!caps.ScrollsByRegion() && !caps.ScrollsByLines()) || height < 3 || width <= 0) return {};
   wantedCells.resize(sentCells.size());
   comeInCells.assign(static_cast<size_t>(height), kUnknownCell);
   comeInAttrs.assign(static_cast<size_t>(height), -1);
@@ -534,9 +555,94 @@ void TTerminalDisplay::ScrollWhereCheaper(const TScreenBuffer& screen, int width
           : caps.dl.Length(1) + caps.il.Length(1) + caps.cup.Length(size.y - 1, 0) * 2;
   const TScrollBand band =
       PlanScroll(sentCells.data(), wantedCells.data(), comeInCells.data(), width, height, overhead);
-  if (band.shift == 0) return;
+  if (band.shift == 0) return {};
   const int firstIn = band.shift > 0 ? band.bottom - band.shift + 1 : band.top;
-  ScrollRows(band.top, band.bottom, band.shift, width, comeInAttrs[firstIn]);
+  return {band, comeInAttrs[firstIn]};
+}
+
+TTerminalDisplay::TSendState TTerminalDisplay::TakeSendState() const {
+  return {pendingBytes, sentCells, atX,      atY,          atWrap,
+          terminalLook, lookKnown, lookAttr, inLineDrawing};
+}
+
+void TTerminalDisplay::PutSendState(TSendState state) {
+  pendingBytes = std::move(state.pendingBytes);
+  sentCells = std::move(state.sentCells);
+  atX = state.atX;
+  atY = state.atY;
+  atWrap = state.atWrap;
+  terminalLook = state.terminalLook;
+  lookKnown = state.lookKnown;
+  lookAttr = state.lookAttr;
+  inLineDrawing = state.inLineDrawing;
+}
+
+// Sends every changed cell row by row, and where the update has few runs of
+// changed cells, also run by run in the order that sets colours and moves
+// the cursor least: whichever is shorter goes out.
+void TTerminalDisplay::SendChangedCells(const TScreenBuffer& screen, int width, int height) {
+  const bool fewRuns = CollectRuns(screen, width);
+  TSendState before;
+  if (fewRuns) before = TakeSendState();
+  for (int y = 0; y < height; ++y) SendChangedRow(screen, y, width, height);
+  if (!fewRuns) return;
+  TSendState byRows = TakeSendState();
+  PutSendState(std::move(before));
+  SendRunsByLook(screen, width, height);
+  if (pendingBytes.size() > byRows.pendingBytes.size()) PutSendState(std::move(byRows));
+}
+
+// The runs of changed cells in one attribute, row by row; false where there
+// are too many to order, or none, or a row's rest moved along it.
+bool TTerminalDisplay::CollectRuns(const TScreenBuffer& screen, int width) {
+  constexpr size_t kMaxOrderedRuns = 24;
+  runs.clear();
+  for (int y = 0; y < sentHeight; ++y) {
+    const TScreenCell* row = screen.Row(y);
+    const uint32_t* sent = &sentCells[static_cast<size_t>(y) * width];
+    bool first = true;
+    for (int x = 0; x < width;) {
+      if (sent[x] == Shown(row[x])) {
+        ++x;
+        continue;
+      }
+      if (first && RowPartShift(x, row, sent, width) != 0) return false;
+      first = false;
+      const uint8_t attr = row[x].attr;
+      const int start = x;
+      while (x < width && sent[x] != Shown(row[x]) && row[x].attr == attr) ++x;
+      if (runs.size() == kMaxOrderedRuns) return false;
+      runs.push_back({y, start, x, attr});
+    }
+  }
+  return runs.size() > 1;
+}
+
+// Sends the runs collected, each time the one that costs least to reach in
+// moves and colours; among equals the first in row order.
+void TTerminalDisplay::SendRunsByLook(const TScreenBuffer& screen, int width, int height) {
+  std::vector<bool> done(runs.size(), false);
+  for (size_t count = 0; count < runs.size(); ++count) {
+    // The colours' costs from the look now, found once for each attribute.
+    int lookCost[256];
+    std::fill(std::begin(lookCost), std::end(lookCost), -1);
+    size_t best = 0;
+    int bestCost = INT_MAX;
+    for (size_t i = 0; i < runs.size(); ++i) {
+      if (done[i]) continue;
+      const TRun& run = runs[i];
+      if (lookCost[run.attr] < 0) lookCost[run.attr] = LookBytes(run.attr);
+      if (lookCost[run.attr] >= bestCost) continue;
+      const uint32_t* sent = &sentCells[static_cast<size_t>(run.y) * width];
+      const int cost = lookCost[run.attr] + ApproachBytes(run.x, run.y, screen.Row(run.y), sent);
+      if (cost < bestCost) {
+        bestCost = cost;
+        best = i;
+      }
+    }
+    done[best] = true;
+    SendRowPart(screen, runs[best].y, runs[best].x, runs[best].end, width, height);
+  }
 }
 
 // The scrolling region of rows top..bottom; the whole screen's in the short
@@ -616,17 +722,25 @@ void TTerminalDisplay::ScrollRows(int top, int bottom, int shift, int width, int
 
 // Sends the cells of row `y` that differ from what the terminal shows.
 void TTerminalDisplay::SendChangedRow(const TScreenBuffer& screen, int y, int width, int height) {
+  SendRowPart(screen, y, 0, width, width, height, /*shifts=*/true);
+}
+
+// Sends the cells of row `y` from `from` to before `to` that differ from
+// what the terminal shows; with `shifts`, moving the rest of the row along
+// where that is shorter.
+void TTerminalDisplay::SendRowPart(const TScreenBuffer& screen, int y, int from, int to, int width,
+                                   int height, bool shifts) {
   const TScreenCell* row = screen.Row(y);
   uint32_t* sent = &sentCells[static_cast<size_t>(y) * width];
-  int x = 0;
+  int x = from;
   int shiftedAt = -1;
-  while (x < width) {
+  while (x < to) {
     const TScreenCell& cell = row[x];
     if (sent[x] == Shown(cell)) {
       ++x;
       continue;
     }
-    if (shiftedAt != x && ShiftRowPart(x, y, row, sent, width)) {
+    if (shifts && shiftedAt != x && ShiftRowPart(x, y, row, sent, width)) {
       shiftedAt = x;
       continue;
     }
@@ -634,7 +748,7 @@ void TTerminalDisplay::SendChangedRow(const TScreenBuffer& screen, int y, int wi
       // A run of blanks is erased rather than written where that is shorter.
       int end = x + 1;
       int blanks = 1;
-      while (end < width && Shown(row[end]) == Shown(cell)) {
+      while (end < to && Shown(row[end]) == Shown(cell)) {
         blanks += sent[end] != Shown(row[end]);
         ++end;
       }
@@ -667,23 +781,12 @@ void TTerminalDisplay::SendChangedRow(const TScreenBuffer& screen, int y, int wi
 // terminal, when that spares more than it costs; true when it did.
 bool TTerminalDisplay::ShiftRowPart(int x, int y, const TScreenCell* row, uint32_t* sent,
                                     int width) {
-  // A cell pushed past the last column, or pulled into it, is fixed after.
-  constexpr int kCost = 24;
   const TTerminalCapabilities& c = caps;
-  int inserted = 0;
-  if (c.ich.Present()) {
-    for (int k = x + 1; k < width && Shown(row[k]) == sent[k - 1]; ++k)
-      inserted += sent[k] != Shown(row[k]);
-  }
-  int deleted = 0;
-  if (c.dch.Present()) {
-    for (int k = x; k + 1 < width && Shown(row[k]) == sent[k + 1]; ++k)
-      deleted += sent[k] != Shown(row[k]);
-  }
-  if (std::max(inserted, deleted) <= kCost) return false;
+  const int shift = RowPartShift(x, row, sent, width);
+  if (shift == 0) return false;
   Approach(x, y, row, sent);
   // The cursor stays where the cell is inserted or deleted.
-  if (inserted >= deleted) {
+  if (shift > 0) {
     c.ich.Append(pendingBytes, 1);
     std::copy_backward(sent + x, sent + width - 1, sent + width);
     sent[x] = kUnknownCell;
@@ -695,25 +798,56 @@ bool TTerminalDisplay::ShiftRowPart(int x, int y, const TScreenCell* row, uint32
   return true;
 }
 
+// 1 where inserting a cell at `x` spares more than it costs, -1 where
+// deleting one does, else 0.
+int TTerminalDisplay::RowPartShift(int x, const TScreenCell* row, const uint32_t* sent,
+                                   int width) const {
+  // A cell pushed past the last column, or pulled into it, is fixed after.
+  constexpr int kCost = 24;
+  int inserted = 0;
+  if (caps.ich.Present()) {
+    for (int k = x + 1; k < width && Shown(row[k]) == sent[k - 1]; ++k)
+      inserted += sent[k] != Shown(row[k]);
+  }
+  int deleted = 0;
+  if (caps.dch.Present()) {
+    for (int k = x; k + 1 < width && Shown(row[k]) == sent[k + 1]; ++k)
+      deleted += sent[k] != Shown(row[k]);
+  }
+  if (std::max(inserted, deleted) <= kCost) return 0;
+  return inserted >= deleted ? 1 : -1;
+}
+
 // Puts the cursor at (x, y) of `row`, writing the cells in between again
 // when they already show what they should and that is shorter than a move.
 void TTerminalDisplay::Approach(int x, int y, const TScreenCell* row, const uint32_t* sent) {
-  if (atY == y && atX >= 0 && atX < x && lookAttr >= 0) {
-    int bytes = 0;
-    for (int k = atX; k < x; ++k) {
-      if (row[k].attr != lookAttr || sent[k] != Shown(row[k])) {
-        bytes = INT_MAX;
-        break;
-      }
-      bytes += glyphLength[row[k].ch];
-    }
-    if (bytes <= PlanCursorMove(caps, {atX, atY, atWrap}, x, y, nullptr)) {
-      for (int k = atX; k < x; ++k) AppendGlyph(row[k].ch);
-      atX = x;
-      return;
-    }
+  const int bridge = BridgeBytes(x, y, row, sent);
+  if (bridge != INT_MAX && bridge <= PlanCursorMove(caps, {atX, atY, atWrap}, x, y, nullptr)) {
+    for (int k = atX; k < x; ++k) AppendGlyph(row[k].ch);
+    atX = x;
+    return;
   }
   MoveCursor(x, y);
+}
+
+// What writing the cells between the cursor and (x, y) again costs, where
+// they show what they should in the colours set; INT_MAX where they do not.
+int TTerminalDisplay::BridgeBytes(int x, int y, const TScreenCell* row,
+                                  const uint32_t* sent) const {
+  if (atY != y || atX < 0 || atX >= x || lookAttr < 0) return INT_MAX;
+  int bytes = 0;
+  for (int k = atX; k < x; ++k) {
+    if (row[k].attr != lookAttr || sent[k] != Shown(row[k])) return INT_MAX;
+    bytes += glyphLength[row[k].ch];
+  }
+  return bytes;
+}
+
+// What Approach would send to reach (x, y).
+int TTerminalDisplay::ApproachBytes(int x, int y, const TScreenCell* row,
+                                    const uint32_t* sent) const {
+  const int move = PlanCursorMove(caps, {atX, atY, atWrap}, x, y, nullptr);
+  return std::min(move, BridgeBytes(x, y, row, sent));
 }
 
 void TTerminalDisplay::SendCell(const TScreenCell& cell, int x, int y, int height) {
@@ -760,16 +894,33 @@ void TTerminalDisplay::UseLook(uint8_t attr) {
     lookAttr = attr;
     return;
   }
+  bool reset = false;
+  Send(LookSequence(target, reset));
+  if (reset) NoteAttributesReset();
+  terminalLook = target;
+  lookKnown = true;
+  lookAttr = attr;
+}
+
+// The bytes UseLook sends for `attr`.
+int TTerminalDisplay::LookBytes(uint8_t attr) const {
+  if (lookKnown && (lookAttr == attr || LookOf(attr) == terminalLook)) return 0;
+  bool reset = false;
+  return static_cast<int>(LookSequence(LookOf(attr), reset).size());
+}
+
+// The one sequence that takes the terminal from its look to `target`;
+// `reset` tells whether it turns every attribute off first.
+std::string TTerminalDisplay::LookSequence(const TLook& target, bool& reset) const {
   TLook from = terminalLook;
   // Attributes can only be turned off all at once.
-  const bool reset = !lookKnown || (from.bold && !target.bold) ||
-                     (from.reverse && !target.reverse) || (from.underline && !target.underline) ||
-                     (from.foreground >= 0 && target.foreground < 0) ||
-                     (from.background >= 0 && target.background < 0);
+  reset = !lookKnown || (from.bold && !target.bold) || (from.reverse && !target.reverse) ||
+          (from.underline && !target.underline) ||
+          (from.foreground >= 0 && target.foreground < 0) ||
+          (from.background >= 0 && target.background < 0);
   std::string sequence;
   if (reset) {
     sequence += caps.sgr0;
-    NoteAttributesReset();
     from = TLook{};
   }
   if (target.bold && !from.bold) sequence += caps.bold;
@@ -779,10 +930,7 @@ void TTerminalDisplay::UseLook(uint8_t attr) {
     sequence += caps.foreground[target.foreground];
   if (target.background >= 0 && target.background != from.background)
     sequence += caps.background[target.background];
-  Send(MergedSgr(sequence));
-  terminalLook = target;
-  lookKnown = true;
-  lookAttr = attr;
+  return MergedSgr(sequence);
 }
 
 // How a CGA attribute looks with the colours the terminal has.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/screen/display.h"
+#include "platform/screen/scroll_plan.h"
 #include "platform/screen/terminal_capabilities.h"
 
 // The screen on a real terminal, in UTF-8 over the terminal's terminfo
@@ -66,15 +67,53 @@ class TTerminalDisplay : public TDisplay {
   bool RowsDifferFromFound() const;
   void FollowTerminalSize();
   void ForgetSentCells(int width, int height);
-  void ScrollWhereCheaper(const TScreenBuffer& screen, int width, int height);
+  // A scroll chosen, and the attribute the rows that come in are erased in.
+  struct TScrollChoice {
+    TScrollBand band;
+    int cameInAttr = -1;
+  };
+  // What sending an update changes, kept to try more than one way of
+  // sending it and keep the shorter.
+  struct TSendState {
+    std::string pendingBytes;
+    std::vector<uint32_t> sentCells;
+    int atX = -1;
+    int atY = -1;
+    bool atWrap = false;
+    TLook terminalLook;
+    bool lookKnown = false;
+    int lookAttr = -1;
+    bool inLineDrawing = false;
+  };
+  // A run of changed cells in one attribute: row y, columns x to before end.
+  struct TRun {
+    int y;
+    int x;
+    int end;
+    uint8_t attr;
+  };
+  void SendScreenRows(const TScreenBuffer& screen, int width, int height);
+  TScrollChoice ChooseScroll(const TScreenBuffer& screen, int width, int height);
+  TSendState TakeSendState() const;
+  void PutSendState(TSendState state);
+  void SendChangedCells(const TScreenBuffer& screen, int width, int height);
+  bool CollectRuns(const TScreenBuffer& screen, int width);
+  void SendRunsByLook(const TScreenBuffer& screen, int width, int height);
   void ScrollRows(int top, int bottom, int shift, int width, int cameInAttr);
   std::string RegionBytes(int top, int bottom) const;
   void SendChangedRow(const TScreenBuffer& screen, int y, int width, int height);
+  void SendRowPart(const TScreenBuffer& screen, int y, int from, int to, int width, int height,
+                   bool shifts = false);
+  int RowPartShift(int x, const TScreenCell* row, const uint32_t* sent, int width) const;
+  int BridgeBytes(int x, int y, const TScreenCell* row, const uint32_t* sent) const;
+  int ApproachBytes(int x, int y, const TScreenCell* row, const uint32_t* sent) const;
   void Approach(int x, int y, const TScreenCell* row, const uint32_t* sent);
   bool ShiftRowPart(int x, int y, const TScreenCell* row, uint32_t* sent, int width);
   void SendCell(const TScreenCell& cell, int x, int y, int height);
   void MoveCursor(int x, int y);
   void UseLook(uint8_t attr);
+  int LookBytes(uint8_t attr) const;
+  std::string LookSequence(const TLook& target, bool& reset) const;
   TLook LookOf(uint8_t attr) const;
   // What a cell shows, as the last-sent copy keeps it.
   uint32_t Shown(const TScreenCell& cell) const {
@@ -130,6 +169,8 @@ class TTerminalDisplay : public TDisplay {
   // For each row, how it would come in by a scroll, and the attribute set for it.
   std::vector<uint32_t> comeInCells;
   std::vector<int> comeInAttrs;
+  // The runs of changed cells of the update being sent.
+  std::vector<TRun> runs;
   // The terminal's cursor position (x < 0 when unknown) and colours.
   int atX = -1;
   int atY = -1;

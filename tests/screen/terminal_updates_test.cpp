@@ -319,4 +319,68 @@ TEST(TerminalUpdates, ARunOfOneCellIsWrittenOutOrErasedNeverRepeated) {
   }
 }
 
+// A band of rows whose text moved by a line is scrolled only where that
+// sends fewer bytes than drawing the rows: not where each row differs from
+// the one below it in a digit or two alone, and the row that would come in
+// is long.
+TEST(TerminalUpdates, AScrollGoesOutOnlyWhereItSendsFewerBytes) {
+  const struct {
+    const char* what;
+    std::string (*line)(int);
+    bool scrolled;
+  } cases[] = {
+      {"rows of varied words",
+       [](int n) {
+         std::string text;
+         while (text.size() < 60) text += static_cast<char>('a' + (text.size() * 7 + n * 5) % 26);
+         return text;
+       },
+       true},
+      {"rows alike but for their numbers",
+       [](int n) {
+         return "Line " + std::to_string(n) +
+                " of the file, the rest of it alike, long as a line is.";
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DisplayUnderTest t("xterm-256color");
+    TerminalModel model(80, 25);
+    model.Feed(t.Run([&] { t.display.Start(); }));
+    TScreenBuffer screen(80, 25);
+    screen.Fill({' ', 0x1E});
+    for (int y = 2; y < 23; ++y) Write(screen, 1, y, c.line(y + 10), 0x1E);
+    model.Feed(t.Flush(screen));
+    for (int y = 2; y < 23; ++y) Write(screen, 1, y, c.line(y + 11), 0x1E);
+    const std::string sent = t.Flush(screen);
+    model.Feed(sent);
+    EXPECT_EQ(sent.find("\x1b[S") != std::string::npos, c.scrolled) << sent;
+    EXPECT_EQ(model.NotUnderstood(), "");
+    ExpectShown(model, screen, 16);
+  }
+}
+
+// Changed cells in two colours on alternate rows go out a colour at a time,
+// not a colour change for each.
+TEST(TerminalUpdates, CellsGoOutInTheOrderThatChangesColoursLeast) {
+  DisplayUnderTest t("xterm-256color");
+  TerminalModel model(80, 25);
+  model.Feed(t.Run([&] { t.display.Start(); }));
+  TScreenBuffer screen(80, 25);
+  screen.Fill({' ', 0x17});
+  model.Feed(t.Flush(screen));
+  for (int y : {4, 8, 12}) Write(screen, 79, y, "\xB2", 0x30);
+  for (int y : {6, 10}) Write(screen, 1, y, "a line of text", 0x1E);
+  const std::string sent = t.Flush(screen);
+  model.Feed(sent);
+  size_t colours = 0;
+  for (size_t at = sent.find("m"); at != std::string::npos; at = sent.find("m", at + 1))
+    colours += sent.rfind("\x1b[", at) != std::string::npos &&
+               sent.find_first_not_of("0123456789;", sent.rfind("\x1b[", at) + 2) == at;
+  EXPECT_EQ(colours, 2u) << sent;
+  EXPECT_EQ(model.NotUnderstood(), "");
+  ExpectShown(model, screen, 16);
+}
+
 }  // namespace
