@@ -35,13 +35,17 @@ WIDTH, HEIGHT = 80, 25
 
 
 def varied_words(lines):
+    """Lines of prose-like words, 50 to 76 columns long as wrapped text is."""
     words = ("the of and quill desk window frame scroll buffer cursor screen text line "
              "editor menu dialog terminal colour byte write read file save open close "
              "find replace search again paste copy cut undo").split()
     rng = random.Random(7)
     out = []
     for _ in range(lines):
-        row = " ".join(rng.choice(words) for _ in range(rng.randint(3, 11)))
+        target = rng.randint(50, 76)
+        row = rng.choice(words)
+        while len(row) < target:
+            row += " " + rng.choice(words)
         out.append(row[:76])
     return "\r\n".join(out) + "\r\n"
 
