@@ -17,6 +17,10 @@ class TDisplay {
   virtual TPoint Size() = 0;
   // 16, 8, or 0 when only monochrome can be shown.
   virtual int ColorCount() = 0;
+  // Whether the terminal takes UTF-8: every locale but an 8-bit one that is
+  // not UTF-8, the C/POSIX locale included. Only where it does is a text
+  // whose bytes are UTF-8 edited as UTF-8 text.
+  virtual bool TakesUtf8() const { return true; }
   // Sends the cells that changed since the last flush, then the cursor.
   virtual void Flush(const TScreenBuffer& screen) = 0;
   // Forgets what was sent, so the next flush sends every cell.

@@ -48,7 +48,9 @@ constexpr const char* kXtermClipboardForm = "\x1b]52;%p1%s;%p2%s\x07";
 // A position of the last-sent copy whose content the terminal may have lost.
 constexpr uint32_t kUnknownCell = 0xFFFFFFFF;
 // The mark of a blank's value in the last-sent copy, above any packed cell.
-constexpr uint32_t kBlankShown = 0x10000;
+// The mark of a blank's value in the last-sent copy: a cell character no
+// cell holds (TScreenCell::Bits).
+constexpr uint32_t kBlankShown = 0x800000;
 
 int8_t TerminalColor(uint8_t cga) {
   return static_cast<int8_t>(kTerminalColor[cga & 7] + ((cga & 8) ? 8 : 0));
@@ -235,6 +237,7 @@ void TTerminalDisplay::LoadGlyphs() {
   lineDrawingOff.clear();
   lineDrawingEnable.clear();
   sgr0LeavesLineDrawing = false;
+  eightBitEncoding.reset();
   if (!eightBitCharset.empty()) {
     LoadEightBitGlyphs();
     return;
@@ -259,7 +262,8 @@ void TTerminalDisplay::LoadEightBitGlyphs() {
   }
   // A terminal whose reset of attributes also leaves the line-drawing set.
   sgr0LeavesLineDrawing = canDrawLines && caps.sgr0.find(lineDrawingOff) != std::string::npos;
-  const TGlyphEncoding encoding(eightBitCharset, canDrawLines ? Capability("acsc") : "");
+  eightBitEncoding.emplace(eightBitCharset, canDrawLines ? Capability("acsc") : "");
+  const TGlyphEncoding& encoding = *eightBitEncoding;
   for (int code = 0; code < 256; ++code) {
     const TEncodedGlyph glyph = encoding.Encode(Cp437ToUnicode(static_cast<uint8_t>(code)));
     glyphs[code][0] = static_cast<char>(glyph.byte);
@@ -276,6 +280,40 @@ void TTerminalDisplay::AppendGlyph(uint8_t code) {
     inLineDrawing = lineDrawing[code];
   }
   pendingBytes.append(glyphs[code], glyphLength[code]);
+}
+
+void TTerminalDisplay::AppendUnicodeGlyph(char32_t glyph) {
+  if (!eightBitEncoding) {
+    AppendUtf8(pendingBytes, glyph);
+    return;
+  }
+  const TEncodedGlyph encoded = eightBitEncoding->Encode(glyph);
+  if (encoded.lineDrawing != inLineDrawing) {
+    Send(encoded.lineDrawing ? lineDrawingOn : lineDrawingOff);
+    inLineDrawing = encoded.lineDrawing;
+  }
+  pendingBytes += static_cast<char>(encoded.byte);
+}
+
+// A cell past the code page goes out as the glyph the row shows there
+// (RowGlyph), never as a control; the right half of a wide character shown
+// whole sends nothing, the character before it took its place. In an 8-bit
+// locale a character takes one cell and its right half is a blank.
+void TTerminalDisplay::AppendCellGlyph(const TScreenCell* row, int x, int width) {
+  const uint32_t ch = row[x].ch;
+  if (ch < 0x100) {
+    AppendGlyph(static_cast<uint8_t>(ch));
+    return;
+  }
+  char32_t glyph = RowGlyph(row, x, width);
+  if (eightBitEncoding && ch == kWideTail) glyph = U' ';
+  if (glyph != 0) AppendUnicodeGlyph(glyph);
+}
+
+int TTerminalDisplay::CellsOnTerminal(const TScreenCell* row, int x, int width) const {
+  if (row[x].ch < 0x100 || eightBitEncoding || x + 1 >= width || row[x + 1].ch != kWideTail)
+    return 1;
+  return CellWidth(row[x].ch & ~kUnicodeCell) == 2 ? 2 : 1;
 }
 
 // Notes that the attributes were reset, which on some terminals also leaves
@@ -740,6 +778,8 @@ void TTerminalDisplay::SendRowPart(const TScreenBuffer& screen, int y, int from,
       ++x;
       continue;
     }
+    // The right half of a wide character goes out with the character.
+    if (cell.ch == kWideTail && x > 0 && CellsOnTerminal(row, x - 1, width) == 2) --x;
     if (shifts && shiftedAt != x && ShiftRowPart(x, y, row, sent, width)) {
       shiftedAt = x;
       continue;
@@ -769,10 +809,10 @@ void TTerminalDisplay::SendRowPart(const TScreenBuffer& screen, int y, int from,
       }
     }
     Approach(x, y, row, sent);
-    UseLook(cell.attr);
-    SendCell(cell, x, y, height);
-    sent[x] = Shown(cell);
-    ++x;
+    UseLook(row[x].attr);
+    const int cells = SendCell(row, x, y, width, height);
+    for (int k = x; k < x + cells; ++k) sent[k] = Shown(row[k]);
+    x += cells;
   }
 }
 
@@ -784,6 +824,10 @@ bool TTerminalDisplay::ShiftRowPart(int x, int y, const TScreenCell* row, uint32
   const TTerminalCapabilities& c = caps;
   const int shift = RowPartShift(x, row, sent, width);
   if (shift == 0) return false;
+  // Terminals move the halves of a wide character apart in their own ways.
+  for (int k = x; k < width; ++k) {
+    if (row[k].ch == kWideTail) return false;
+  }
   Approach(x, y, row, sent);
   // The cursor stays where the cell is inserted or deleted.
   if (shift > 0) {
@@ -823,7 +867,7 @@ int TTerminalDisplay::RowPartShift(int x, const TScreenCell* row, const uint32_t
 void TTerminalDisplay::Approach(int x, int y, const TScreenCell* row, const uint32_t* sent) {
   const int bridge = BridgeBytes(x, y, row, sent);
   if (bridge != INT_MAX && bridge <= PlanCursorMove(caps, {atX, atY, atWrap}, x, y, nullptr)) {
-    for (int k = atX; k < x; ++k) AppendGlyph(row[k].ch);
+    for (int k = atX; k < x; ++k) AppendGlyph(static_cast<uint8_t>(row[k].ch));
     atX = x;
     return;
   }
@@ -837,7 +881,8 @@ int TTerminalDisplay::BridgeBytes(int x, int y, const TScreenCell* row,
   if (atY != y || atX < 0 || atX >= x || lookAttr < 0) return INT_MAX;
   int bytes = 0;
   for (int k = atX; k < x; ++k) {
-    if (row[k].attr != lookAttr || sent[k] != Shown(row[k])) return INT_MAX;
+    // A character past the code page is sent only as a cell of its own.
+    if (row[k].attr != lookAttr || sent[k] != Shown(row[k]) || row[k].ch >= 0x100) return INT_MAX;
     bytes += glyphLength[row[k].ch];
   }
   return bytes;
@@ -850,23 +895,26 @@ int TTerminalDisplay::ApproachBytes(int x, int y, const TScreenCell* row,
   return std::min(move, BridgeBytes(x, y, row, sent));
 }
 
-void TTerminalDisplay::SendCell(const TScreenCell& cell, int x, int y, int height) {
-  const bool lastCell = x == size.x - 1 && y == size.y - 1 && y == height - 1;
+int TTerminalDisplay::SendCell(const TScreenCell* row, int x, int y, int width, int height) {
+  const int cells = CellsOnTerminal(row, x, width);
+  const bool lastCell = x + cells == size.x && y == size.y - 1 && y == height - 1;
   if (lastCell && caps.autoMargins && !caps.newlineGlitch) {
     // Writing the bottom-right cell would scroll such a terminal; without a
     // way to turn the margins off the cell is left alone.
-    if (caps.rmam.empty() || caps.smam.empty()) return;
+    if (caps.rmam.empty() || caps.smam.empty()) return cells;
     Send(caps.rmam);
-    AppendGlyph(cell.ch);
+    AppendCellGlyph(row, x, width);
     Send(caps.smam);
   } else {
-    AppendGlyph(cell.ch);
+    AppendCellGlyph(row, x, width);
   }
   // In the last column the cursor waits there to wrap where the terminal has
   // the usual margins (and may as well without them); where a glyph there
-  // wraps at once its place is not known.
-  atWrap = x + 1 >= size.x;
-  atX = !atWrap ? x + 1 : (caps.newlineGlitch || !caps.autoMargins || lastCell) ? x : -1;
+  // wraps at once its place is not known. A wide glyph ends a cell later.
+  const int end = x + cells - 1;
+  atWrap = end + 1 >= size.x;
+  atX = !atWrap ? end + 1 : (caps.newlineGlitch || !caps.autoMargins || lastCell) ? end : -1;
+  return cells;
 }
 
 void TTerminalDisplay::MoveCursor(int x, int y) {

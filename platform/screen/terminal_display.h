@@ -2,11 +2,13 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/screen/display.h"
+#include "platform/screen/glyph_encoding.h"
 #include "platform/screen/scroll_plan.h"
 #include "platform/screen/terminal_capabilities.h"
 
@@ -30,6 +32,7 @@ class TTerminalDisplay : public TDisplay {
   void Stop() override;
   TPoint Size() override;
   int ColorCount() override { return colorCount; }
+  bool TakesUtf8() const override { return eightBitCharset.empty(); }
   void Flush(const TScreenBuffer& screen) override;
   void Invalidate() override { valid = false; }
   void RequestRows(int rows) override;
@@ -56,6 +59,9 @@ class TTerminalDisplay : public TDisplay {
   void LoadGlyphs();
   void LoadEightBitGlyphs();
   void AppendGlyph(uint8_t code);
+  // Appends a character past the code page: UTF-8, or in an 8-bit locale its
+  // byte of the terminal's character set.
+  void AppendUnicodeGlyph(char32_t glyph);
   void NoteAttributesReset();
   void TakeTerminalModes();
   void ChooseColors();
@@ -109,7 +115,13 @@ class TTerminalDisplay : public TDisplay {
   int ApproachBytes(int x, int y, const TScreenCell* row, const uint32_t* sent) const;
   void Approach(int x, int y, const TScreenCell* row, const uint32_t* sent);
   bool ShiftRowPart(int x, int y, const TScreenCell* row, uint32_t* sent, int width);
-  void SendCell(const TScreenCell& cell, int x, int y, int height);
+  // Sends cell `x` of `row`; its width on the terminal, 2 for a wide
+  // character with its right half.
+  int SendCell(const TScreenCell* row, int x, int y, int width, int height);
+  // The cells the terminal takes for cell `x` of `row`: 2 for a wide
+  // character shown whole, 1 for any other.
+  int CellsOnTerminal(const TScreenCell* row, int x, int width) const;
+  void AppendCellGlyph(const TScreenCell* row, int x, int width);
   void MoveCursor(int x, int y);
   void UseLook(uint8_t attr);
   int LookBytes(uint8_t attr) const;
@@ -117,8 +129,7 @@ class TTerminalDisplay : public TDisplay {
   TLook LookOf(uint8_t attr) const;
   // What a cell shows, as the last-sent copy keeps it.
   uint32_t Shown(const TScreenCell& cell) const {
-    return cell.ch == ' ' || cell.ch == 0 ? blankShown[cell.attr]
-                                          : (cell.ch | static_cast<uint32_t>(cell.attr) << 8);
+    return cell.ch == ' ' || cell.ch == 0 ? blankShown[cell.attr] : cell.Bits();
   }
   TLook ComputedLook(uint8_t attr) const;
   bool ErasesAs(uint8_t attr) const;
@@ -152,6 +163,8 @@ class TTerminalDisplay : public TDisplay {
   char glyphs[256][4] = {};
   uint8_t glyphLength[256] = {};
   std::string eightBitCharset;
+  // The encoder of characters past the code page in an 8-bit locale.
+  std::optional<TGlyphEncoding> eightBitEncoding;
   bool lineDrawing[256] = {};
   std::string lineDrawingOn;
   std::string lineDrawingOff;
