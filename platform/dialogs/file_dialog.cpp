@@ -40,21 +40,6 @@ bool NameBefore(const std::string& a, const std::string& b) {
   return a < b;
 }
 
-// Typed text as a file name: the screen's characters outside ASCII become
-// their UTF-8 form, as the terminal would have sent them.
-std::string FileSystemNameOf(std::string_view text) {
-  std::string name;
-  for (char c : text) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte < 0x80) {
-      name += c;
-    } else {
-      AppendUtf8(name, Cp437ToUnicode(byte));
-    }
-  }
-  return name;
-}
-
 // "Sep 15, 2024  12:05" in local time.
 std::string FormatDate(int64_t seconds) {
   static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -102,7 +87,7 @@ void TFileInputLine::HandleEvent(TEvent& event) {
     if (dialog) {
       dialog->ShowNameInLine(text);
     } else {
-      SetText(ScreenSpelling(text));
+      SetText(text);
     }
   }
 }
@@ -346,13 +331,13 @@ std::string TFileDialog::NameFromCurrentDirectory(const std::string& name) const
 
 void TFileDialog::ShowNameInLine(const std::string& name) {
   lineName = name;
-  fileName->SetText(ScreenSpelling(name));
+  fileName->SetText(name);
   lineShown = fileName->data;
 }
 
 std::string TFileDialog::LineAsFileSystemName() const {
   if (fileName->data == lineShown) return lineName;
-  return FileSystemNameOf(fileName->data);
+  return fileName->data;
 }
 
 uint16_t TFileDialog::DataSize() { return static_cast<uint16_t>(kMaxPathLength + 1); }

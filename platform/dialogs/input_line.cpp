@@ -5,6 +5,7 @@
 #include "platform/dialogs/string_record.h"
 #include "platform/input/key_codes.h"
 #include "platform/screen/cp437.h"
+#include "platform/screen/unicode_text.h"
 #include "platform/streams/stream.h"
 
 namespace {
@@ -20,6 +21,30 @@ int NextWord(const std::string& s, int pos) {
   while (pos < len && s[static_cast<size_t>(pos)] != ' ') ++pos;
   while (pos < len && s[static_cast<size_t>(pos)] == ' ') ++pos;
   return pos;
+}
+
+// The text is UTF-8: offsets stay on whole characters.
+int NextChar(const std::string& s, int pos) {
+  return static_cast<int>(NextUtf8Char(s, static_cast<size_t>(pos)));
+}
+
+int PrevChar(const std::string& s, int pos) {
+  return static_cast<int>(PrevUtf8Char(s, static_cast<size_t>(pos)));
+}
+
+// The cells that the text from byte `from` to byte `to` takes.
+int CellsBetween(const std::string& s, int from, int to) {
+  if (to <= from) return 0;
+  return Utf8Cells(
+      std::string_view(s).substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+}
+
+// At most `limit` bytes of `s`, never half a character.
+std::string_view WholeCharactersWithin(std::string_view s, size_t limit) {
+  if (s.size() <= limit) return s;
+  size_t end = 0;
+  for (size_t next = 0; (next = NextUtf8Char(s, end)) <= limit && next > end;) end = next;
+  return s.substr(0, end);
 }
 
 }  // namespace
@@ -100,7 +125,7 @@ void TInputLine::SetData(const void* record) {
 }
 
 void TInputLine::SetText(std::string_view s) {
-  data.assign(s.substr(0, static_cast<size_t>(maxLen)));
+  data.assign(WholeCharactersWithin(s, static_cast<size_t>(maxLen)));
   curPos = static_cast<int>(data.size());
   selStart = selEnd = 0;
   firstPos = 0;
@@ -110,7 +135,7 @@ void TInputLine::SetText(std::string_view s) {
 
 bool TInputLine::CanScroll(int delta) const {
   if (delta < 0) return firstPos > 0;
-  if (delta > 0) return static_cast<int>(data.size()) - firstPos + 2 > size.x;
+  if (delta > 0) return CellsBetween(data, firstPos, static_cast<int>(data.size())) + 2 > size.x;
   return false;
 }
 
@@ -119,37 +144,35 @@ void TInputLine::Draw() {
   TDrawBuffer b;
   b.MoveChar(0, ' ', color, size.x);
   int visible = std::max(0, size.x - 2);
-  if (firstPos < static_cast<int>(data.size())) {
-    b.MoveStr(
-        1,
-        std::string_view(data).substr(static_cast<size_t>(firstPos), static_cast<size_t>(visible)),
-        color);
-  }
+  if (firstPos < static_cast<int>(data.size()))
+    b.MoveUtf8(1, std::string_view(data).substr(static_cast<size_t>(firstPos)), color, 0, visible);
   uint8_t arrows = static_cast<uint8_t>(GetColor(cArrows));
   if (CanScroll(1)) b.MoveChar(size.x - 1, input_line_glyphs::kRightArrow, arrows, 1);
   if (GetState(sfFocused)) {
     if (CanScroll(-1)) b.MoveChar(0, input_line_glyphs::kLeftArrow, arrows, 1);
-    int l = std::max(0, selStart - firstPos);
-    int r = std::min(visible, selEnd - firstPos);
+    int l = CellsBetween(data, firstPos, selStart);
+    int r = std::min(visible, CellsBetween(data, firstPos, selEnd));
     if (l < r) b.MoveChar(l + 1, 0, static_cast<uint8_t>(GetColor(cSelected)), r - l);
   }
   WriteLine(0, 0, size.x, size.y, b);
-  SetCursor(curPos - firstPos + 1, 0);
+  SetCursor(CellsBetween(data, firstPos, curPos) + 1, 0);
 }
 
 void TInputLine::SelectAll(bool enable) {
   selStart = 0;
   selEnd = enable ? static_cast<int>(data.size()) : 0;
   curPos = selEnd;
-  firstPos = std::clamp(curPos - size.x + 2, 0, curPos);
+  firstPos = 0;
+  ScrollToCursor();
   DrawView();
 }
 
 // Scrolls so that the cursor's cell is shown; a line too narrow to show any
 // text still never starts its window past the cursor.
 void TInputLine::ScrollToCursor() {
-  firstPos = std::max(firstPos, curPos - size.x + 2);
   firstPos = std::clamp(firstPos, 0, curPos);
+  while (firstPos < curPos && CellsBetween(data, firstPos, curPos) > size.x - 2)
+    firstPos = NextChar(data, firstPos);
 }
 
 void TInputLine::AdjustSelectBlock(int anchor) {
@@ -195,17 +218,18 @@ bool TInputLine::CheckValid(bool noAutoFill) {
   return true;
 }
 
-bool TInputLine::InsertChar(uint8_t c) {
+bool TInputLine::InsertChar(std::string_view c) {
   SaveState();
   DeleteSelect();
   if (GetState(sfCursorIns) && curPos < static_cast<int>(data.size()))
-    data.erase(static_cast<size_t>(curPos), 1);
-  if (static_cast<int>(data.size()) >= maxLen) {
+    data.erase(static_cast<size_t>(curPos), static_cast<size_t>(NextChar(data, curPos) - curPos));
+  // A character that does not fit whole is not typed.
+  if (data.size() + c.size() > static_cast<size_t>(maxLen)) {
     RestoreState();
     return false;
   }
-  data.insert(data.begin() + curPos, static_cast<char>(c));
-  ++curPos;
+  data.insert(static_cast<size_t>(curPos), c);
+  curPos += static_cast<int>(c.size());
   return CheckValid(false);
 }
 
@@ -217,8 +241,8 @@ bool TInputLine::HandleKey(TEvent& event) {
   int target = -1;
   // clang-format off
   switch (key) {
-    case kbLeft: case kbCtrlS: target = std::max(0, curPos - 1); break;
-    case kbRight: case kbCtrlD: target = std::min(len, curPos + 1); break;
+    case kbLeft: case kbCtrlS: target = PrevChar(data, curPos); break;
+    case kbRight: case kbCtrlD: target = NextChar(data, curPos); break;
     case kbHome: target = 0; break;
     case kbEnd: target = len; break;
     case kbCtrlLeft: target = PrevWord(data, curPos); break;
@@ -241,8 +265,9 @@ bool TInputLine::HandleKey(TEvent& event) {
       if (HasSelection()) {
         DeleteSelect();
       } else if (curPos > 0) {
-        data.erase(static_cast<size_t>(curPos) - 1, 1);
-        --curPos;
+        const int start = PrevChar(data, curPos);
+        data.erase(static_cast<size_t>(start), static_cast<size_t>(curPos - start));
+        curPos = start;
       }
       CheckValid(true);
       return true;
@@ -252,7 +277,8 @@ bool TInputLine::HandleKey(TEvent& event) {
       if (HasSelection()) {
         DeleteSelect();
       } else if (curPos < len) {
-        data.erase(static_cast<size_t>(curPos), 1);
+        data.erase(static_cast<size_t>(curPos),
+                   static_cast<size_t>(NextChar(data, curPos) - curPos));
       }
       CheckValid(true);
       return true;
@@ -270,18 +296,36 @@ bool TInputLine::HandleKey(TEvent& event) {
     default:
       break;
   }
-  uint8_t c = event.keyDown.CharCode();
-  if (c >= ' ' && c != 127 && (event.keyDown.shiftState & (kbAltShift | kbCtrlShift)) == 0) {
-    InsertChar(c);
+  if ((event.keyDown.shiftState & (kbAltShift | kbCtrlShift)) != 0) return false;
+  // A character past ASCII goes in as its UTF-8.
+  if (event.keyDown.character != 0) {
+    std::string bytes;
+    AppendUtf8(bytes, event.keyDown.character);
+    InsertChar(bytes);
+    return true;
+  }
+  const char c = static_cast<char>(event.keyDown.CharCode());
+  if (static_cast<uint8_t>(c) >= ' ' && c != 127) {
+    InsertChar(std::string_view(&c, 1));
     return true;
   }
   return false;
 }
 
+// The offset of the character under the mouse; on the right half of a wide
+// character, the offset before it.
 int TInputLine::MousePos(const TEvent& event) const {
   TPoint mouse = MakeLocal(event.mouse.where);
-  int pos = std::max(mouse.x, int16_t{1}) + firstPos - 1;
-  return std::clamp(pos, 0, static_cast<int>(data.size()));
+  const int cell = std::max(mouse.x, int16_t{1}) - 1;
+  int pos = std::clamp(firstPos, 0, static_cast<int>(data.size()));
+  int cells = 0;
+  while (pos < static_cast<int>(data.size())) {
+    const int next = NextChar(data, pos);
+    cells += CellsBetween(data, pos, next);
+    if (cells > cell) break;
+    pos = next;
+  }
+  return pos;
 }
 
 int TInputLine::MouseDelta(const TEvent& event) const {
@@ -297,7 +341,7 @@ void TInputLine::HandleMouse(TEvent& event) {
     // A click on an arrow scrolls while the button is held.
     do {
       if (CanScroll(delta)) {
-        firstPos += delta;
+        firstPos = delta > 0 ? NextChar(data, firstPos) : PrevChar(data, firstPos);
         DrawView();
       }
     } while (MouseEvent(event, evMouseAuto));
@@ -311,7 +355,7 @@ void TInputLine::HandleMouse(TEvent& event) {
   do {
     if (event.what == evMouseAuto) {
       int d = MouseDelta(event);
-      if (CanScroll(d)) firstPos += d;
+      if (CanScroll(d)) firstPos = d > 0 ? NextChar(data, firstPos) : PrevChar(data, firstPos);
     }
     curPos = MousePos(event);
     AdjustSelectBlock(anchor);
@@ -341,17 +385,19 @@ void TInputLine::HandleEvent(TEvent& event) {
 }
 
 // Types the first line of a paste, without its line break, as if its
-// characters were typed: the control bytes in it are left out, and what does
-// not fit or the validator refuses is lost.
+// characters were typed: the controls and bytes of no character in it are
+// left out, and what does not fit or the validator refuses is lost.
 void TInputLine::InsertPastedLine(const TPastedText& paste) {
-  const std::string text = Utf8ToCp437(paste.text);
-  const std::string_view line = std::string_view(text).substr(0, text.find_first_of("\r\n"));
+  const std::string_view text(paste.text);
+  const std::string_view line = text.substr(0, text.find_first_of("\r\n"));
   // Every character taken moves the cursor on, so no more than maxLen can be.
   int taken = 0;
-  for (char c : line) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte < ' ' || byte == 127) continue;
-    if (InsertChar(byte) && ++taken >= maxLen) break;
+  for (size_t i = 0; i < line.size();) {
+    const TUtf8Char c = DecodeUtf8(line.substr(i));
+    const std::string_view bytes = line.substr(i, c.length);
+    i += c.length;
+    if (!c.valid || !IsPrintable(c.code)) continue;
+    if (InsertChar(bytes) && (taken += static_cast<int>(bytes.size())) >= maxLen) break;
   }
 }
 

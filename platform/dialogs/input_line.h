@@ -9,11 +9,12 @@
 // The stream type of an input line.
 constexpr uint16_t otInputLine = 11;
 
-// A one-line text field holding up to maxLen characters, scrolled sideways
-// when the text is wider than the field. Its data record is a length byte and
-// maxLen character bytes (DataSize maxLen + 1). Typing replaces the selected
-// text; Ins switches between inserting and overwriting. A paste from the
-// terminal types the first line of the pasted text.
+// A one-line text field holding up to maxLen bytes of UTF-8 text, scrolled
+// sideways when the text is wider than the field; the cursor steps over
+// whole characters, and a character that does not fit whole is not taken.
+// Its data record is a length byte and maxLen bytes (DataSize maxLen + 1). Typing replaces the
+// selected text; Ins switches between inserting and overwriting. A paste from the terminal types
+// the first line of the pasted text.
 class TInputLine : public TView {
  public:
   // `aValidator` (may be none) is owned by the input line.
@@ -62,7 +63,8 @@ class TInputLine : public TView {
   void DeleteSelect();
   bool HasSelection() const { return selStart < selEnd; }
   bool HandleKey(TEvent& event);
-  bool InsertChar(uint8_t c);
+  // Types one character, given by its bytes (UTF-8).
+  bool InsertChar(std::string_view c);
   void InsertPastedLine(const TPastedText& paste);
   void HandleMouse(TEvent& event);
   void ScrollToCursor();

@@ -40,6 +40,10 @@ struct TMouseEventData {
 struct TKeyDownEvent {
   uint16_t keyCode = 0;
   uint8_t shiftState = 0;
+  // A character typed past ASCII (UTF-8 from the terminal) as Unicode; its
+  // code-page-437 byte, where it has one, is also the key code (kbNoKey
+  // where it has none). 0 for every other key.
+  char32_t character = 0;
   uint8_t CharCode() const { return static_cast<uint8_t>(keyCode & 0xFF); }
   uint8_t ScanCode() const { return static_cast<uint8_t>(keyCode >> 8); }
 };
@@ -74,6 +78,12 @@ struct TEvent {
     e.what = evKeyDown;
     e.keyDown.keyCode = keyCode;
     e.keyDown.shiftState = shiftState;
+    return e;
+  }
+  // The key event of a character typed past ASCII.
+  static TEvent TypedCharacter(char32_t character, uint16_t keyCode) {
+    TEvent e = Key(keyCode);
+    e.keyDown.character = character;
     return e;
   }
   static TEvent Command(uint16_t command, void* infoPtr = nullptr) {

@@ -379,9 +379,11 @@ TInputDecoder::TParse TInputDecoder::DecodeUtf8(std::string_view rest, size_t& u
   }
   used = length;
   if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return TParse::done;
+  // The code-page byte goes with the character for views that take bytes;
+  // a glyph of the control range would act as Ctrl+letter, so such a
+  // character has none, as one outside the code page.
   const int cp437 = UnicodeToCp437(code);
-  // A glyph of the control range would act as Ctrl+letter: it is not typed.
-  if (cp437 >= 0x20) EmitKey(static_cast<uint16_t>(cp437), 0);
+  Push(TEvent::TypedCharacter(code, cp437 >= 0x20 ? static_cast<uint16_t>(cp437) : uint16_t{0}));
   return TParse::done;
 }
 

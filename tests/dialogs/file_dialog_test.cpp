@@ -310,10 +310,13 @@ TEST_F(FileDialogTest, OddNamesAreListedAndChosenWhole) {
   EXPECT_EQ(RecordString(name.data()), root + "/caf\xC3\xA9.txt");
 }
 
-TEST_F(FileDialogTest, NamesOutsideAsciiShowInTheLineAsInTheListAndCanBeTyped) {
-  files.WriteFile("na\xC3\xAFve.txt", "");  // i with diaeresis: 0x8B on the screen
-  files.WriteFile("\xE6\x97\xA5.txt", "");  // a character the screen has not got
-  std::filesystem::create_directory(root + "/\xC3\xBCmlaut");  // u with diaeresis: 0x81
+// The input line holds UTF-8, so a name past ASCII is shown there as the
+// file system has it, whether the screen's code page has its characters or
+// not, and can be typed as the terminal sends it.
+TEST_F(FileDialogTest, NamesOutsideAsciiShowInTheLineAsTheyAreAndCanBeTyped) {
+  files.WriteFile("na\xC3\xAFve.txt", "");  // i with diaeresis
+  files.WriteFile("\xE6\x97\xA5.txt", "");  // a character the code page has not got
+  std::filesystem::create_directory(root + "/\xC3\xBCmlaut");  // u with diaeresis
   struct Case {
     const char* what;
     TScript choose;
@@ -322,17 +325,17 @@ TEST_F(FileDialogTest, NamesOutsideAsciiShowInTheLineAsInTheListAndCanBeTyped) {
     uint16_t answer;  // Enter in the list answers OK, in the line Open
   };
   const Case cases[] = {
-      {"focused in the list", [](THeadless& p) { p.Key("Alt+I").Type("n"); }, "na\x8Bve.txt",
+      {"focused in the list", [](THeadless& p) { p.Key("Alt+I").Type("n"); }, "na\xC3\xAFve.txt",
        "/na\xC3\xAFve.txt", cmOK},
       {"focused, then accepted from the line",
-       [](THeadless& p) { p.Key("Alt+I").Type("n").Key("Alt+F"); }, "na\x8Bve.txt",
+       [](THeadless& p) { p.Key("Alt+I").Type("n").Key("Alt+F"); }, "na\xC3\xAFve.txt",
        "/na\xC3\xAFve.txt", cmFileOpen},
-      {"a name the screen cannot show", [](THeadless& p) { p.Key("Alt+I").Key("End"); }, "?.txt",
-       "/\xE6\x97\xA5.txt", cmOK},
-      {"typed", [](THeadless& p) { p.Type("na\x8Bve.txt"); }, "na\x8Bve.txt", "/na\xC3\xAFve.txt",
-       cmFileOpen},
-      {"a typed directory", [](THeadless& p) { p.Type("\x81mlaut/new.txt"); }, "\x81mlaut/new.txt",
-       "/\xC3\xBCmlaut/new.txt", cmFileOpen},
+      {"a name the code page cannot show", [](THeadless& p) { p.Key("Alt+I").Key("End"); },
+       "\xE6\x97\xA5.txt", "/\xE6\x97\xA5.txt", cmOK},
+      {"typed", [](THeadless& p) { p.Type("na\xC3\xAFve.txt"); }, "na\xC3\xAFve.txt",
+       "/na\xC3\xAFve.txt", cmFileOpen},
+      {"a typed directory", [](THeadless& p) { p.Type("\xC3\xBCmlaut/new.txt"); },
+       "\xC3\xBCmlaut/new.txt", "/\xC3\xBCmlaut/new.txt", cmFileOpen},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

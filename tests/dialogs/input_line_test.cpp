@@ -69,6 +69,25 @@ TEST_F(InputLinesTest, EditingKeysChangeTheTextAsExpected) {
       {"high code-page bytes are typed", "", 20, [](THeadless& p) { p.Key(0x84); }, "\x84"},
       {"control keys are not typed", "", 20,
        [](THeadless& p) { p.Key(kbCtrlB).Key(kbTab).Key(kbShiftTab); }, ""},
+      {"a character past ASCII is typed as UTF-8", "", 20,
+       [](THeadless& p) { p.Type("caf\xC3\xA9.txt"); }, "caf\xC3\xA9.txt"},
+      {"Left steps over a whole character", "", 20,
+       [](THeadless& p) { p.Type("a\xE6\x97\xA5").Key("Left").Type("b"); }, "ab\xE6\x97\xA5"},
+      {"Right steps over a whole character", "\xF0\x9F\x98\x80z", 20,
+       [](THeadless& p) { p.Key("Home").Key("Right").Type("y"); }, "\xF0\x9F\x98\x80yz"},
+      {"Backspace removes a whole character", "x\xC3\xA9", 20,
+       [](THeadless& p) { p.Key("End").Key("Backspace"); }, "x"},
+      {"Del removes a whole character", "\xE6\x97\xA5x", 20,
+       [](THeadless& p) { p.Key("Home").Key("Del"); }, "x"},
+      {"overwriting replaces a whole character", "\xE6\x97\xA5x", 20,
+       [](THeadless& p) { p.Key("Home").Key("Ins").Type("a"); }, "ax"},
+      {"a character that does not fit whole is not typed", "", 5,
+       [](THeadless& p) {
+         p.Type(
+             "ab\xE6\x97\xA5\xE6\x97\xA5"
+             "c");
+       },
+       "ab\xE6\x97\xA5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,8 +118,10 @@ TEST_F(InputLinesTest, APasteTypesItsFirstLineWithoutTheBreak) {
       {"a CR ends the line too", "", 20, [](THeadless&) {}, {"a\r\nb", false}, false, "a"},
       {"at the cursor", "ac", 20, [](THeadless& p) { p.Key("End").Key("Left"); }, {"b", false},
        false, "abc"},
-      {"UTF-8 in the code page, the unshowable dropped", "", 20, [](THeadless&) {},
-       {"gr\xc3\xbc\xc3\x9f\xe4\xb8\xad!", false}, false, "gr\x81\xe1!"},
+      {"UTF-8 as it is, bytes of no character dropped", "", 20, [](THeadless&) {},
+       {"gr\xc3\xbc\xc3\x9f\xe4\xb8\xad\xff!", false}, false, "gr\xc3\xbc\xc3\x9f\xe4\xb8\xad!"},
+      {"a character that does not fit whole is left out", "", 5, [](THeadless&) {},
+       {"abcd\xe6\x97\xa5", false}, false, "abcd"},
       {"control bytes left out", "", 20, [](THeadless&) {}, {"a\tb\x01\x1b" "c", false}, false,
        "abc"},
       {"cut at the maximum length", "", 5, [](THeadless&) {}, {"abcdefgh", false}, false, "abcde"},
@@ -158,6 +179,30 @@ TEST_F(InputLinesTest, LongTextScrollsWithArrowsShowingHiddenText) {
   EXPECT_EQ(cursorX, kLineX + 9);
   EXPECT_EQ(atStart, " abcdefgh" + Glyphs("\x10"));
   EXPECT_EQ(RecordString(record.data()), "abcdefghijklmnop");
+}
+
+// UTF-8 text is shown a character a cell, or two for a wide one, and
+// scrolls and places the cursor by cells.
+TEST_F(InputLinesTest, Utf8TextShowsAsItselfAndScrollsByCells) {
+  LineDialog d(40, 10);  // 8 cells of text between the arrow columns
+  std::vector<uint8_t> record = StringRecord("", 40);
+  std::string typed, scrolled;
+  int cursorX = -1;
+  platform.Type("caf\xC3\xA9.txt").Then([&] {
+    typed = Text(kLineX, kLineY, 10);
+    cursorX = platform.display.Cursor().where.x;
+  });
+  platform.Key("Home").Type("\xE6\x97\xA5\xE6\x9C\xAC").Key("End").Then([&] {
+    scrolled = Text(kLineX, kLineY, 10);
+  });
+  platform.Key("Enter");
+  Run(d.dialog, record.data());
+  EXPECT_EQ(typed, " caf\xC3\xA9.txt ");
+  EXPECT_EQ(cursorX, kLineX + 9);
+  EXPECT_EQ(scrolled, Glyphs("\x11") + "caf\xC3\xA9.txt ");
+  EXPECT_EQ(RecordString(record.data()),
+            "\xE6\x97\xA5\xE6\x9C\xAC"
+            "caf\xC3\xA9.txt");
 }
 
 TEST_F(InputLinesTest, SelectionAndFocusAreShownInTheirColours) {

@@ -135,10 +135,11 @@ TEST_P(KeyProbeTest, EveryKeyOfTheMenusStatusLineAndEditorArrivesWithItsShiftSta
   ExpectQuitEndsTheProbe();
 }
 
-TEST_P(KeyProbeTest, TypedNonAsciiTextArrivesAsCodePage437) {
-  ASSERT_TRUE(session.SendLiteral("\xc3\xa4\xe2\x82\xac\xc2\xb1"));  // ä, € (none), ±
-  ExpectNext("key 0084 shift 00", "a-umlaut");
-  ExpectNext("key 00F1 shift 00", "plus-minus");
+TEST_P(KeyProbeTest, TypedNonAsciiTextArrivesAsItselfAndAsCodePage437) {
+  ASSERT_TRUE(session.SendLiteral("\xc3\xa4\xe2\x82\xac\xc2\xb1"));  // ä, € (no byte), ±
+  ExpectNext("key 0084 shift 00 char U+00E4", "a-umlaut");
+  ExpectNext("key 0000 shift 00 char U+20AC", "euro");
+  ExpectNext("key 00F1 shift 00 char U+00B1", "plus-minus");
   ExpectQuitEndsTheProbe();
 }
 

@@ -27,7 +27,9 @@ class TBytes {
 };
 
 bool IsWellFormed(const TEvent& event) {
-  if (event.what == evKeyDown) return event.keyDown.keyCode != kbNoKey;
+  // A typed character without a code-page byte comes as kbNoKey.
+  if (event.what == evKeyDown)
+    return event.keyDown.keyCode != kbNoKey || event.keyDown.character >= 0x80;
   if (event.what == evMouseDown || event.what == evMouseUp || event.what == evMouseMove ||
       event.what == evMouseAuto) {
     return event.mouse.where.x >= 0 && event.mouse.where.y >= 0;

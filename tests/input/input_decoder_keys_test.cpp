@@ -288,52 +288,67 @@ TEST(InputDecoderKeys, EscTimingDecidesBetweenEscAndAnEscSequence) {
   }
 }
 
-TEST(InputDecoderKeys, TypedUtf8BecomesCodePage437OrIsDropped) {
+// A typed character past ASCII comes with its code point, and with its
+// code-page-437 byte as the key code where it has one that is no control
+// glyph; bytes of no character are dropped.
+TEST(InputDecoderKeys, TypedUtf8ComesAsItsCharacterAndCodePage437Byte) {
   struct Case {
     std::string bytes;
     std::vector<uint16_t> keys;
+    std::vector<char32_t> characters;
   };
   const std::vector<Case> cases = {
-      {"\xc3\xa4", {0x0084}},      // ä
-      {"\xc3\xa9", {0x0082}},      // é
-      {"\xc2\xa3", {0x009C}},      // £
-      {"\xc2\xb1", {0x00F1}},      // ±
-      {"\xe2\x94\x80", {0x00C4}},  // ─
+      {"\xc3\xa4", {0x0084}, {0xE4}},        // ä
+      {"\xc3\xa9", {0x0082}, {0xE9}},        // é
+      {"\xc2\xa3", {0x009C}, {0xA3}},        // £
+      {"\xc2\xb1", {0x00F1}, {0xB1}},        // ±
+      {"\xe2\x94\x80", {0x00C4}, {0x2500}},  // ─
       {"a\xe2\x82\xac"
        "b",
-       {0x1E61, 0x3062}},  // € has no code: dropped
+       {0x1E61, 0x0000, 0x3062},
+       {0, 0x20AC, 0}},  // € has no code
       {"\xf0\x9f\x98\x80"
        "c",
-       {0x2E63}},  // an emoji: dropped
+       {0x0000, 0x2E63},
+       {0x1F600, 0}},  // an emoji
       {"\xe2\x98\xba"
        "d",
-       {0x2064}},  // ☺ would act as Ctrl+A: dropped
+       {0x0000, 0x2064},
+       {0x263A, 0}},  // ☺ would act as Ctrl+A: no code
       {"\x80"
        "e",
-       {0x1265}},  // a stray continuation byte
+       {0x1265},
+       {0}},  // a stray continuation byte
       {"\xc3"
        "f",
-       {0x2166}},  // a lead without its continuation
+       {0x2166},
+       {0}},  // a lead without its continuation
       {"\xc0\xaf"
        "g",
-       {0x2267}},  // an overlong "/"
+       {0x2267},
+       {0}},  // an overlong "/"
       {"\xed\xa0\x80"
        "h",
-       {0x2368}},  // a surrogate
+       {0x2368},
+       {0}},  // a surrogate
       {"\xff\xfe"
        "i",
-       {0x1769}},  // bytes no encoder writes
+       {0x1769},
+       {0}},  // bytes no encoder writes
   };
   for (const Case& c : cases) {
     for (const std::vector<size_t>& cuts : EveryCut(c.bytes.size())) {
       SCOPED_TRACE(Hex(c.bytes) + " in " + std::to_string(cuts.size() + 1) + " pieces");
       TInputDecoder decoder;
       std::vector<uint16_t> keys;
+      std::vector<char32_t> characters;
       for (const TEvent& e : FeedInPieces(decoder, c.bytes, cuts)) {
         EXPECT_EQ(e.what, evKeyDown);
         keys.push_back(e.keyDown.keyCode);
+        characters.push_back(e.keyDown.character);
       }
       EXPECT_EQ(keys, c.keys);
+      EXPECT_EQ(characters, c.characters);
     }
   }
 }

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <map>
 
+#include "platform/screen/cp437.h"
+#include "platform/screen/unicode_text.h"
 #include "platform/system/services.h"
 
 // ---- TFakeClock ----
@@ -111,7 +113,17 @@ THeadless& THeadless::Key(std::string_view name) {
 }
 
 THeadless& THeadless::Type(std::string_view text) {
-  for (char c : text) Key(static_cast<uint8_t>(c));
+  for (size_t i = 0; i < text.size();) {
+    const TUtf8Char c = DecodeUtf8(text.substr(i));
+    if (c.valid && c.code >= 0x80) {
+      // As the terminal's input delivers a character past ASCII.
+      const int byte = UnicodeToCp437(c.code);
+      events.Push(TEvent::TypedCharacter(c.code, byte >= 0x20 ? static_cast<uint16_t>(byte) : 0));
+    } else {
+      Key(static_cast<uint8_t>(text[i]));
+    }
+    i += c.length;
+  }
   return *this;
 }
 

@@ -83,6 +83,8 @@ class THeadless {
   // Scripting.
   THeadless& Key(uint16_t keyCode, uint8_t shiftState = 0);
   THeadless& Key(std::string_view name);  // "F10", "Alt+X", "Shift+Left", "Enter", ...
+  // Types UTF-8 text as the terminal sends it: a character past ASCII with
+  // its code-page byte, a byte of no character as that byte.
   THeadless& Type(std::string_view text);
   THeadless& Command(uint16_t command, void* infoPtr = nullptr);
   THeadless& Click(int x, int y, uint8_t shiftState = 0);

@@ -38,8 +38,12 @@ void PrintEvent(int number, const TEvent& event) {
   const auto& m = event.mouse;
   switch (event.what) {
     case evKeyDown:
-      std::printf("%d: key %04X shift %02X\r\n", number, event.keyDown.keyCode,
+      std::printf("%d: key %04X shift %02X", number, event.keyDown.keyCode,
                   event.keyDown.shiftState);
+      // A character typed past ASCII also comes as itself.
+      if (event.keyDown.character != 0)
+        std::printf(" char U+%04X", static_cast<unsigned>(event.keyDown.character));
+      std::printf("\r\n");
       break;
     case evMouseDown:
       std::printf("%d: down %d x %d y %d shift %02X double %d\r\n", number, m.buttons, m.where.x,
