@@ -37,3 +37,6 @@ static_assert(sizeof(TReplaceRequest) == 164);
 uint16_t ScanExact(const uint8_t* block, uint16_t size, std::string_view pattern);
 // As ScanExact, with the letters a to z matching A to Z; other bytes must be equal.
 uint16_t ScanFolded(const uint8_t* block, uint16_t size, std::string_view pattern);
+// ScanFolded for UTF-8 text: letters past ASCII are folded too, where their
+// lower case has the same UTF-8 length, and a match starts on a character.
+uint16_t ScanFoldedUtf8(const uint8_t* block, uint16_t size, std::string_view pattern);

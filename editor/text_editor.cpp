@@ -5,6 +5,8 @@
 #include "editor/cursor_indicator.h"
 #include "editor/editor_globals.h"
 #include "editor/editor_prompt.h"
+#include "platform/app/program.h"
+#include "platform/screen/display.h"
 #include "platform/streams/stream.h"
 #include "platform/system/buffer_memory.h"
 #include "platform/windows/scroll_bar.h"
@@ -84,6 +86,12 @@ bool TTextEditor::ResizeBuffer(uint16_t needed) { return needed <= capacity; }
 
 void TTextEditor::SetTextLength(uint16_t length) {
   textLength = length;
+  // The text lies whole after the gap, in one piece.
+  const bool utf8 =
+      length == 0 ||
+      IsValidUtf8({reinterpret_cast<const char*>(bufferPtr) + (capacity - length), length});
+  characterSet =
+      utf8 && ActiveDisplay().TakesUtf8() ? TCharacterSet::utf8 : TCharacterSet::codePage;
   gapLength = static_cast<uint16_t>(capacity - length);
   selFirst = selLast = cursorOffset = 0;
   cursorCell = {0, 0};

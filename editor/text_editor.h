@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "editor/text_point.h"
+#include "platform/screen/unicode_text.h"
 #include "platform/views/view.h"
 
 class TScrollBar;
@@ -30,8 +31,18 @@ constexpr TByteSet MakeWordCharSet() {
   return set;
 }
 
-// The characters words are made of; bytes from 128 up never belong.
+// The characters words are made of; bytes from 128 up never belong in
+// code-page text (UTF-8 text has letters and digits of every script too).
 inline constexpr TByteSet WordCharSet = MakeWordCharSet();
+
+// How the bytes of a text are characters. Code-page text has a character a
+// byte, each shown by its code-page-437 glyph. UTF-8 text, a text whose bytes
+// were valid UTF-8 when it was read and the terminal takes UTF-8, has a
+// character a UTF-8 sequence (with the combining marks that join it), one
+// or two cells wide; a byte of no valid sequence in it is a character of its
+// own with its code-page glyph. The kind is found when the text is read and
+// kept until the editor goes.
+enum class TCharacterSet : uint8_t { codePage, utf8 };
 // The width of a formatted line image, and the horizontal extent of every text.
 constexpr int16_t MaxLineColumns = 256;
 // The most that the text plus the deleted text kept for undo may take.
@@ -52,10 +63,12 @@ enum : uint8_t {
   selectLines = 2,   // widen to whole lines
 };
 
-// Pasted text (UTF-8) as an editor holds it: in the code page as typed text
-// is, with every line break, CR LF or a lone CR or LF, made CR LF; TABs and
-// other bytes stay as they are.
-std::string PastedTextForEditor(std::string_view text);
+// Pasted text (UTF-8) as an editor holds it: in code-page text in the code
+// page as typed text is, in UTF-8 text as UTF-8 without the bytes of no
+// character; either way with every line break, CR LF or a lone CR or LF,
+// made CR LF, and TABs and other bytes as they are.
+std::string PastedTextForEditor(std::string_view text,
+                                TCharacterSet characterSet = TCharacterSet::codePage);
 
 // The number of CR bytes among `length` bytes.
 uint16_t CountLineBreaks(const uint8_t* bytes, size_t length);
@@ -111,6 +124,12 @@ class TTextEditor : public TView {
     return offset < cursorOffset ? offset : static_cast<uint16_t>(offset + gapLength);
   }
   uint8_t CharAt(uint16_t offset) const { return bufferPtr[BufferIndex(offset)]; }
+  bool IsUtf8Text() const { return characterSet == TCharacterSet::utf8; }
+  // The character at `offset` (before textLength) as it is shown: in
+  // code-page text always its one byte.
+  TTextUnit UnitAt(uint16_t offset) const;
+  // Whether the character at `offset` belongs to words.
+  bool IsWordCharAt(uint16_t offset) const;
   uint16_t LineStartOf(uint16_t offset) const;
   uint16_t LineEndOf(uint16_t offset) const;
   uint16_t NextLineOf(uint16_t offset) const;
@@ -135,6 +154,8 @@ class TTextEditor : public TView {
   void DeleteSpan(uint16_t start, uint16_t end, bool deleteSelectionFirst);
   // Types one character, overwriting the one under the cursor in overwrite mode.
   void TypeCharacter(uint8_t c);
+  // Types one character given by its bytes (UTF-8 in UTF-8 text).
+  void TypeBytes(const uint8_t* bytes, uint16_t length);
   // Inserts CR LF, then the indentation of the line broken when auto-indent is on.
   void BreakLine();
   void UndoLastEdit();
@@ -194,6 +215,7 @@ class TTextEditor : public TView {
   // line anchor that does not hold, or an empty string. Scans the whole text.
   std::string InvariantViolation() const;
 
+  TCharacterSet characterSet = TCharacterSet::utf8;
   TScrollBar* horizScroll = nullptr;
   TScrollBar* vertScroll = nullptr;
   TCursorIndicator* indicatorView = nullptr;
@@ -250,6 +272,8 @@ class TTextEditor : public TView {
   void TrackMouse(TEvent& event, uint8_t selectMode);
   void InitView();
   void MoveGapTo(uint16_t offset);
+  // Where a character at `offset` must end: the cursor, when it lies after.
+  uint16_t UnitEndLimit(uint16_t offset) const;
   uint16_t LineBreaksBetween(uint16_t first, uint16_t last) const;
   // Whether some text is drawn in the selected colour: the selection, or the
   // bytes from selFirst to the cursor that a failed edit leaves coloured.

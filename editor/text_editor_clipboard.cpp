@@ -16,7 +16,8 @@ bool TTextEditor::CopyToClipboard() {
     // The selection lies in one piece before or after the gap.
     const std::string_view text(reinterpret_cast<const char*>(bufferPtr + BufferIndex(selFirst)),
                                 static_cast<size_t>(selLast - selFirst));
-    ActiveDisplay().OfferClipboardText(Cp437TextToUtf8(text));
+    ActiveDisplay().OfferClipboardText(IsUtf8Text() ? Utf8TextForOthers(text)
+                                                    : Cp437TextToUtf8(text));
   }
   return copied;
 }

@@ -119,7 +119,9 @@ void TTextEditor::DeleteSpan(uint16_t start, uint16_t end, bool deleteSelectionF
   DeleteSelection();
 }
 
-void TTextEditor::TypeCharacter(uint8_t c) {
+void TTextEditor::TypeCharacter(uint8_t c) { TypeBytes(&c, 1); }
+
+void TTextEditor::TypeBytes(const uint8_t* bytes, uint16_t length) {
   LockUpdates();
   const bool center = !IsCursorLineVisible();
   // At a line's CR and at the text's end overwrite mode inserts. The empty
@@ -130,7 +132,7 @@ void TTextEditor::TypeCharacter(uint8_t c) {
     selFirst = cursorOffset;
     selLast = NextCharOf(cursorOffset);
   }
-  InsertChars(&c, 1, false);
+  InsertChars(bytes, length, false);
   BringCursorIntoView(center);
   UnlockUpdates();
 }

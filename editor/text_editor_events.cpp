@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 
 #include "editor/editor_commands.h"
 #include "editor/key_maps.h"
@@ -6,6 +7,7 @@
 #include "editor/text_editor.h"
 #include "platform/app/program.h"
 #include "platform/input/key_codes.h"
+#include "platform/screen/cp437.h"
 #include "platform/windows/scroll_bar.h"
 
 namespace {
@@ -147,6 +149,15 @@ void TTextEditor::HandleEvent(TEvent& event) {
       TrackMouse(event, mode);
       break;
     case evKeyDown: {
+      // UTF-8 text stores a typed character as UTF-8; code-page text its
+      // code-page byte, where it has one.
+      if (IsUtf8Text() && event.keyDown.character != 0) {
+        std::string bytes;
+        AppendUtf8(bytes, event.keyDown.character);
+        TypeBytes(reinterpret_cast<const uint8_t*>(bytes.data()),
+                  static_cast<uint16_t>(bytes.size()));
+        break;
+      }
       const uint8_t c = event.keyDown.CharCode();
       if (c != kTab && c < 32) return;  // left for other views
       TypeCharacter(c);

@@ -112,20 +112,49 @@ uint16_t TTextEditor::LineStartOf(uint16_t p) const {
   return s;
 }
 
+// A character of UTF-8 text never reaches over the cursor: as with a CR LF
+// pair, the cursor between a character and its mark parts them, so that
+// each side is drawn, measured and stepped over as it stands.
+uint16_t TTextEditor::UnitEndLimit(uint16_t p) const {
+  return p < cursorOffset ? cursorOffset : textLength;
+}
+
+TTextUnit TTextEditor::UnitAt(uint16_t p) const {
+  if (!IsUtf8Text()) return {CharAt(p), 1, 1};
+  return TextUnitAt([this](size_t i) { return CharAt(static_cast<uint16_t>(i)); }, p,
+                    UnitEndLimit(p));
+}
+
+bool TTextEditor::IsWordCharAt(uint16_t p) const {
+  const uint8_t c = CharAt(p);
+  if (c < 0x80 || !IsUtf8Text()) return WordCharSet.Contains(c);
+  const TUtf8Char u =
+      SequenceAt([this](size_t i) { return CharAt(static_cast<uint16_t>(i)); }, p, UnitEndLimit(p));
+  return u.valid && IsWordCharacter(u.code);
+}
+
 uint16_t TTextEditor::NextCharOf(uint16_t p) const {
   if (p >= textLength) return textLength;
   if (p + 1 == textLength) return textLength;
-  if (CharAt(p) == kCR && CharAt(static_cast<uint16_t>(p + 1)) == kLF && p + 1 != cursorOffset) {
-    return static_cast<uint16_t>(p + 2);
-  }
+  const uint8_t c = CharAt(p);
+  const uint8_t next = CharAt(static_cast<uint16_t>(p + 1));
+  if (c == kCR && next == kLF && p + 1 != cursorOffset) return static_cast<uint16_t>(p + 2);
+  // In UTF-8 text a character past ASCII, or one a mark joins, is longer.
+  if (IsUtf8Text() && (c >= 0x80 || next >= 0x80))
+    return static_cast<uint16_t>(std::min<uint32_t>(p + UnitAt(p).length, textLength));
   return static_cast<uint16_t>(p + 1);
 }
 
 uint16_t TTextEditor::PrevCharOf(uint16_t p) const {
   if (p <= 1) return 0;
-  if (CharAt(static_cast<uint16_t>(p - 2)) == kCR && CharAt(static_cast<uint16_t>(p - 1)) == kLF &&
-      p - 1 != cursorOffset) {
+  const uint8_t last = CharAt(static_cast<uint16_t>(p - 1));
+  if (CharAt(static_cast<uint16_t>(p - 2)) == kCR && last == kLF && p - 1 != cursorOffset) {
     return static_cast<uint16_t>(p - 2);
+  }
+  if (IsUtf8Text() && last >= 0x80) {
+    return static_cast<uint16_t>(
+        TextUnitStartBefore([this](size_t i) { return CharAt(static_cast<uint16_t>(i)); }, p,
+                            p > cursorOffset ? cursorOffset : 0));
   }
   return static_cast<uint16_t>(p - 1);
 }
@@ -135,28 +164,61 @@ uint16_t TTextEditor::NextLineOf(uint16_t p) const { return NextCharOf(LineEndOf
 uint16_t TTextEditor::PrevLineOf(uint16_t p) const { return LineStartOf(PrevCharOf(p)); }
 
 uint16_t TTextEditor::NextWordOf(uint16_t p) const {
-  while (p < textLength && WordCharSet.Contains(CharAt(p))) p = NextCharOf(p);
-  while (p < textLength && !WordCharSet.Contains(CharAt(p))) p = NextCharOf(p);
+  while (p < textLength && IsWordCharAt(p)) p = NextCharOf(p);
+  while (p < textLength && !IsWordCharAt(p)) p = NextCharOf(p);
   return p;
 }
 
 uint16_t TTextEditor::PrevWordOf(uint16_t p) const {
-  while (p > 0 && !WordCharSet.Contains(CharAt(PrevCharOf(p)))) p = PrevCharOf(p);
-  while (p > 0 && WordCharSet.Contains(CharAt(PrevCharOf(p)))) p = PrevCharOf(p);
+  while (p > 0 && !IsWordCharAt(PrevCharOf(p))) p = PrevCharOf(p);
+  while (p > 0 && IsWordCharAt(PrevCharOf(p))) p = PrevCharOf(p);
   return p;
 }
 
-// Columns advance by one per byte and jump to the next multiple of 8 at a
-// TAB; the runs between TABs are skipped with a block search. The count is
-// 32-bit: a line of TABs reaches columns far beyond what 16 bits hold.
+namespace {
+
+// Whether any of `length` bytes lies past ASCII, eight at a time.
+bool HasByteAboveAscii(const uint8_t* bytes, size_t length) {
+  uint64_t seen = 0;
+  size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, bytes + i, sizeof eight);
+    seen |= eight;
+  }
+  for (; i < length; ++i) seen |= bytes[i];
+  return (seen & 0x8080808080808080) != 0;
+}
+
+// The cells that `length` bytes of UTF-8 text without a TAB take.
+int32_t Utf8RunCells(const uint8_t* bytes, size_t length) {
+  int32_t cells = 0;
+  const auto byteAt = [bytes](size_t i) { return bytes[i]; };
+  for (size_t i = 0; i < length;) {
+    const TTextUnit unit = TextUnitAt(byteAt, i, length);
+    cells += unit.cells;
+    i += unit.length;
+  }
+  return cells;
+}
+
+}  // namespace
+
+// Columns advance by one per byte (per character's cells in UTF-8 text) and
+// jump to the next multiple of 8 at a TAB; the runs between TABs are
+// skipped with a block search. The count is 32-bit: a line of TABs reaches
+// columns far beyond what 16 bits hold.
 int32_t TTextEditor::ColumnOf(uint16_t p, uint16_t target) const {
   int32_t column = 0;
-  auto advance = [&column](const uint8_t* bytes, size_t length) {
+  const bool utf8 = IsUtf8Text();
+  auto advance = [&column, utf8](const uint8_t* bytes, size_t length) {
     const uint8_t* end = bytes + length;
     while (bytes < end) {
       const void* tab = std::memchr(bytes, kTab, static_cast<size_t>(end - bytes));
       const uint8_t* stop = tab ? static_cast<const uint8_t*>(tab) : end;
-      column += static_cast<int32_t>(stop - bytes);
+      const auto run = static_cast<size_t>(stop - bytes);
+      column += utf8 && HasByteAboveAscii(bytes, run) ? Utf8RunCells(bytes, run)
+                                                      : static_cast<int32_t>(run);
       if (!tab) break;
       column = (column | 7) + 1;
       bytes = stop + 1;
@@ -172,19 +234,30 @@ int32_t TTextEditor::ColumnOf(uint16_t p, uint16_t target) const {
   return column;
 }
 
-// A column inside a TAB's span gives the TAB's offset. A negative column
-// gives the line's start, never a place before it.
+// A column inside a TAB's span, or on the right half of a wide character,
+// gives the offset of that TAB or character. A negative column gives the
+// line's start, never a place before it.
 uint16_t TTextEditor::OffsetAtColumn(uint16_t p, int32_t column) const {
   const uint16_t lineStart = p;
+  const bool utf8 = IsUtf8Text();
+  uint16_t previous = p;
   int32_t c = 0;
   while (c < column && p < textLength) {
     uint8_t ch = CharAt(p);
     if (ch == kCR) break;
+    previous = p;
+    if (utf8 && ch != kTab &&
+        (ch >= 0x80 || (p + 1 < textLength && CharAt(static_cast<uint16_t>(p + 1)) >= 0x80))) {
+      const TTextUnit unit = UnitAt(p);
+      c += unit.cells;
+      p = static_cast<uint16_t>(std::min<uint32_t>(p + unit.length, textLength));
+      continue;
+    }
     if (ch == kTab) c |= 7;
     ++c;
     ++p;
   }
-  if (c > column && p > lineStart) --p;
+  if (c > column && p > lineStart) p = previous;
   return p;
 }
 

@@ -5,8 +5,25 @@
 #include "editor/text_editor.h"
 #include "platform/screen/cp437.h"
 
-std::string PastedTextForEditor(std::string_view text) {
-  const std::string bytes = Utf8ToCp437(text);
+namespace {
+
+// The UTF-8 sequences of `text`, without the bytes that belong to none.
+std::string WholeUtf8Characters(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const TUtf8Char c = DecodeUtf8(text.substr(i));
+    if (c.valid) kept.append(text.substr(i, c.length));
+    i += c.length;
+  }
+  return kept;
+}
+
+}  // namespace
+
+std::string PastedTextForEditor(std::string_view text, TCharacterSet characterSet) {
+  const std::string bytes =
+      characterSet == TCharacterSet::utf8 ? WholeUtf8Characters(text) : Utf8ToCp437(text);
   std::string result;
   result.reserve(bytes.size());
   for (size_t i = 0; i < bytes.size(); ++i) {
@@ -21,7 +38,8 @@ std::string PastedTextForEditor(std::string_view text) {
 }
 
 bool TTextEditor::InsertPastedText(const TPastedText& paste) {
-  const std::string text = paste.tooLong ? std::string() : PastedTextForEditor(paste.text);
+  const std::string text =
+      paste.tooLong ? std::string() : PastedTextForEditor(paste.text, characterSet);
   if (paste.tooLong || text.size() > MaxEditBytes) {
     EditorPrompt(dlgOutOfMemory, nullptr);
     return false;

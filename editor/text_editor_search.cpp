@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -6,6 +7,8 @@
 #include "editor/editor_prompt.h"
 #include "editor/search_request.h"
 #include "editor/text_editor.h"
+#include "platform/screen/cp437.h"
+#include "platform/screen/unicode_text.h"
 #include "platform/views/commands.h"
 
 namespace {
@@ -83,7 +86,50 @@ uint16_t ScanBlock(const uint8_t* block, uint16_t size, std::string_view pattern
   return kNotFound;
 }
 
+// Whether the `m` bytes at `p` equal the pattern, already folded to lower
+// case, with each character of `p` folded: sequences compare by their lower
+// case, other bytes as they are.
+bool EqualFoldedUtf8At(const uint8_t* p, const uint8_t* folded, size_t m) {
+  for (size_t i = 0; i < m;) {
+    if (p[i] < 0x80 || folded[i] < 0x80) {
+      if (FoldCase(p[i]) != FoldCase(folded[i])) return false;
+      ++i;
+      continue;
+    }
+    const TUtf8Char a = DecodeUtf8(p + i, m - i);
+    const TUtf8Char b = DecodeUtf8(folded + i, m - i);
+    if (a.valid != b.valid || a.length != b.length) return false;
+    if (a.valid ? LowerCaseOf(a.code) != b.code : p[i] != folded[i]) return false;
+    i += a.length;
+  }
+  return true;
+}
+
 }  // namespace
+
+uint16_t ScanFoldedUtf8(const uint8_t* block, uint16_t size, std::string_view pattern) {
+  const bool ascii = std::all_of(pattern.begin(), pattern.end(),
+                                 [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+  if (ascii) return ScanFolded(block, size, pattern);
+  const size_t m = pattern.size();
+  if (size < m) return kNotFound;
+  std::string folded;
+  for (size_t i = 0; i < m;) {
+    const TUtf8Char c = DecodeUtf8(pattern.substr(i));
+    if (c.valid) {
+      AppendUtf8(folded, LowerCaseOf(c.code));
+    } else {
+      folded += pattern[i];
+    }
+    i += c.length;
+  }
+  const auto* f = reinterpret_cast<const uint8_t*>(folded.data());
+  for (size_t o = 0; o + m <= size; ++o) {
+    if (!IsUtf8Continuation(block[o]) && EqualFoldedUtf8At(block + o, f, m))
+      return static_cast<uint16_t>(o);
+  }
+  return kNotFound;
+}
 
 uint16_t ScanExact(const uint8_t* block, uint16_t size, std::string_view pattern) {
   return ScanBlock(block, size, pattern, /*folded=*/false);
@@ -93,7 +139,14 @@ uint16_t ScanFolded(const uint8_t* block, uint16_t size, std::string_view patter
   return ScanBlock(block, size, pattern, /*folded=*/true);
 }
 
-bool TTextEditor::SearchForward(const std::string& text, uint16_t searchOptions) {
+bool TTextEditor::SearchForward(const std::string& searched, uint16_t searchOptions) {
+  // The search text is UTF-8, as input lines hold it; code-page text is
+  // searched for its code-page bytes, as they were typed into it.
+  const bool inCodePage = !IsUtf8Text() && IsValidUtf8(searched) &&
+                          std::any_of(searched.begin(), searched.end(),
+                                      [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+  const std::string text = inCodePage ? Utf8ToCp437(searched) : searched;
+  if (text.empty()) return false;
   const uint16_t len = static_cast<uint16_t>(text.size());
   uint16_t pos = cursorOffset;
   while (true) {
@@ -101,12 +154,12 @@ bool TTextEditor::SearchForward(const std::string& text, uint16_t searchOptions)
     const uint8_t* from = bufferPtr + BufferIndex(pos);
     const uint16_t rest = static_cast<uint16_t>(textLength - pos);
     const uint16_t found = (searchOptions & srCaseSensitive) ? ScanExact(from, rest, text)
+                           : IsUtf8Text()                    ? ScanFoldedUtf8(from, rest, text)
                                                              : ScanFolded(from, rest, text);
     if (found == kNotFound) return false;
     const uint16_t i = static_cast<uint16_t>(pos + found);
-    const bool touchesWord =
-        (i > 0 && WordCharSet.Contains(CharAt(static_cast<uint16_t>(i - 1)))) ||
-        (i + len < textLength && WordCharSet.Contains(CharAt(static_cast<uint16_t>(i + len))));
+    const bool touchesWord = (i > 0 && IsWordCharAt(PrevCharOf(i))) ||
+                             (i + len < textLength && IsWordCharAt(static_cast<uint16_t>(i + len)));
     if ((searchOptions & srWholeWords) && touchesWord) {
       pos = static_cast<uint16_t>(i + 1);
       continue;

@@ -67,6 +67,7 @@ void TTextEditor::BuildLineImage(TScreenCell* image, uint16_t p, uint16_t limit,
   // line; a line that runs to the text's end is filled in the normal colour.
   uint8_t fillAttr = normal;
   bool lineEnded = false;
+  const bool utf8 = IsUtf8Text();
   for (const auto& stretch : stretches) {
     if (lineEnded) break;
     if (stretch.end <= p) continue;
@@ -83,6 +84,20 @@ void TTextEditor::BuildLineImage(TScreenCell* image, uint16_t p, uint16_t limit,
         do {
           image[column++] = {' ', stretch.attr};
         } while (column % 8 != 0);
+      } else if (utf8 && (c >= 0x80 || (i + 1 < count && bytes[i + 1] >= 0x80))) {
+        const TTextUnit unit = TextUnitAt([bytes](size_t k) { return bytes[k]; }, i, count);
+        i = static_cast<uint16_t>(i + unit.length - 1);
+        if (unit.cells == 2) {
+          // A wide character that the row's end would cut is left blank.
+          if (column + 1 >= limit) {
+            image[column++] = {' ', stretch.attr};
+            return;
+          }
+          image[column++] = {unit.cellChar, stretch.attr};
+          image[column++] = {kWideTail, stretch.attr};
+        } else {
+          image[column++] = {unit.cellChar, stretch.attr};
+        }
       } else {
         image[column++] = {c, stretch.attr};
       }

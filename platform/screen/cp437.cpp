@@ -213,3 +213,29 @@ std::string Cp437TextToUtf8(std::string_view text) {
   }
   return out;
 }
+
+std::string Utf8TextForOthers(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<uint8_t>(text[i]);
+    if (byte < 0x80) {
+      // A run of ASCII, its line breaks and controls as in code-page text.
+      size_t end = i;
+      while (end < text.size() && static_cast<uint8_t>(text[end]) < 0x80) ++end;
+      out += Cp437TextToUtf8(text.substr(i, end - i));
+      i = end;
+      continue;
+    }
+    const TUtf8Char c = DecodeUtf8(text.substr(i));
+    if (!c.valid) {
+      AppendUtf8(out, Cp437ToUnicode(byte));
+    } else if (IsPrintable(c.code)) {
+      out.append(text.substr(i, c.length));
+    } else {
+      AppendUtf8(out, 0xFFFD);
+    }
+    i += c.length;
+  }
+  return out;
+}

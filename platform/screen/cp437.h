@@ -44,3 +44,9 @@ std::string Utf8ToCp437(std::string_view text);
 // the glyph the screen shows for it, so no other control character comes
 // out.
 std::string Cp437TextToUtf8(std::string_view text);
+
+// UTF-8 text for other programs: line breaks and TABs as Cp437TextToUtf8
+// makes them, printable characters as they are, and a control, a character
+// without a glyph of its own or a byte of no character as the glyph the
+// screen shows for it.
+std::string Utf8TextForOthers(std::string_view text);

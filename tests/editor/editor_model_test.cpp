@@ -1,9 +1,14 @@
 // Long random sequences of edits, moves and undos, run on an editor and on a
-// plain model of its text, compared after every step.
+// plain model of its text, compared after every step: on code-page text,
+// where a character is a byte, and on UTF-8 text, where the model counts
+// characters and cells by its own reading of the few characters its texts
+// hold.
 
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "editor_globals_guard.h"
 #include "editor_support.h"
@@ -18,9 +23,17 @@ bool IsWordChar(char c) {
   return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_';
 }
 
+// The characters of the UTF-8 texts: two, three and four bytes, wide ones,
+// a combining mark, and bytes of no character.
+const std::string kEAcute = "\xC3\xA9";
+const std::string kDay = "\xE6\x97\xA5";        // wide
+const std::string kSmile = "\xF0\x9F\x98\x80";  // wide, no word character
+const std::string kMark = "\xCC\x81";           // combining acute
+
 // The editor's behaviour over a flat string: no gap, no counters kept up to
 // date, everything recomputed from the text.
 struct EditorModel {
+  bool utf8 = false;
   std::string text;
   int cursor = 0, selFirst = 0, selLast = 0;
   std::string kept;  // deleted text kept for undo
@@ -50,39 +63,105 @@ struct EditorModel {
     while (p < Length() && text[p] != kCR) ++p;
     return p;
   }
+  // UTF-8: the bytes of the sequence at `p`, 1 for a byte of none; no
+  // sequence reaches past `end`.
+  int SequenceLength(int p, int end) const {
+    const auto lead = static_cast<unsigned char>(text[p]);
+    const int n = lead >= 0xC2 && lead <= 0xDF   ? 2
+                  : lead >= 0xE0 && lead <= 0xEF ? 3
+                  : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                 : 1;
+    if (p + n > end) return 1;
+    for (int i = 1; i < n; ++i) {
+      if ((static_cast<unsigned char>(text[p + i]) & 0xC0) != 0x80) return 1;
+    }
+    return n;
+  }
+  // A character never reaches over the cursor.
+  int UnitEnd(int p) const { return p < cursor ? cursor : Length(); }
+  std::string Sequence(int p) const { return text.substr(p, SequenceLength(p, UnitEnd(p))); }
+  bool IsMarkAt(int p) const { return Sequence(p) == kMark; }
+  // A printable character that is not a mark takes the marks after it.
+  bool TakesMarks(int p) const {
+    const std::string c = Sequence(p);
+    if (c.size() == 1) return c[0] >= 0x20 && c[0] < 0x7F;
+    return c != kMark;
+  }
+  // The bytes of the character at `p`: its sequence and the marks it takes.
+  int UnitLength(int p) const {
+    const int end = UnitEnd(p);
+    int q = p + SequenceLength(p, end);
+    if (TakesMarks(p)) {
+      while (q < end && text.compare(q, kMark.size(), kMark) == 0)
+        q += static_cast<int>(kMark.size());
+    }
+    return q - p;
+  }
+  int UnitCells(int p) const {
+    const std::string c = Sequence(p);
+    return c == kDay || c == kSmile ? 2 : 1;
+  }
+  bool WordAt(int p) const {
+    if (!utf8) return IsWordChar(text[p]);
+    const std::string c = Sequence(p);
+    // Marks belong to words as letters do.
+    return c.size() == 1 ? IsWordChar(c[0]) : c == kEAcute || c == kDay || c == kMark;
+  }
+  // The starts of the characters from `from` up to `to`, reading forwards.
+  std::vector<int> UnitStarts(int from, int to) const {
+    std::vector<int> starts;
+    for (int q = from; q < to; q += UnitLength(q)) starts.push_back(q);
+    return starts;
+  }
+
   int NextChar(int p) const {
     if (p >= Length() - 1) return Length();
-    return text[p] == kCR && text[p + 1] == kLF && p + 1 != cursor ? p + 2 : p + 1;
+    if (text[p] == kCR && text[p + 1] == kLF && p + 1 != cursor) return p + 2;
+    return utf8 ? std::min(p + UnitLength(p), Length()) : p + 1;
   }
   int PrevChar(int p) const {
     if (p <= 1) return 0;
-    return text[p - 2] == kCR && text[p - 1] == kLF && p - 1 != cursor ? p - 2 : p - 1;
+    if (text[p - 2] == kCR && text[p - 1] == kLF && p - 1 != cursor) return p - 2;
+    if (!utf8) return p - 1;
+    // Read forwards from the last line break, or from the cursor.
+    int from = p - 1;
+    while (from > 0 && text[from - 1] != kCR && text[from - 1] != kLF) --from;
+    if (cursor < p) from = std::max(from, cursor);
+    return UnitStarts(from, p).back();
   }
   int NextLine(int p) const { return NextChar(LineEnd(p)); }
   int PrevLine(int p) const { return LineStart(PrevChar(p)); }
   int NextWord(int p) const {
-    while (p < Length() && IsWordChar(text[p])) p = NextChar(p);
-    while (p < Length() && !IsWordChar(text[p])) p = NextChar(p);
+    while (p < Length() && WordAt(p)) p = NextChar(p);
+    while (p < Length() && !WordAt(p)) p = NextChar(p);
     return p;
   }
   int PrevWord(int p) const {
-    while (p > 0 && !IsWordChar(text[PrevChar(p)])) p = PrevChar(p);
-    while (p > 0 && IsWordChar(text[PrevChar(p)])) p = PrevChar(p);
+    while (p > 0 && !WordAt(PrevChar(p))) p = PrevChar(p);
+    while (p > 0 && WordAt(PrevChar(p))) p = PrevChar(p);
     return p;
   }
+  // The cells from `p`: a TAB to the next multiple of 8, a character its cells.
+  int Advance(int p, int column) const {
+    if (text[p] == '\t') return (column / 8 + 1) * 8;
+    return column + (utf8 ? UnitCells(p) : 1);
+  }
+  int Step(int p) const { return utf8 ? UnitLength(p) : 1; }
   int Column(int start, int p) const {
     int column = 0;
-    for (int i = start; i < p; ++i) column = text[i] == '\t' ? (column / 8 + 1) * 8 : column + 1;
+    for (int i = start; i < p; i += Step(i)) column = Advance(i, column);
     return column;
   }
   int OffsetAtColumn(int p, int column) const {
     const int start = p;
+    int previous = p;
     int c = 0;
     while (c < column && p < Length() && text[p] != kCR) {
-      c = text[p] == '\t' ? (c / 8 + 1) * 8 : c + 1;
-      ++p;
+      c = Advance(p, c);
+      previous = p;
+      p = std::min(p + Step(p), Length());
     }
-    return c > column && p > start ? p - 1 : p;
+    return c > column && p > start ? previous : p;
   }
   int MoveLines(int p, int count) const {
     int start = LineStart(p);
@@ -206,13 +285,13 @@ struct EditorModel {
     SelectRange(start, cursor, false);
     DeleteSelection();
   }
-  void Type(char c) {
+  void Type(const std::string& c) {
     bool center = !CursorLineVisible();
     if (overwrite && selFirst == selLast && LineEnd(cursor) != cursor) {
       selFirst = cursor;
       selLast = NextChar(cursor);
     }
-    Replace(std::string(1, c), undoEnabled, false);
+    Replace(c, undoEnabled, false);
     BringCursorIntoView(center);
   }
   void BreakLine() {
@@ -246,6 +325,7 @@ struct ModelConfig {
   uint32_t seed;
   int steps;
   bool reachesOutOfMemory;
+  bool utf8;
 };
 
 void PrintTo(const ModelConfig& c, std::ostream* os) { *os << c.name << ", seed " << c.seed; }
@@ -271,6 +351,8 @@ class ModelRun {
     if (aConfig.clipboard) ClipboardEditor = editor.get();
     model.width = 20;
     model.height = 6;
+    model.utf8 = aConfig.utf8;
+    SetCharacterSet();
   }
   ModelRun(const ModelRun&) = delete;
   ModelRun& operator=(const ModelRun&) = delete;
@@ -279,6 +361,7 @@ class ModelRun {
     if (!config.growing) {
       std::string start = RandomText(std::min<int>(editor->capacity, 40));
       LoadText(*editor, start);
+      SetCharacterSet();
       model.Load(start);
       Check("load");
     }
@@ -289,16 +372,37 @@ class ModelRun {
   }
 
  private:
+  // The kind of text under test, whatever the loaded bytes are.
+  void SetCharacterSet() {
+    editor->characterSet = config.utf8 ? TCharacterSet::utf8 : TCharacterSet::codePage;
+  }
+
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(generator); }
-  int Offset() { return Pick(model.Length() + 1); }
+  // A place in the text; in UTF-8 text always between characters, as the
+  // commands place the cursor.
+  int Offset() {
+    if (!config.utf8) return Pick(model.Length() + 1);
+    std::vector<int> places = model.UnitStarts(0, model.Length());
+    places.push_back(model.Length());
+    return places[static_cast<size_t>(Pick(static_cast<int>(places.size())))];
+  }
 
   std::string RandomText(int maxLength) {
-    static const char* const pieces[] = {"a",  "b",  "Zz",   " ",  "\t",   "_",        "\r\n",
-                                         "\r", "\n", "word", "  ", "\xE9", "\r\n\r\n", "x\ry\nz"};
+    static const std::vector<std::string> codePagePieces = {
+        "a",  "b",  "Zz",   " ",  "\t",   "_",        "\r\n",
+        "\r", "\n", "word", "  ", "\xE9", "\r\n\r\n", "x\ry\nz"};
+    static const std::vector<std::string> utf8Pieces = {
+        "a",  "Zz",   " ",         "\t",  "\r\n", "\r",       "\n",      "word", kEAcute,
+        kDay, kSmile, "e" + kMark, kMark, "\xE9", "\xE6\x97", "x\ry\nz", "_"};
+    const std::vector<std::string>& pieces = config.utf8 ? utf8Pieces : codePagePieces;
     std::string s;
     int count = Pick(maxLength / 2 + 1);
     for (int i = 0; i < count && static_cast<int>(s.size()) < maxLength; ++i) {
-      s += pieces[Pick(static_cast<int>(std::size(pieces)))];
+      const std::string& piece = pieces[static_cast<size_t>(Pick(static_cast<int>(pieces.size())))];
+      // UTF-8 text is cut only between pieces, so that no sequence of the
+      // model's characters is made by chance.
+      if (config.utf8 && static_cast<int>(s.size() + piece.size()) > maxLength) break;
+      s += piece;
     }
     if (static_cast<int>(s.size()) > maxLength) s.resize(maxLength);
     return s;
@@ -347,10 +451,17 @@ class ModelRun {
       }
       case 2:
       case 3: {
+        if (config.utf8) {
+          static const std::string typed[] = {"a", " ", "\t", "Q", kEAcute, kDay, kSmile, kMark};
+          const std::string& c = typed[Pick(static_cast<int>(std::size(typed)))];
+          e.TypeBytes(reinterpret_cast<const uint8_t*>(c.data()), static_cast<uint16_t>(c.size()));
+          model.Type(c);
+          return "type \"" + c + "\"";
+        }
         static const char typed[] = "ab \t_x\xE9Q9";
         char ch = typed[Pick(static_cast<int>(sizeof typed) - 1)];
         e.TypeCharacter(static_cast<uint8_t>(ch));
-        model.Type(ch);
+        model.Type(std::string(1, ch));
         return "type " + std::to_string(static_cast<unsigned char>(ch));
       }
       case 4: {
@@ -504,16 +615,21 @@ TEST_P(EditorModelTest, MatchesThePlainModelAfterEveryStep) {
 }
 
 const ModelConfig kConfigs[] = {
-    // name, growing, capacity, budget, undo, clipboard, seed, steps, out of memory
-    {"tiny fixed buffer", false, 48, 1 << 20, true, false, 1, 6000, true},
-    {"tiny fixed buffer", false, 48, 1 << 20, true, false, 2, 6000, true},
-    {"small fixed buffer", false, 400, 1 << 20, true, false, 3, 6000, true},
-    {"small fixed buffer", false, 400, 1 << 20, true, false, 4, 6000, true},
-    {"fixed buffer without undo", false, 200, 1 << 20, false, true, 5, 6000, true},
-    {"growing buffer with a small budget", true, 0, 160, true, false, 6, 6000, true},
-    {"growing buffer with a small budget", true, 0, 160, true, false, 7, 6000, true},
-    {"growing buffer", true, 0, 1 << 20, true, false, 8, 4000, false},
-    {"buffer memory refuses the first block", false, 300, 100, true, false, 9, 500, true},
+    // name, growing, capacity, budget, undo, clipboard, seed, steps, out of memory, UTF-8
+    {"tiny fixed buffer", false, 48, 1 << 20, true, false, 1, 6000, true, false},
+    {"tiny fixed buffer", false, 48, 1 << 20, true, false, 2, 6000, true, false},
+    {"small fixed buffer", false, 400, 1 << 20, true, false, 3, 6000, true, false},
+    {"small fixed buffer", false, 400, 1 << 20, true, false, 4, 6000, true, false},
+    {"fixed buffer without undo", false, 200, 1 << 20, false, true, 5, 6000, true, false},
+    {"growing buffer with a small budget", true, 0, 160, true, false, 6, 6000, true, false},
+    {"growing buffer with a small budget", true, 0, 160, true, false, 7, 6000, true, false},
+    {"growing buffer", true, 0, 1 << 20, true, false, 8, 4000, false, false},
+    {"buffer memory refuses the first block", false, 300, 100, true, false, 9, 500, true, false},
+    {"UTF-8 text, tiny fixed buffer", false, 48, 1 << 20, true, false, 10, 6000, true, true},
+    {"UTF-8 text, small fixed buffer", false, 400, 1 << 20, true, false, 11, 6000, true, true},
+    {"UTF-8 text, small fixed buffer", false, 400, 1 << 20, true, false, 12, 6000, true, true},
+    {"UTF-8 text without undo", false, 200, 1 << 20, false, true, 13, 6000, true, true},
+    {"UTF-8 text, growing buffer", true, 0, 1 << 20, true, false, 14, 4000, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EditorModelTest, ::testing::ValuesIn(kConfigs));

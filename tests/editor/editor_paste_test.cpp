@@ -44,9 +44,12 @@ TEST_F(EditorPasteTest, PasteIsOneInsertionInTheEditorsFormAndOneUndoTakesItOut)
       {"CR LF lines", "", 0, 0, "one\r\ntwo", "one\r\ntwo", 8},
       {"every kind at once", "", 0, 0, "a\n\rb\r\r\nc", "a\r\n\r\nb\r\n\r\nc", 11},
       {"tabs and control bytes as they are", "", 0, 0, "\tx\x01\x1b\x7f", "\tx\x01\x1b\x7f", 5},
-      {"UTF-8 in the code page, the unshowable dropped", "", 0, 0,
-       "gr\xc3\xbc\xc3\x9f \xc3\xa9 \xe2\x98\xba \xe4\xb8\xad\xe2\x95\x90", "gr\x81\xe1 \x82  \xcd",
-       9},
+      {"UTF-8 into code-page text (a Latin-1 byte), the unshowable dropped", "\xff", 1, 1,
+       "gr\xc3\xbc\xc3\x9f \xc3\xa9 \xe2\x98\xba \xe4\xb8\xad\xe2\x95\x90",
+       "\xffgr\x81\xe1 \x82  \xcd", 10},
+      {"UTF-8 into UTF-8 text as it is, bytes of no character dropped", "", 0, 0,
+       "gr\xc3\xbc\xc3\x9f \xf0\x9f\x98\x80\xff\xe6\x97", "gr\xc3\xbc\xc3\x9f \xf0\x9f\x98\x80",
+       11},
       {"in place of the selection", "keep this word", 5, 9, "that", "keep that word", 9},
   };
   for (const Case& c : cases) {
