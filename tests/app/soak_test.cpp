@@ -121,7 +121,8 @@ class TConfinedFiles : public TFileService {
 // One event of a session, or the end of a session, or a look at the screen.
 struct TStep {
   char kind;  // k key, c command, p paste, d/u/m/a mouse down/up/move/auto, w wheel,
-              // r resize, s screen check, e end of session
+              // r resize, s screen check, e end of session, f a session
+              // that starts from an empty desktop
   int a = 0;
   int b = 0;
   int c = 0;
@@ -174,12 +175,9 @@ class TSessionMaker {
 
   // Adds about `count` events of one session, then the keys that end it.
   void MakeSession(int count, std::vector<TStep>& steps) {
-    // Every fourth session starts by closing every window, answering No,
-    // so that the windows the desktop file brings back stay a few.
-    if (++sessions % 4 == 0) {
-      steps.push_back(Step('c', cmCloseAll));
-      for (int i = 0; i < 40; ++i) Key(steps, 'n');
-    }
+    // Every fourth session starts from an empty desktop, so that the windows
+    // the desktop files bring back stay a few.
+    if (++sessions % 4 == 0) steps.push_back(Step('f'));
     const size_t start = steps.size();
     while (static_cast<int>(steps.size() - start) < count) MakeAction(steps);
     for (int round = 0; round < 6; ++round) {
@@ -395,6 +393,10 @@ int RunSessions(const std::vector<TStep>& steps) {
     THeadless platform;
     for (size_t at = 0; at < steps.size(); ++at) {
       std::deque<TPastedText> pastes;
+      if (steps[at].kind == 'f') {
+        files.inner.WriteFile(kDesktopFileName, std::string("\0\0", 2));
+        ++at;
+      }
       TDeskApp app;
       TView::DisableCommand(cmDosShell);  // no shell from a test
       at = QueueSession(steps, at, platform, app, pastes);
