@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/screen/draw_buffer.h"
 #include "platform/views/group.h"
 #include "platform/windows/window.h"
 
@@ -27,18 +28,30 @@ bool IsZoomed(TWindow& window) {
   return window.size == maxSize;
 }
 
-// What stands for the part of a title that is left out. Code page 437 has no
-// ellipsis character: three full stops read as one.
-constexpr std::string_view kEllipsis = "...";
+// What stands in front of the end of a title whose start is left out: the
+// ellipsis, one cell. Titles are code-page text, which has no such glyph.
+constexpr std::string_view kEllipsis = "\u2026";
 
-// `title` in at most `room` cells. A longer one keeps its end, where a path
-// has the file's name, behind the ellipsis; with no room for the ellipsis
-// and a character, only the end shows.
-std::string TitleToFit(std::string title, int room) {
-  const auto width = static_cast<size_t>(room);
-  if (title.size() <= width) return title;
-  if (width <= kEllipsis.size()) return title.substr(title.size() - width);
-  return std::string(kEllipsis) + title.substr(title.size() - (width - kEllipsis.size()));
+// Draws ` title ` between `left` and `right` (exclusive), centred in `width`
+// where it can be. A title longer than the room keeps its end, where a path
+// has the file's name, behind the ellipsis; with room for one character
+// only, that character alone.
+void DrawTitle(TDrawBuffer& b, std::string_view title, int left, int right, int width,
+               uint8_t color) {
+  const auto room = static_cast<size_t>(right - left - 2);
+  const bool cut = title.size() > room;
+  const bool ellipsis = cut && room > 1;
+  const std::string_view kept =
+      cut ? title.substr(title.size() - room + (ellipsis ? 1 : 0)) : title;
+  if (kept.empty()) return;
+  const int length = static_cast<int>(kept.size()) + (ellipsis ? 1 : 0) + 2;
+  int start = (width - length) / 2;
+  if (start + length > right) start = right - length;
+  if (start < left) start = left;
+  b.MoveChar(start, ' ', color, 1);
+  if (ellipsis) b.MoveUtf8(start + 1, kEllipsis, color, 0, 1);
+  b.MoveStr(start + length - 1 - static_cast<int>(kept.size()), kept, color);
+  b.MoveChar(start + length - 1, ' ', color, 1);
 }
 
 void PutIcon(TDrawBuffer& b, int x, uint8_t glyph, uint8_t color) {
@@ -132,14 +145,8 @@ void TFrame::DrawTopRowContents(TDrawBuffer& b, TWindow& window, bool active, ui
 
   const int room = right - left;
   if (room < 3) return;
-  std::string text = TitleToFit(window.GetTitle(room - 2), room - 2);
-  if (text.empty()) return;
-  text = " " + text + " ";
-  const int length = static_cast<int>(text.size());
-  int start = (w - length) / 2;
-  if (start + length > right) start = right - length;
-  if (start < left) start = left;
-  b.MoveStr(start, text, color);
+  const std::string title = window.GetTitle(room - 2);
+  DrawTitle(b, title, left, right, w, color);
 }
 
 void TFrame::HandleEvent(TEvent& event) {

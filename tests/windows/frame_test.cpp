@@ -46,11 +46,11 @@ TEST_F(FrameTest, TitleIsCutToTheRoomBetweenTheIconsKeepingItsEnd) {
   Flush();
   EXPECT_EQ(platform.display.Text(30, 1, 16), "╔═[■]════4═[↑]═╗");  // no room left for a title
   EXPECT_EQ(platform.display.Text(0, 1, 24),
-            "┌" + Rep("─", 5) + " ...title ─3" + Rep("─", 5) + "┐");
+            "┌" + Rep("─", 5) + " …w title ─3" + Rep("─", 5) + "┐");
   EXPECT_EQ(platform.display.Text(0, 9, 37),
-            "┌" + Rep("─", 5) + " .../project/notes.txt ─5" + Rep("─", 5) + "┐");
-  // Room for three characters and no more: the end alone.
-  EXPECT_EQ(platform.display.Text(40, 9, 9), "┌─ def ─┐");
+            "┌" + Rep("─", 5) + " …ne/project/notes.txt ─5" + Rep("─", 5) + "┐");
+  // Room for three cells: the ellipsis and the last two characters.
+  EXPECT_EQ(platform.display.Text(40, 9, 9), "┌─ …ef ─┐");
 }
 
 TEST_F(FrameTest, ZoomedWindowShowsTheRestoreIcon) {
