@@ -61,13 +61,19 @@ def replace_file():
 
 
 class Program:
-    """A program on a pseudo-terminal of its own."""
+    """A program on a pseudo-terminal of its own, with a state directory of
+    its own, so that no text a run before left for recovery is offered."""
+
+    runs = 0
 
     def __init__(self, argv, cwd):
+        Program.runs += 1
+        state = os.path.join(cwd, "state-%d" % Program.runs)
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.chdir(cwd)
-            env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+            env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8",
+                       XDG_STATE_HOME=state)
             os.execvpe(argv[0], argv, env)
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", HEIGHT, WIDTH, 0, 0))
         self.received = bytearray()
