@@ -149,8 +149,9 @@ void TGroup::ForEach(const std::function<void(TView*)>& action) {
 TView* TGroup::FirstThat(const std::function<bool(TView*)>& test) const {
   TWalk walk(*this);
   while (TView* view = walk.Next()) {
-    // A view the test took out of the group is no answer.
-    if (test(view) && walk.GroupAlive() && IndexOf(view) >= 0) return view;
+    // A view the test destroyed or took out of the group is no answer.
+    TViewWatch watch(view);
+    if (test(view) && watch.Alive() && walk.GroupAlive() && IndexOf(view) >= 0) return view;
   }
   return nullptr;
 }
