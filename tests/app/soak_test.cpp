@@ -291,8 +291,8 @@ class TSessionMaker {
       }
       case 18:
         if (Pick(8) == 0) {
-          width = 10 + Pick(120);
-          height = 4 + Pick(52);
+          width = 1 + Pick(130);
+          height = 1 + Pick(56);
           steps.push_back(Step('r', width, height));
         } else {
           steps.push_back(Step('s'));
