@@ -100,6 +100,54 @@ TEST_F(ChangedWindowsTest, QuittingAsksAboutEveryChangedTextWhateverTheAnswers) 
   }
 }
 
+// Alt+X with one to six changed untitled windows: Yes leads to Save as, and
+// a name there saves the text under it and the quit goes on to the next
+// text; a name the file system refuses is told of, and leaving Save as then
+// stops the quit with every text kept.
+TEST_F(ChangedWindowsTest, QuittingWithUntitledTextsSavesThemUnderTheNamesGiven) {
+  for (bool badName : {false, true}) {
+    for (int changed = 1; changed <= 6; ++changed) {
+      SCOPED_TRACE(std::to_string(changed) + (badName ? " changed, a bad name" : " changed"));
+      WriteFile(kDesktopFileName, std::string("\0\0", 2));
+      {
+        TDeskApp app;
+        for (int i = 0; i < changed; ++i) {
+          Deliver(app, TEvent::Command(cmNew));
+          TypeInto(app, "X");
+        }
+        platform.Key("Alt+X");
+        if (badName) {
+          // The error box, its OK, then Esc out of Save as.
+          platform.Type("y").Type("no/such/dir.txt").Key("Enter").Key("Enter").Key("Esc");
+          platform.Then([&] {
+            int modified = 0;
+            Desktop->ForEach([&](TView* view) {
+              auto* window = dynamic_cast<TTextWindow*>(view);
+              if (window && window != app.ClipboardWindow) modified += window->editor->modified;
+            });
+            EXPECT_EQ(modified, changed);
+            Desktop->ForEach([](TView* view) {
+              if (auto* window = dynamic_cast<TTextWindow*>(view)) window->editor->modified = false;
+            });
+          });
+          platform.Key("Alt+X");
+        } else {
+          for (int i = 1; i <= changed; ++i) {
+            platform.Type("y").Type("u" + std::to_string(i) + ".txt").Key("Enter");
+          }
+        }
+        app.Run();
+      }
+      for (int i = 1; i <= changed; ++i) {
+        const std::string name = "u" + std::to_string(i) + ".txt";
+        EXPECT_EQ(fs::exists(name), !badName) << name;
+        if (!badName) EXPECT_EQ(ReadFile(name), "X");
+      }
+      for (int i = 1; i <= changed; ++i) fs::remove("u" + std::to_string(i) + ".txt");
+    }
+  }
+}
+
 // Alt+F3 on each of six changed windows in turn: No closes it unsaved, Yes
 // saves and closes it, Esc keeps it; the other windows stay as they are.
 TEST_F(ChangedWindowsTest, ClosingChangedWindowsOneByOneKeepsTheOthers) {
