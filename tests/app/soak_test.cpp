@@ -431,12 +431,15 @@ TEST(Soak, RandomSessionsOfTheWholeProgramCrashNothingAndLeaveNoStaleCells) {
     for (int made = 0; made < perSeed; made += kSessionEvents) {
       maker.MakeSession(std::min(kSessionEvents, perSeed - made), steps);
     }
-    // Written before it plays, so that even a crash leaves it behind.
+    // Written and named before it plays, so that even a crash leaves it
+    // behind with its seed.
     const std::string script = "soak-" + std::to_string(seed) + ".events";
     {
       std::ofstream out(script);
       for (const TStep& s : steps) out << Line(s) << "\n";
     }
+    std::printf("soak seed %u: its events are in %s\n", seed, fs::absolute(script).c_str());
+    std::fflush(stdout);
     played += RunSessions(steps);
     if (::testing::Test::HasFailure()) {
       ADD_FAILURE() << "seed " << seed
