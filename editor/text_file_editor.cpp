@@ -287,7 +287,8 @@ bool TTextFileEditor::Valid(uint16_t command) {
     case cmYes:
       return SaveText();
     case cmNo:
-      modified = false;
+      // The text stays changed: a quit that a later question cancels goes on
+      // with this text, which must be asked about again and rescued as any.
       return true;
     case cmCancel:
       return false;

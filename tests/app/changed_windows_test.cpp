@@ -100,6 +100,35 @@ TEST_F(ChangedWindowsTest, QuittingAsksAboutEveryChangedTextWhateverTheAnswers) 
   }
 }
 
+// No to one text and Cancel to the next ends no quit and costs no text: the
+// next Alt+X asks about both again, and so does closing the first.
+TEST_F(ChangedWindowsTest, ANoBeforeACancelledQuitKeepsTheTextChanged) {
+  TDeskApp app;
+  OpenChanged(app, 6, 2);
+  NotedRequests.clear();
+  const auto expectAsked = [&](size_t count, const char* why) {
+    platform.Then([&, count, why] {
+      EXPECT_EQ(AskedAbout().size(), count) << why;
+      NotedRequests.clear();
+    });
+  };
+  platform.Key("Alt+X").Type("n").Key("Esc");
+  expectAsked(2, "No to the first text, Cancel to the second");
+  platform.Then([&] {
+    int modified = 0;
+    Desktop->ForEach([&](TView* view) {
+      auto* window = dynamic_cast<TTextWindow*>(view);
+      if (window && window != app.ClipboardWindow) modified += window->editor->modified;
+    });
+    EXPECT_EQ(modified, 2);
+  });
+  platform.Key("Alt+X").Key("Esc");
+  expectAsked(1, "the first text is asked about again, and Cancel ends the asking");
+  platform.Key("Alt+X").Type("n").Type("n");
+  app.Run();
+  EXPECT_EQ(AskedAbout().size(), 2u) << "the quit asks about both texts again";
+}
+
 // Alt+X with one to six changed untitled windows: Yes leads to Save as, and
 // a name there saves the text under it and the quit goes on to the next
 // text; a name the file system refuses is told of, and leaving Save as then
@@ -141,7 +170,9 @@ TEST_F(ChangedWindowsTest, QuittingWithUntitledTextsSavesThemUnderTheNamesGiven)
       for (int i = 1; i <= changed; ++i) {
         const std::string name = "u" + std::to_string(i) + ".txt";
         EXPECT_EQ(fs::exists(name), !badName) << name;
-        if (!badName) EXPECT_EQ(ReadFile(name), "X");
+        if (!badName) {
+          EXPECT_EQ(ReadFile(name), "X");
+        }
       }
       for (int i = 1; i <= changed; ++i) fs::remove("u" + std::to_string(i) + ".txt");
     }
