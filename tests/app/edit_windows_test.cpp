@@ -355,11 +355,11 @@ TEST_F(EditWindowsTest, QuittingAsksOncePerChangedTextAndCancelStopsIt) {
     EXPECT_EQ(Text(20, 10, 40).find("Save untitled file?"), std::string::npos);
     EXPECT_EQ(questions, 2);
   });
-  // The text answered No counts as unchanged now: one question is left.
-  platform.Key("Alt+X").Then(question()).Type("n");
+  // The text answered No is still changed: the next quit asks about both.
+  platform.Key("Alt+X").Then(question()).Type("n").Then(question()).Type("n");
   app.Run();
-  EXPECT_EQ(questions, 3);
-  EXPECT_EQ(NotedRequests.size(), 3u);
+  EXPECT_EQ(questions, 4);
+  EXPECT_EQ(NotedRequests.size(), 4u);
 }
 
 // The desktop file brings back the edit windows with their places, sizes and
