@@ -32,6 +32,9 @@ bool TTextEditor::ReplaceSelection(const uint8_t* const& source, uint16_t source
     const uint16_t oldCapacity = capacity;
     const bool sourceIsOwnTail = source == bufferPtr && sourceOffset >= cursorOffset;
     if (need > MaxEditBytes || !ResizeBuffer(static_cast<uint16_t>(need))) {
+      // A request that holds the drawing back (a replace-all) shows the text
+      // as it stands before the message, not as it stood when it began.
+      if (lockDepth > 0) ApplyRefresh();
       EditorPrompt(dlgOutOfMemory, nullptr);
       // With the cursor at the selection's end the bytes up to it stay drawn
       // selected; with the cursor at its start nothing is selected any more.

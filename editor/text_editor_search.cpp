@@ -223,9 +223,15 @@ void TTextEditor::RunSearchReplace() {
         answer = EditorPrompt(dlgReplacePrompt, reinterpret_cast<void*>(packed));
       }
       if (answer == cmYes) {
-        InsertChars(reinterpret_cast<const uint8_t*>(ReplaceText.data()),
-                    static_cast<uint16_t>(ReplaceText.size()), false);
-        BringCursorIntoView(false);
+        // A replacement that does not fit has been reported and changed
+        // nothing, so every further one would fail the same way: the run
+        // ends rather than report each of them.
+        if (InsertChars(reinterpret_cast<const uint8_t*>(ReplaceText.data()),
+                        static_cast<uint16_t>(ReplaceText.size()), false)) {
+          BringCursorIntoView(false);
+        } else {
+          answer = cmCancel;
+        }
       }
     }
   } while (answer != cmCancel && (EditorOptions & srReplaceAll));

@@ -278,18 +278,38 @@ TEST_F(EditorSearchTest, TheReplacePromptGetsTheCursorsScreenPlace) {
   EXPECT_EQ(TextOf(e), "xx\r\n  d");
 }
 
-TEST_F(EditorSearchTest, AReplacementThatDoesNotFitIsReportedAndTheRunGoesOn) {
+// An editor that counts the times it shows its state: each refresh of the
+// view puts the cursor in place.
+class TShowCountingEditor : public TTextEditor {
+ public:
+  explicit TShowCountingEditor(uint16_t bufferSize = 400)
+      : TTextEditor(TRect(0, 0, 30, 5), nullptr, nullptr, nullptr, bufferSize) {}
+  void ResetCursor() override { ++shown; }
+  int shown = 0;
+};
+
+// A replace-all whose replacement stops fitting reports it once and ends:
+// the occurrences after it would fail the same way, each with its message.
+TEST_F(EditorSearchTest, AReplacementThatDoesNotFitIsReportedOnceAndEndsTheRun) {
   ScriptedPrompt prompt;
-  editor = std::make_unique<TTextEditor>(TRect(0, 0, 30, 5), nullptr, nullptr, nullptr, 7);
-  LoadText(*editor, "a-a-a");
+  TShowCountingEditor* shown = nullptr;
+  auto counting = std::make_unique<TShowCountingEditor>(11);
+  shown = counting.get();
+  editor = std::move(counting);
+  LoadText(*editor, "a-a-a-a-a");
   editor->undoEnabled = false;
+  editor->SetState(sfFocused, true);
+  shown->shown = 0;
+  std::vector<int> shownAtMessage;
+  prompt.onRequest = [&] { shownAtMessage.push_back(shown->shown); };
   SearchText = "a";
   ReplaceText = "bb";
   EditorOptions = srDoReplace | srReplaceAll;
   editor->RunSearchReplace();
-  // Two replacements fit the 7 bytes, the third does not.
-  EXPECT_EQ(TextOf(*editor), "bb-bb-a");
+  // Two replacements fit the 11 bytes, the third does not.
+  EXPECT_EQ(TextOf(*editor), "bb-bb-a-a-a");
   EXPECT_EQ(prompt.requests, std::vector<int16_t>{dlgOutOfMemory});
+  EXPECT_EQ(shownAtMessage, std::vector<int>{1}) << "the text is shown before the message";
   EXPECT_FALSE(editor->HasSelectedText());
 }
 
@@ -557,15 +577,6 @@ TEST_F(EditorSearchTest, TheReplaceQuestionGetsTheCursorAfterTheViewHasFollowed)
   EXPECT_EQ(prompt.arguments[1], (uintptr_t{7} << 16) | 9u);
   EXPECT_EQ(e.scrollOrigin.y, 13);
 }
-
-// An editor that counts the times it shows its state: each refresh of the
-// view puts the cursor in place.
-class TShowCountingEditor : public TTextEditor {
- public:
-  TShowCountingEditor() : TTextEditor(TRect(0, 0, 30, 5), nullptr, nullptr, nullptr, 400) {}
-  void ResetCursor() override { ++shown; }
-  int shown = 0;
-};
 
 // A replace-all is shown once, when it ends, however many it replaced; with
 // questions the text is shown as it stands before each of them, and at the
