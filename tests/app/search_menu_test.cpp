@@ -382,9 +382,9 @@ TEST_F(SearchMenuTest, TheActiveWindowSearchesTheClipboardsToo) {
 }
 
 // A replacement that does not fit a full text is refused with the message;
-// the found text stays, no longer selected, and replace-all goes on to the
-// next occurrence, each refused the same way, and ends silently.
-TEST_F(SearchMenuTest, ReplacementsThatDoNotFitAreReportedAndTheRunGoesOn) {
+// the found text stays, no longer selected, and replace-all ends there: the
+// later occurrences would be refused the same way, one message each.
+TEST_F(SearchMenuTest, AReplacementThatDoesNotFitIsReportedOnceAndEndsTheRun) {
   // 1023 lines of 64 bytes and 48 more: 65520 bytes, "x" on lines 0, 500 and 1000.
   std::string full;
   for (int line = 0; line < 1023; ++line) {
@@ -408,14 +408,13 @@ TEST_F(SearchMenuTest, ReplacementsThatDoNotFitAreReportedAndTheRunGoesOn) {
   };
   SearchMenu(app, 'r', [&] {
     platform.Type("x").Key("Alt+N").Type("yy").Key("Alt+P").Key("Alt+R").Key("Enter");
-    for (int i = 0; i < 3; ++i) noteMessage();
+    noteMessage();
   });
-  EXPECT_EQ(messages, std::vector<std::string>(3, "Not enough memory for this|operation."));
-  EXPECT_EQ(asked,
-            (std::vector<int16_t>{dlgReplace, dlgOutOfMemory, dlgOutOfMemory, dlgOutOfMemory}));
+  EXPECT_EQ(messages, std::vector<std::string>{"Not enough memory for this|operation."});
+  EXPECT_EQ(asked, (std::vector<int16_t>{dlgReplace, dlgOutOfMemory}));
   EXPECT_EQ(TextOf(*w->editor), full);
   EXPECT_FALSE(w->editor->modified);
-  EXPECT_EQ(w->editor->cursorOffset, 1000 * 64 + 1) << "after the last one";
+  EXPECT_EQ(w->editor->cursorOffset, 1) << "after the first one";
   EXPECT_FALSE(w->editor->HasSelectedText());
   EXPECT_EDITOR_SOUND(*w->editor);
 }
