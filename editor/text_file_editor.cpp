@@ -8,6 +8,8 @@
 #include "editor/editor_commands.h"
 #include "editor/editor_globals.h"
 #include "editor/editor_prompt.h"
+#include "platform/app/program.h"
+#include "platform/screen/display.h"
 #include "platform/streams/stream.h"
 #include "platform/system/buffer_memory.h"
 #include "platform/system/path_names.h"
@@ -234,6 +236,7 @@ TRecoveryText TTextFileEditor::RecoveryText() const {
   TRecoveryText text;
   text.fileName = fileName;
   text.lineBreaks = static_cast<uint8_t>(lineBreaks);
+  text.charSet = static_cast<uint8_t>(characterSet);
   if (!bufferPtr) return text;
   text.bytes.reserve(textLength);
   text.bytes.append(reinterpret_cast<const char*>(bufferPtr), cursorOffset);
@@ -258,6 +261,14 @@ bool TTextFileEditor::TakeRecoveredText(const TRecoveryText& text) {
   // A kind this editor does not know is written back byte for byte.
   lineBreaks = text.lineBreaks == static_cast<uint8_t>(TLineBreaks::lf) ? TLineBreaks::lf
                                                                         : TLineBreaks::crlf;
+  // UTF-8 text stays UTF-8 text even where an edit left bytes of no
+  // character in it; code-page text stays code-page text.
+  if (text.charSet == static_cast<uint8_t>(TCharacterSet::codePage)) {
+    characterSet = TCharacterSet::codePage;
+  } else if (text.charSet == static_cast<uint8_t>(TCharacterSet::utf8) &&
+             ActiveDisplay().TakesUtf8()) {
+    characterSet = TCharacterSet::utf8;
+  }
   modified = true;
   UnlockUpdates();
   return true;

@@ -54,10 +54,12 @@ class TextRecoveryTest : public TAppFixture {
   }
   // Leaves a recovery file of `fileName` holding the text `bytes` of an LF
   // file, as a program that was killed would; returns its path.
-  std::string LeaveText(const std::string& fileName, const std::string& bytes) {
+  std::string LeaveText(const std::string& fileName, const std::string& bytes,
+                        TCharacterSet charSet = TCharacterSet::utf8) {
     TRecoveryFiles files(StateDirectory(), ended);
     std::string path;
-    EXPECT_TRUE(files.Write(path, {fileName, static_cast<uint8_t>(TLineBreaks::lf), 0, bytes}));
+    EXPECT_TRUE(files.Write(path, {fileName, static_cast<uint8_t>(TLineBreaks::lf),
+                                   static_cast<uint8_t>(charSet), bytes}));
     return path;
   }
   static ino_t InodeOf(const std::string& path) {
@@ -195,6 +197,35 @@ TEST_F(TextRecoveryTest, AFileWithARecoveredTextAsksWhetherToRecoverIt) {
     Press(app, "F2");
     EXPECT_EQ(ReadFile("notes.txt"), c.saved) << "written back with its LFs";
     EXPECT_EQ(FileCount(), 0u) << "saved: the file left behind goes with the text's own";
+  }
+}
+
+// A recovered text keeps the character set its text had: UTF-8 text stays
+// UTF-8 though an edit left a byte of no character in it, and code-page
+// text stays code-page text though its bytes read as UTF-8.
+TEST_F(TextRecoveryTest, ARecoveredTextKeepsItsCharacterSet) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    TCharacterSet charSet;
+  };
+  const Case cases[] = {
+      {"UTF-8 with a stray byte", "caf\xC3\xA9 \xFF\r\n", TCharacterSet::utf8},
+      {"code page that reads as UTF-8", "caf\xC3\xA9\r\n", TCharacterSet::codePage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = std::string(c.what).substr(0, 4) + ".txt";
+    WriteFile(name, "saved\n");
+    LeaveText(PathOf(name), c.bytes, c.charSet);
+    TDeskApp app;
+    app.StartRecovery(StateDirectory());
+    platform.Key("Enter");
+    app.OpenFiles({name});
+    TTextFileEditor& editor = *WindowOf(app, name)->editor;
+    EXPECT_EQ(TextOf(editor), c.bytes);
+    EXPECT_EQ(editor.IsUtf8Text(), c.charSet == TCharacterSet::utf8);
+    EXPECT_EQ(editor.RecoveryText().charSet, static_cast<uint8_t>(c.charSet));
   }
 }
 
