@@ -37,21 +37,31 @@ int16_t CentredOrigin(int ownerSize, int viewSize) {
   return static_cast<int16_t>((ownerSize - viewSize) / 2);
 }
 
-// The bounds that put the whole title bar (the top row) of `window` on a
-// desktop of `area`, or its bounds as they are when it lies there already.
+// The size `window` takes on a desktop where it does not lie whole: one the
+// user may resize is shrunk to its limits, which its views follow by their
+// grow modes; any other (a dialog, a tool) keeps its size, since its views
+// keep their places, and the desktop cuts it off.
+TPoint ReachableSize(TWindow& window) {
+  if (!(window.flags & wfGrow)) return window.size;
+  TPoint minSize, maxSize;
+  window.SizeLimits(minSize, maxSize);
+  return {std::max(minSize.x, std::min(window.size.x, maxSize.x)),
+          std::max(minSize.y, std::min(window.size.y, maxSize.y))};
+}
+
+// The bounds that put the top row of `window` on a desktop of `area`, the
+// whole title bar where the window is not wider than the desktop, or its
+// bounds as they are when it lies there already.
 TRect ReachableBounds(TWindow& window, TPoint area) {
   const TRect r = window.GetBounds();
   if (r.a.x >= 0 && r.b.x <= area.x && r.a.y >= 0 && r.a.y < area.y) return r;
-  TPoint minSize, maxSize;
-  window.SizeLimits(minSize, maxSize);
-  const int width = std::max<int>(minSize.x, std::min<int>(r.Width(), maxSize.x));
-  const int height = std::max<int>(minSize.y, std::min<int>(r.Height(), maxSize.y));
-  const int x = std::clamp<int>(r.a.x, 0, std::max(0, area.x - width));
+  const TPoint size = ReachableSize(window);
+  const int x = std::clamp<int>(r.a.x, 0, std::max(0, area.x - size.x));
   // A window below the desktop comes up as far as it needs to show whole.
   int y = r.a.y;
   if (y < 0) y = 0;
-  if (y >= area.y) y = std::max(0, area.y - height);
-  return TRect(x, y, x + width, y + height);
+  if (y >= area.y) y = std::max(0, area.y - size.y);
+  return TRect(x, y, x + size.x, y + size.y);
 }
 
 }  // namespace

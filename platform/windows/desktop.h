@@ -48,8 +48,10 @@ class TDesktop : public TGroup {
   // corner; the frontmost is the smallest.
   void Cascade(const TRect& area);
   // Moves every window, shown or hidden, whose title bar is not wholly on the
-  // desktop back onto it, shrunk to its size limits when it is too big for
-  // the desktop, and notes the move in the window's displacement.
+  // desktop back onto it, and notes the move in the window's displacement. A
+  // window too big for the desktop is shrunk to its size limits when the
+  // user may resize it; any other keeps its size, its top row brought on at
+  // the desktop's left edge, and is cut off by the desktop.
   void KeepWindowsReachable();
 
   TBackground* background = nullptr;

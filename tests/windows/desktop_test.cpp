@@ -225,6 +225,7 @@ TEST_F(ReachableTest, AShrunkScreenBringsEveryTitleBarOnAndTheRoomComingBackPuts
     const char* title;
     TRect bounds;
     TRect onSmallScreen;  // the desktop is 40 by 10
+    bool resizable = true;
   };
   const Case cases[] = {
       {"Right", TRect(50, 2, 70, 8), TRect(20, 2, 40, 8)},
@@ -232,11 +233,16 @@ TEST_F(ReachableTest, AShrunkScreenBringsEveryTitleBarOnAndTheRoomComingBackPuts
       {"Partly off", TRect(30, 8, 50, 14), TRect(20, 8, 40, 14)},
       {"Fits", TRect(5, 3, 25, 9), TRect(5, 3, 25, 9)},
       {"Too wide", TRect(4, 0, 64, 8), TRect(0, 0, 40, 8)},
+      // Its views keep their places: cut off by the desktop, never shrunk.
+      {"Not resizable", TRect(10, 2, 60, 20), TRect(0, 2, 50, 20), false},
       {"Hidden", TRect(60, 16, 78, 22), TRect(22, 4, 40, 10)},
   };
   std::vector<TWindow*> windows;
-  for (const Case& c : cases) windows.push_back(AddFixed(c.bounds, c.title));
-  windows.back()->Hide();
+  for (const Case& c : cases) {
+    windows.push_back(AddFixed(c.bounds, c.title));
+    if (!c.resizable) windows.back()->flags &= static_cast<uint8_t>(~wfGrow);
+  }
+  windows.back()->Hide();  // the last case
   platform.Resize(40, 12);
   platform.Then([&] {
     for (size_t i = 0; i < windows.size(); ++i) {
