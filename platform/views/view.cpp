@@ -30,6 +30,13 @@ int16_t Clamp16(int v, int lo, int hi) {
   return static_cast<int16_t>(std::max(lo, std::min(v, hi)));
 }
 
+// The size `wanted` along one axis within [lo, hi], or as it is when it is
+// the size the view has now: the limits bind a change of size, so that a view
+// bigger than its owner (a dialog on a small screen) moves whole.
+int16_t LimitedSize(int wanted, int now, int lo, int hi) {
+  return wanted == now ? static_cast<int16_t>(wanted) : Clamp16(wanted, lo, hi);
+}
+
 }  // namespace
 
 TCommandSet TView::curCommandSet = InitialCommandSet();
@@ -180,10 +187,10 @@ void TView::SizeLimits(TPoint& minSize, TPoint& maxSize) {
 void TView::Locate(TRect bounds) {
   TPoint minSize, maxSize;
   SizeLimits(minSize, maxSize);
-  bounds.b.x =
-      static_cast<int16_t>(bounds.a.x + Clamp16(bounds.b.x - bounds.a.x, minSize.x, maxSize.x));
-  bounds.b.y =
-      static_cast<int16_t>(bounds.a.y + Clamp16(bounds.b.y - bounds.a.y, minSize.y, maxSize.y));
+  bounds.b.x = static_cast<int16_t>(
+      bounds.a.x + LimitedSize(bounds.b.x - bounds.a.x, size.x, minSize.x, maxSize.x));
+  bounds.b.y = static_cast<int16_t>(
+      bounds.a.y + LimitedSize(bounds.b.y - bounds.a.y, size.y, minSize.y, maxSize.y));
   TRect old = GetBounds();
   if (bounds == old) return;
   TViewWatch self(this);
@@ -237,8 +244,8 @@ namespace {
 // Moves and sizes `view` to (p, s) within the drag limits.
 void MoveGrow(TView& view, TPoint p, TPoint s, const TRect& limits, TPoint minSize, TPoint maxSize,
               uint8_t mode) {
-  s.x = Clamp16(s.x, minSize.x, maxSize.x);
-  s.y = Clamp16(s.y, minSize.y, maxSize.y);
+  s.x = LimitedSize(s.x, view.size.x, minSize.x, maxSize.x);
+  s.y = LimitedSize(s.y, view.size.y, minSize.y, maxSize.y);
   p.x = Clamp16(p.x, limits.a.x - s.x + 1, limits.b.x - 1);
   p.y = Clamp16(p.y, limits.a.y - s.y + 1, limits.b.y - 1);
   if (mode & dmLimitLoX) p.x = std::max(p.x, limits.a.x);

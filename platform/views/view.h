@@ -114,6 +114,8 @@ class TView : public TStreamable {
   TRect GetExtent() const;
   TRect GetClipRect() const;
   void SetBounds(const TRect& bounds);
+  // Gives the view `bounds` and draws what it uncovered; a size that changes
+  // is kept to SizeLimits, one that stays as it is is kept whatever it is.
   void Locate(TRect bounds);
   void MoveTo(int x, int y);
   void GrowTo(int x, int y);

@@ -109,6 +109,17 @@ TEST_F(WindowTest, ResizeCommandWithoutGrowOnlyMoves) {
   EXPECT_EQ(w->GetBounds(), TRect(11, 5, 41, 15));
 }
 
+// A move keeps the size even where it is beyond the limits; a resize brings
+// it within them.
+TEST_F(WindowTest, AWindowTallerThanTheDesktopMovesWholeAndShrinksWhenResized) {
+  TWindow* w = AddWindow(TRect(10, 0, 40, 30));
+  platform.Command(cmResize).Key("Right").Key("Enter");
+  platform.Then([&] { EXPECT_EQ(w->GetBounds(), TRect(11, 0, 41, 30)); });
+  platform.Command(cmResize).Key("Shift+Down").Key("Enter");
+  Run();
+  EXPECT_EQ(w->GetBounds(), TRect(11, 0, 41, 23));
+}
+
 TEST_F(WindowTest, ZoomFillsTheDesktopAndRestores) {
   TWindow* w = AddWindow(TRect(10, 5, 40, 15));
   platform.Command(cmZoom);
