@@ -50,8 +50,8 @@ class TDesktop : public TGroup {
   // Moves every window, shown or hidden, whose title bar is not wholly on the
   // desktop back onto it, and notes the move in the window's displacement. A
   // window too big for the desktop is shrunk to its size limits when the
-  // user may resize it; any other keeps its size, its top row brought on at
-  // the desktop's left edge, and is cut off by the desktop.
+  // user may resize it; any other keeps its size and is cut off by the
+  // desktop (one wider than the desktop at its left edge).
   void KeepWindowsReachable();
 
   TBackground* background = nullptr;
