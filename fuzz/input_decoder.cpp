@@ -24,7 +24,10 @@ const TKeyTable& FuzzKeyTable() {
 void CheckEvent(const TEvent& event) {
   switch (event.what) {
     case evKeyDown:
-      if (event.keyDown.keyCode == kbNoKey) std::abort();
+      // A character past ASCII that code page 437 lacks comes with no key
+      // code; every other key has one.
+      if (event.keyDown.keyCode == kbNoKey && event.keyDown.character == 0) std::abort();
+      if (event.keyDown.character > 0x10FFFF) std::abort();
       break;
     case evMouseDown:
     case evMouseUp:
