@@ -40,12 +40,14 @@ struct TStep {
 };
 
 // The cheapest step from `from` to `to` along `axis`, in the order tried;
-// with `endWait` only those that set the column and so end the wait to wrap.
-TStep CheapestStep(const TAxis& axis, int from, int to, bool endWait, int& cost) {
+// with `endWait` only those that set the column and so end the wait to wrap;
+// with `absoluteOnly` only the absolute one.
+TStep CheapestStep(const TAxis& axis, int from, int to, bool endWait, bool absoluteOnly,
+                   int& cost) {
   TStep steps[5];
   int count = 0;
   steps[count++] = {nullptr, &axis.absolute, nullptr, to};
-  if (axis.toStart && !axis.toStart->empty()) {
+  if (axis.toStart && !axis.toStart->empty() && !absoluteOnly) {
     if (to == 0) {
       steps[count++] = {axis.toStart, nullptr, nullptr, 0};
     } else {
@@ -58,7 +60,7 @@ TStep CheapestStep(const TAxis& axis, int from, int to, bool endWait, int& cost)
   const std::string& single = ahead ? axis.forward1 : axis.backward1;
   // Along a row every relative move keeps the wait; down or up, a counted
   // sequence ends it, and a one-step one where it is a control sequence.
-  const bool relative = !endWait || !axis.toStart;
+  const bool relative = !absoluteOnly && (!endWait || !axis.toStart);
   if (relative)
     steps[count++] = {nullptr, ahead ? &axis.forward : &axis.backward, nullptr, distance};
   if (relative && (!endWait || single.starts_with('\x1b')))
@@ -73,6 +75,13 @@ TStep CheapestStep(const TAxis& axis, int from, int to, bool endWait, int& cost)
     }
   }
   return best;
+}
+
+// True when a relative move from `from` to row `toY` would cross an edge of
+// the scrolling region on its way, where it would stop or scroll.
+bool CrossesRegionEdge(const TCursorPlace& from, int toY) {
+  if (toY > from.y) return from.y <= from.regionBottom && toY > from.regionBottom;
+  return from.y >= from.regionTop && toY < from.regionTop;
 }
 
 }  // namespace
@@ -97,8 +106,9 @@ int PlanCursorMove(const TTerminalCapabilities& c, TCursorPlace from, int toX, i
     int acrossCost = 0, downCost = 0;
     // Waiting to wrap, the column is set first, whether or not it changes.
     if (fromX != toX || from.waiting)
-      across = CheapestStep(columns, fromX, toX, from.waiting, acrossCost);
-    if (fromY != toY) down = CheapestStep(rows, fromY, toY, false, downCost);
+      across = CheapestStep(columns, fromX, toX, from.waiting, false, acrossCost);
+    if (fromY != toY)
+      down = CheapestStep(rows, fromY, toY, false, CrossesRegionEdge(from, toY), downCost);
     if (acrossCost + downCost < best) {
       best = acrossCost + downCost;
       relative = true;

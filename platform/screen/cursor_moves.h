@@ -1,4 +1,5 @@
 #pragma once
+#include <climits>
 #include <string>
 
 #include "platform/screen/terminal_capabilities.h"
@@ -8,10 +9,16 @@
 // terminals differ in what a relative move does then (GNU screen keeps the
 // wait through a move up or down, and a move left counts from past the
 // last column); a carriage return or an absolute column ends it everywhere.
+// The cursor moves among the rows of the terminal's scrolling region,
+// regionTop to regionBottom: a relative move down stops at its bottom edge
+// (a line feed there scrolls it) and one up at its top edge, so only a move
+// that crosses neither edge goes by relative steps.
 struct TCursorPlace {
   int x = -1;
   int y = -1;
   bool waiting = false;
+  int regionTop = 0;
+  int regionBottom = INT_MAX;
 };
 
 // The cheapest way to take the terminal's cursor from `from` to (toX, toY):

@@ -28,7 +28,7 @@ int RowBytes(const uint32_t* shown, const uint32_t* wanted, int width) {
 }
 
 TScrollBand PlanScroll(const uint32_t* shown, const uint32_t* wanted, const uint32_t* comeIn,
-                       int width, int height, int overhead) {
+                       int width, int height, const TScrollCosts& costs) {
   if (height < 3 || width <= 0) return {};
   auto rowOf = [width](const uint32_t* cells, int y) {
     return cells + static_cast<ptrdiff_t>(y) * width;
@@ -75,6 +75,8 @@ TScrollBand PlanScroll(const uint32_t* shown, const uint32_t* wanted, const uint
         const int gain =
             shift > 0 ? kept[bottom - n + 1] - kept[top] + in[bottom + 1] - in[bottom - n + 1]
                       : kept[bottom + 1] - kept[top + n] + in[top + n] - in[top];
+        const bool regionSet = top == costs.keptTop && bottom == costs.keptBottom;
+        const int overhead = costs.scroll + (regionSet ? 0 : costs.region);
         if (gain - overhead > bestGain) {
           bestGain = gain - overhead;
           bestTop = top;

@@ -20,10 +20,20 @@ constexpr int kMaxScrolledLines = 4;
 // cheaper of a cursor move and writing the unchanged cells again.
 int RowBytes(const uint32_t* shown, const uint32_t* wanted, int width);
 
+// What a scroll costs besides the rows it leaves to send: `scroll` bytes,
+// and `region` more for setting the band as the scrolling region, unless it
+// is the one set already, rows keptTop to keptBottom.
+struct TScrollCosts {
+  int scroll = 0;
+  int region = 0;
+  int keptTop = -1;
+  int keptBottom = -1;
+};
+
 // The scroll that makes sending the new screen (`wanted`) cheapest, from the
 // rows the terminal shows (`shown`), both `width` x `height` values a cell:
 // a row that comes in by a scroll shows `comeIn` of its row in every cell,
-// and a scroll costs `overhead` bytes. A view whose text moved by a few lines
-// then only needs the lines that came in.
+// and a scroll costs what `costs` says. A view whose text moved by a few
+// lines then only needs the lines that came in.
 TScrollBand PlanScroll(const uint32_t* shown, const uint32_t* wanted, const uint32_t* comeIn,
-                       int width, int height, int overhead);
+                       int width, int height, const TScrollCosts& costs);

@@ -158,8 +158,8 @@ void TTerminalDisplay::Start() {
   // which the scrolling region set for the size would otherwise have homed.
   Send(caps.smcup);
   size = {};
+  // Following the size sets the scrolling region and arms the restore bytes.
   FollowTerminalSize();
-  ArmRestoreBytes();
   // The keypad in application mode, so that its Enter arrives as Enter (tmux
   // sends a line feed for it otherwise, which is Ctrl+J); the input decoder
   // reads the cursor keys in either mode.
@@ -199,6 +199,7 @@ void TTerminalDisplay::Start() {
 void TTerminalDisplay::Stop() {
   if (!started) return;
   pendingBytes.clear();
+  Send(WholeRegionBytes());
   Send(AddedTerminalRestoreBytes());
   Send(caps.sgr0);
   Send(lineDrawingOff);
@@ -360,7 +361,10 @@ void TTerminalDisplay::ArmRestoreBytes() {
   cursorShapeReset = !reset.empty() ? reset : (xtermLike ? std::string("\x1b[0 q") : std::string());
   // The cursor is shown after leaving the alternate screen, for terminals
   // that keep the cursor's visibility with each screen.
-  std::string restore = caps.sgr0;
+  // The scrolling region is the terminal's, not the alternate screen's: it is
+  // set to the whole screen again first.
+  std::string restore = WholeRegionBytes();
+  restore += caps.sgr0;
   restore += lineDrawingOff;
   restore += mouseReportingOff;
   restore += LeaveScreenBytes();
@@ -488,8 +492,34 @@ void TTerminalDisplay::FollowTerminalSize() {
     caps.csr.Append(region, 0, size.y - 1);
     Send(region);
   }
+  regionTop = 0;
+  regionBottom = size.y - 1;
   atX = -1;
   valid = false;
+  // What gives the terminal back resets the region for this size.
+  ArmRestoreBytes();
+}
+
+// The scrolling region set to the whole screen, in its short form where the
+// terminal's is the usual one; empty where the terminal has none.
+std::string TTerminalDisplay::WholeRegionBytes() const {
+  return caps.csr.Present() ? RegionBytes(0, size.y - 1) : std::string();
+}
+
+// Whether a scrolling region may stay set between updates: not where a glyph
+// in the last column wraps at once, which on the region's bottom row would
+// scroll it.
+bool TTerminalDisplay::KeepsRegion() const { return !caps.autoMargins || caps.newlineGlitch; }
+
+// Sets the terminal's scrolling region to rows top..bottom where it is not
+// set so already; the region stays set until a scroll needs another.
+void TTerminalDisplay::UseRegion(int top, int bottom) {
+  if (regionTop == top && regionBottom == bottom) return;
+  Send(RegionBytes(top, bottom));
+  regionTop = top;
+  regionBottom = bottom;
+  // Setting the region leaves the cursor where the terminal likes.
+  atX = -1;
 }
 
 void TTerminalDisplay::ForgetSentCells(int width, int height) {
@@ -500,14 +530,19 @@ void TTerminalDisplay::ForgetSentCells(int width, int height) {
 
 void TTerminalDisplay::Flush(const TScreenBuffer& screen) {
   if (!started) return;
+  // A new scrolling region after a resize or a stop goes out with the update.
+  pendingBytes.clear();
   if (TakeTerminalRetakenFlag()) {
     valid = false;
     cursorKnown = false;
     lookKnown = false;
     atX = -1;
+    // Whatever ran while the program was stopped may have set a region.
+    if (caps.csr.Present()) {
+      regionTop = -1;
+      UseRegion(0, size.y - 1);
+    }
   }
-  // A new scrolling region after a resize goes out with the update.
-  pendingBytes.clear();
   FollowTerminalSize();
   const int width = std::min<int>(screen.Width(), size.x);
   const int height = std::min<int>(screen.Height(), size.y);
@@ -524,6 +559,8 @@ void TTerminalDisplay::Flush(const TScreenBuffer& screen) {
 
   // Hide before drawing and show after, so the cursor never flashes in between.
   if (looksChanged && !cursor.visible) Send(caps.civis);
+  finishX = cursor.visible ? cursor.where.x : -1;
+  finishY = cursor.where.y;
   SendScreenRows(screen, width, height);
   if (cursor.visible) MoveCursor(cursor.where.x, cursor.where.y);
   if (looksChanged && cursor.visible) SendCursorLooks(cursor);
@@ -542,7 +579,7 @@ void TTerminalDisplay::SendCursorLooks(const TCursorState& cursor) {
 
 // Sends the rows of the new screen: scrolled first where that sends fewer
 // bytes than drawing them. Where the scroll is reckoned to save little, both
-// are tried and the shorter goes out.
+// are tried and the shorter, with the cursor's move after it, goes out.
 void TTerminalDisplay::SendScreenRows(const TScreenBuffer& screen, int width, int height) {
   constexpr int kSurelySaved = 64;
   const TScrollChoice scroll = ChooseScroll(screen, width, height);
@@ -554,11 +591,19 @@ void TTerminalDisplay::SendScreenRows(const TScreenBuffer& screen, int width, in
   }
   TSendState unscrolled = TakeSendState();
   SendChangedCells(screen, width, height);
+  const size_t patchedBytes = BytesToFinish();
   TSendState patched = TakeSendState();
   PutSendState(std::move(unscrolled));
   ScrollRows(scroll.band.top, scroll.band.bottom, scroll.band.shift, width, scroll.cameInAttr);
   SendChangedCells(screen, width, height);
-  if (pendingBytes.size() > patched.pendingBytes.size()) PutSendState(std::move(patched));
+  if (BytesToFinish() > patchedBytes) PutSendState(std::move(patched));
+}
+
+// The bytes of the update built so far and of the cursor's move after them.
+size_t TTerminalDisplay::BytesToFinish() const {
+  const size_t bytes = pendingBytes.size();
+  if (finishX < 0) return bytes;
+  return bytes + static_cast<size_t>(PlanCursorMove(caps, Place(), finishX, finishY, nullptr));
 }
 
 // The scroll that makes the terminal's rows line up with the new screen for
@@ -585,22 +630,26 @@ TTerminalDisplay::TScrollChoice TTerminalDisplay::ChooseScroll(const TScreenBuff
     comeInAttrs[y] = most;
     comeInCells[y] = Shown({' ', static_cast<uint8_t>(most)});
   }
-  const int scroll = caps.indn.Present() ? caps.indn.Length(1) : caps.cup.Length(size.y - 1, 0) + 1;
-  const int overhead =
-      caps.ScrollsByRegion()
-          ? caps.csr.Length(0, size.y - 1) + scroll +
-                static_cast<int>(RegionBytes(0, size.y - 1).size())
-          : caps.dl.Length(1) + caps.il.Length(1) + caps.cup.Length(size.y - 1, 0) * 2;
+  TScrollCosts costs;
+  if (caps.ScrollsByRegion()) {
+    costs.scroll = std::min(caps.indn.Length(1), caps.cup.Length(size.y - 1, 0) + 1);
+    costs.region = caps.csr.Length(0, size.y - 1);
+    if (!KeepsRegion()) costs.region += static_cast<int>(WholeRegionBytes().size());
+    costs.keptTop = regionTop;
+    costs.keptBottom = regionBottom;
+  } else {
+    costs.scroll = caps.dl.Length(1) + caps.il.Length(1) + caps.cup.Length(size.y - 1, 0) * 2;
+  }
   const TScrollBand band =
-      PlanScroll(sentCells.data(), wantedCells.data(), comeInCells.data(), width, height, overhead);
+      PlanScroll(sentCells.data(), wantedCells.data(), comeInCells.data(), width, height, costs);
   if (band.shift == 0) return {};
   const int firstIn = band.shift > 0 ? band.bottom - band.shift + 1 : band.top;
   return {band, comeInAttrs[firstIn]};
 }
 
 TTerminalDisplay::TSendState TTerminalDisplay::TakeSendState() const {
-  return {pendingBytes, sentCells, atX,      atY,          atWrap,
-          terminalLook, lookKnown, lookAttr, inLineDrawing};
+  return {pendingBytes, sentCells, atX,           atY,       atWrap,      terminalLook,
+          lookKnown,    lookAttr,  inLineDrawing, regionTop, regionBottom};
 }
 
 void TTerminalDisplay::PutSendState(TSendState state) {
@@ -613,21 +662,43 @@ void TTerminalDisplay::PutSendState(TSendState state) {
   lookKnown = state.lookKnown;
   lookAttr = state.lookAttr;
   inLineDrawing = state.inLineDrawing;
+  regionTop = state.regionTop;
+  regionBottom = state.regionBottom;
 }
 
 // Sends every changed cell row by row, and where the update has few runs of
 // changed cells, also run by run in the order that sets colours and moves
-// the cursor least: whichever is shorter goes out.
+// the cursor least, once more with the run that ends where the cursor goes
+// kept for last: whichever is shortest, with the cursor's move after it,
+// goes out.
 void TTerminalDisplay::SendChangedCells(const TScreenBuffer& screen, int width, int height) {
   const bool fewRuns = CollectRuns(screen, width);
   TSendState before;
   if (fewRuns) before = TakeSendState();
   for (int y = 0; y < height; ++y) SendChangedRow(screen, y, width, height);
   if (!fewRuns) return;
-  TSendState byRows = TakeSendState();
-  PutSendState(std::move(before));
-  SendRunsByLook(screen, width, height);
-  if (pendingBytes.size() > byRows.pendingBytes.size()) PutSendState(std::move(byRows));
+  size_t bestBytes = BytesToFinish();
+  TSendState best = TakeSendState();
+  const int endingAtCursor = RunEndingAtFinish();
+  auto tryOrder = [&](int last) {
+    PutSendState(before);
+    SendRunsByLook(screen, width, height, last);
+    const size_t bytes = BytesToFinish();
+    if (bytes >= bestBytes) return;
+    bestBytes = bytes;
+    best = TakeSendState();
+  };
+  tryOrder(-1);
+  if (endingAtCursor >= 0) tryOrder(endingAtCursor);
+  PutSendState(std::move(best));
+}
+
+// The run that ends where the cursor goes after the update, or -1.
+int TTerminalDisplay::RunEndingAtFinish() const {
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (runs[i].y == finishY && runs[i].end == finishX) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 // The runs of changed cells in one attribute, row by row; false where there
@@ -657,10 +728,14 @@ bool TTerminalDisplay::CollectRuns(const TScreenBuffer& screen, int width) {
 }
 
 // Sends the runs collected, each time the one that costs least to reach in
-// moves and colours; among equals the first in row order.
-void TTerminalDisplay::SendRunsByLook(const TScreenBuffer& screen, int width, int height) {
+// moves and colours; among equals the first in row order. Run `last`, where
+// not -1, goes out after all the others.
+void TTerminalDisplay::SendRunsByLook(const TScreenBuffer& screen, int width, int height,
+                                      int last) {
   std::vector<bool> done(runs.size(), false);
-  for (size_t count = 0; count < runs.size(); ++count) {
+  if (last >= 0) done[static_cast<size_t>(last)] = true;
+  const size_t chosen = last >= 0 ? runs.size() - 1 : runs.size();
+  for (size_t count = 0; count < chosen; ++count) {
     // The colours' costs from the look now, found once for each attribute.
     int lookCost[256];
     std::fill(std::begin(lookCost), std::end(lookCost), -1);
@@ -680,6 +755,10 @@ void TTerminalDisplay::SendRunsByLook(const TScreenBuffer& screen, int width, in
     }
     done[best] = true;
     SendRowPart(screen, runs[best].y, runs[best].x, runs[best].end, width, height);
+  }
+  if (last >= 0) {
+    const TRun& run = runs[static_cast<size_t>(last)];
+    SendRowPart(screen, run.y, run.x, run.end, width, height);
   }
 }
 
@@ -702,29 +781,16 @@ std::string TTerminalDisplay::RegionBytes(int top, int bottom) const {
 void TTerminalDisplay::ScrollRows(int top, int bottom, int shift, int width, int cameInAttr) {
   const TTerminalCapabilities& c = caps;
   const int n = shift < 0 ? -shift : shift;
-  if (cameInAttr >= 0) UseLook(static_cast<uint8_t>(cameInAttr));
+  if (cameInAttr >= 0 && !ErasesAsSet(static_cast<uint8_t>(cameInAttr)))
+    UseLook(static_cast<uint8_t>(cameInAttr));
   if (c.ScrollsByRegion()) {
-    Send(RegionBytes(top, bottom));
-    // Setting the region leaves the cursor where the terminal likes. A
-    // counted scroll moves the region wherever the cursor is; a line feed
-    // or reverse one only at its edge.
-    atX = -1;
+    UseRegion(top, bottom);
     if (shift > 0) {
-      if (c.indn.Present()) {
-        c.indn.Append(pendingBytes, n);
-      } else {
-        MoveCursor(0, bottom);
-        for (int i = 0; i < n; ++i) Send(c.ind);
-      }
+      ScrollRegion(c.ind, c.indn, bottom, n);
     } else {
-      if (c.rin.Present()) {
-        c.rin.Append(pendingBytes, n);
-      } else {
-        MoveCursor(0, top);
-        for (int i = 0; i < n; ++i) Send(c.ri);
-      }
+      ScrollRegion(c.ri, c.rin, top, n);
     }
-    Send(RegionBytes(0, size.y - 1));
+    if (!KeepsRegion()) UseRegion(0, size.y - 1);
   } else if (shift > 0) {
     // Lines deleted at the top and inserted again below the part, so the
     // rows under it stay where they are.
@@ -735,6 +801,7 @@ void TTerminalDisplay::ScrollRows(int top, int bottom, int shift, int width, int
       MoveCursor(0, bottom - n + 1);
       c.il.Append(pendingBytes, n);
     }
+    atX = -1;
   } else {
     if (bottom < size.y - 1) {
       MoveCursor(0, bottom - n + 1);
@@ -743,8 +810,8 @@ void TTerminalDisplay::ScrollRows(int top, int bottom, int shift, int width, int
     }
     MoveCursor(0, top);
     c.il.Append(pendingBytes, n);
+    atX = -1;
   }
-  atX = -1;
   const uint32_t cameIn = lookKnown && lookAttr >= 0 && ErasesAs(static_cast<uint8_t>(lookAttr))
                               ? Shown({' ', static_cast<uint8_t>(lookAttr)})
                               : kUnknownCell;
@@ -756,6 +823,26 @@ void TTerminalDisplay::ScrollRows(int top, int bottom, int shift, int width, int
     for (int y = bottom; y >= top + n; --y) std::copy(row(y - n), row(y - n) + width, row(y));
     for (int y = top; y < top + n; ++y) std::fill(row(y), row(y) + width, cameIn);
   }
+}
+
+// Scrolls the region set by `n` lines, whichever way is shorter: `single`
+// (a line feed, or a reverse one) sent `n` times with the cursor on row
+// `edge`, the region's edge it scrolls at, which keeps the cursor's column;
+// or `counted`, which scrolls it from wherever the cursor is.
+void TTerminalDisplay::ScrollRegion(const std::string& single, const TTerminalParamString& counted,
+                                    int edge, int n) {
+  const int x = atX >= 0 && !atWrap ? atX : 0;
+  const int singles = single.empty() ? INT_MAX / 4
+                                     : PlanCursorMove(caps, Place(), x, edge, nullptr) +
+                                           n * static_cast<int>(single.size());
+  if (singles <= counted.Length(n)) {
+    MoveCursor(x, edge);
+    for (int i = 0; i < n; ++i) Send(single);
+    return;
+  }
+  counted.Append(pendingBytes, n);
+  // Terminals differ in where a counted scroll leaves the cursor.
+  atX = -1;
 }
 
 // Sends the cells of row `y` that differ from what the terminal shows.
@@ -866,7 +953,7 @@ int TTerminalDisplay::RowPartShift(int x, const TScreenCell* row, const uint32_t
 // when they already show what they should and that is shorter than a move.
 void TTerminalDisplay::Approach(int x, int y, const TScreenCell* row, const uint32_t* sent) {
   const int bridge = BridgeBytes(x, y, row, sent);
-  if (bridge != INT_MAX && bridge <= PlanCursorMove(caps, {atX, atY, atWrap}, x, y, nullptr)) {
+  if (bridge != INT_MAX && bridge <= PlanCursorMove(caps, Place(), x, y, nullptr)) {
     for (int k = atX; k < x; ++k) AppendGlyph(static_cast<uint8_t>(row[k].ch));
     atX = x;
     return;
@@ -891,7 +978,7 @@ int TTerminalDisplay::BridgeBytes(int x, int y, const TScreenCell* row,
 // What Approach would send to reach (x, y).
 int TTerminalDisplay::ApproachBytes(int x, int y, const TScreenCell* row,
                                     const uint32_t* sent) const {
-  const int move = PlanCursorMove(caps, {atX, atY, atWrap}, x, y, nullptr);
+  const int move = PlanCursorMove(caps, Place(), x, y, nullptr);
   return std::min(move, BridgeBytes(x, y, row, sent));
 }
 
@@ -927,7 +1014,7 @@ void TTerminalDisplay::MoveCursor(int x, int y) {
     terminalLook = TLook{};
     lookAttr = -1;
   }
-  PlanCursorMove(caps, {atX, atY, atWrap}, x, y, &pendingBytes);
+  PlanCursorMove(caps, Place(), x, y, &pendingBytes);
   atX = x;
   atWrap = false;
   atY = y;
@@ -1004,6 +1091,12 @@ TTerminalDisplay::TLook TTerminalDisplay::ComputedLook(uint8_t attr) const {
     look.underline = (foreground & 7) == 1 && (background & 7) == 0;
   }
   return look;
+}
+
+// True when the colours set erase a blank as one of `attr` shows.
+bool TTerminalDisplay::ErasesAsSet(uint8_t attr) const {
+  return lookKnown && lookAttr >= 0 && ErasesAs(static_cast<uint8_t>(lookAttr)) &&
+         blankShown[lookAttr] == blankShown[attr];
 }
 
 // True when erasing a blank in the look of `attr` shows the same as writing

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/screen/cursor_moves.h"
 #include "platform/screen/display.h"
 #include "platform/screen/glyph_encoding.h"
 #include "platform/screen/scroll_plan.h"
@@ -90,6 +91,8 @@ class TTerminalDisplay : public TDisplay {
     bool lookKnown = false;
     int lookAttr = -1;
     bool inLineDrawing = false;
+    int regionTop = 0;
+    int regionBottom = 0;
   };
   // A run of changed cells in one attribute: row y, columns x to before end.
   struct TRun {
@@ -104,9 +107,18 @@ class TTerminalDisplay : public TDisplay {
   void PutSendState(TSendState state);
   void SendChangedCells(const TScreenBuffer& screen, int width, int height);
   bool CollectRuns(const TScreenBuffer& screen, int width);
-  void SendRunsByLook(const TScreenBuffer& screen, int width, int height);
+  void SendRunsByLook(const TScreenBuffer& screen, int width, int height, int last);
+  int RunEndingAtFinish() const;
+  size_t BytesToFinish() const;
   void ScrollRows(int top, int bottom, int shift, int width, int cameInAttr);
+  void ScrollRegion(const std::string& single, const TTerminalParamString& counted, int edge,
+                    int n);
   std::string RegionBytes(int top, int bottom) const;
+  std::string WholeRegionBytes() const;
+  void UseRegion(int top, int bottom);
+  bool KeepsRegion() const;
+  // Where the cursor is, and the region it moves in, for planning a move.
+  TCursorPlace Place() const { return {atX, atY, atWrap, regionTop, regionBottom}; }
   void SendChangedRow(const TScreenBuffer& screen, int y, int width, int height);
   void SendRowPart(const TScreenBuffer& screen, int y, int from, int to, int width, int height,
                    bool shifts = false);
@@ -133,6 +145,7 @@ class TTerminalDisplay : public TDisplay {
   }
   TLook ComputedLook(uint8_t attr) const;
   bool ErasesAs(uint8_t attr) const;
+  bool ErasesAsSet(uint8_t attr) const;
   void SendCursorLooks(const TCursorState& cursor);
   void Send(std::string_view bytes) { pendingBytes.append(bytes); }
   void SendPending();
@@ -184,10 +197,19 @@ class TTerminalDisplay : public TDisplay {
   std::vector<int> comeInAttrs;
   // The runs of changed cells of the update being sent.
   std::vector<TRun> runs;
+  // Where the cursor goes after the cells of the update being sent; finishX
+  // below 0 where it is hidden.
+  int finishX = -1;
+  int finishY = -1;
   // The terminal's cursor position (x < 0 when unknown) and colours.
   int atX = -1;
   int atY = -1;
   bool atWrap = false;  // in the last column, waiting to wrap
+  // The terminal's scrolling region, rows regionTop to regionBottom: set for
+  // a scroll and kept, so that the next scroll of the same rows needs only a
+  // line feed; the whole screen again on every way out.
+  int regionTop = 0;
+  int regionBottom = 0;
   TLook terminalLook;
   bool lookKnown = false;
   int lookAttr = -1;  // the CGA attribute whose look is set, or -1

@@ -86,4 +86,37 @@ TEST(CursorMoves, FromAWaitToWrapTheColumnIsSetFirst) {
   }
 }
 
+// With a scrolling region of rows 2 to 22 set, a move up or down that would
+// cross one of its edges goes to an absolute row: a line feed at its bottom
+// scrolls it, and relative moves stop there. Moves that stay on one side of
+// an edge are relative as ever.
+TEST(CursorMoves, AMoveAcrossAnEdgeOfTheScrollingRegionIsAbsolute) {
+  struct Case {
+    const char* term;
+    int fromY, toY;
+    const char* bytes;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"xterm-256color", 21, 22, "\n"},          // down to the bottom edge
+      {"xterm-256color", 22, 23, "\x1b[24d"},    // past it
+      {"xterm-256color", 23, 24, "\n"},          // below the region
+      {"xterm-256color", 23, 22, "\x1b[A"},      // up into it from below
+      {"xterm-256color",  1,  2, "\n"},          // down into it from above
+      {"xterm-256color",  2,  1, "\x1b[2d"},     // up past its top edge
+      {"xterm-256color", 24,  1, "\x1b[2d"},     // up across the whole region
+      {"vt100",          21, 23, "\x1b[24;11H"},
+      {"vt100",          24, 20, "\x1b[4A"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.term << " row " << c.fromY << " to " << c.toY);
+    const TTerminalCapabilities caps = CapabilitiesOf(c.term);
+    std::string out;
+    const int length = PlanCursorMove(caps, {10, c.fromY, false, 2, 22}, 10, c.toY, &out);
+    EXPECT_EQ(out, c.bytes);
+    EXPECT_EQ(length, static_cast<int>(out.size()));
+  }
+}
+
 }  // namespace

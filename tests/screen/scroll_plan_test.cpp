@@ -21,7 +21,7 @@ TEST(ScrollPlan, TheBandThatLinesTheRowsUp) {
   struct Case {
     const char* what;
     std::vector<std::string> shown, wanted;
-    int overhead;
+    TScrollCosts costs;
     TScrollBand band;
   };
   // clang-format off
@@ -29,23 +29,27 @@ TEST(ScrollPlan, TheBandThatLinesTheRowsUp) {
       {"text moved up a line between a fixed top and bottom",
        {"==========", "abcdefghij", "bcdefghija", "cdefghijab", "defghijabc", "efghijabcd", "=========="},
        {"==========", "bcdefghija", "cdefghijab", "defghijabc", "efghijabcd", "fghijabcde", "=========="},
-       4, {1, 5, 1}},
+       {4}, {1, 5, 1}},
       {"text moved down two lines",
        {"abcdefghij", "bcdefghija", "cdefghijab", "defghijabc", "efghijabcd", "fghijabcde"},
        {"zzzzzzzzzz", "yyyyyyyyyy", "abcdefghij", "bcdefghija", "cdefghijab", "defghijabc"},
-       4, {0, 5, -2}},
+       {4}, {0, 5, -2}},
       {"a scroll that saves less than it costs",
        {"==========", "abcdefghij", "bcdefghija", "cdefghijab", "defghijabc", "efghijabcd", "=========="},
        {"==========", "bcdefghija", "cdefghijab", "defghijabc", "efghijabcd", "fghijabcde", "=========="},
-       60, {}},
+       {4, 56}, {}},
+      {"the same, where the band's region is set already",
+       {"==========", "abcdefghij", "bcdefghija", "cdefghijab", "defghijabc", "efghijabcd", "=========="},
+       {"==========", "bcdefghija", "cdefghijab", "defghijabc", "efghijabcd", "fghijabcde", "=========="},
+       {4, 56, 1, 5}, {1, 5, 1}},
       {"only two rows changed",
        {"abcdefghij", "bcdefghija", "cdefghijab", "defghijabc"},
        {"bcdefghija", "abcdefghij", "cdefghijab", "defghijabc"},
-       0, {}},
+       {}, {}},
       {"rows changed but none lines up",
        {"abcdefghij", "bcdefghija", "cdefghijab", "defghijabc"},
        {"kkkkkkkkkk", "llllllllll", "mmmmmmmmmm", "nnnnnnnnnn"},
-       0, {}},
+       {}, {}},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -55,7 +59,7 @@ TEST(ScrollPlan, TheBandThatLinesTheRowsUp) {
     const int height = static_cast<int>(c.shown.size());
     const std::vector<uint32_t> comeIn(height, ' ');
     const TScrollBand band =
-        PlanScroll(shown.data(), wanted.data(), comeIn.data(), width, height, c.overhead);
+        PlanScroll(shown.data(), wanted.data(), comeIn.data(), width, height, c.costs);
     EXPECT_EQ(band.top, c.band.top);
     EXPECT_EQ(band.bottom, c.band.bottom);
     EXPECT_EQ(band.shift, c.band.shift);

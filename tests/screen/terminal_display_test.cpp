@@ -635,6 +635,7 @@ void ExpectGivenBack(const std::string& stream, const termios& found, const term
   EXPECT_NE(tail.find("\x1b[23;0t"), std::string::npos) << "the terminal's title back";
   EXPECT_NE(tail.find("\x1b[8;25;80t"), std::string::npos) << "the rows found at start asked back";
   EXPECT_NE(tail.find("\x1b[?1036r"), std::string::npos) << "the terminal's Alt setting back";
+  EXPECT_LT(tail.find("\x1b[r"), tail.find("\x1b[?1049l")) << "the whole screen's scrolling region";
   EXPECT_TRUE(SameModes(now, found));
 }
 
@@ -686,6 +687,7 @@ TEST(TerminalDisplay, StopSignalGivesTheTerminalBackAndContinueTakesIt) {
   EXPECT_NE(resumed.find("\x1b[22;0t\x1b]2;running\x07"), std::string::npos) << "the title";
   EXPECT_NE(resumed.find("\x1b[8;50;80t"), std::string::npos) << "the program's rows asked again";
   EXPECT_NE(resumed.find("\x1b[?1036s\x1b[?1036h"), std::string::npos) << "Alt as Esc again";
+  EXPECT_NE(resumed.find("\x1b[r"), std::string::npos) << "whatever region the stop left, reset";
   EXPECT_TRUE(SameModes(pty.Modes(), found));
 }
 

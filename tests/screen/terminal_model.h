@@ -27,7 +27,10 @@ class TerminalModel {
     Look look;
   };
 
-  TerminalModel(int columns, int rows) : width(columns), height(rows) {
+  // `wrapsAtOnce` for a terminal whose cursor goes on to the next line as
+  // soon as the last column is written, rather than waiting there.
+  TerminalModel(int columns, int rows, bool wrapAtOnce = false)
+      : width(columns), height(rows), wrapsAtOnce(wrapAtOnce) {
     cells.assign(static_cast<size_t>(columns) * rows, Cell{});
     regionBottom = rows - 1;
   }
@@ -121,6 +124,7 @@ class TerminalModel {
     auto param = [&](size_t k, int fallback) {
       return k < params.size() && params[k] > 0 ? params[k] : fallback;
     };
+    if (isPrivate && (final == 'h' || final == 'l') && param(0, 0) == 7) autoWrap = final == 'h';
     // Modes, cursor shapes and window sizes leave the grid alone.
     if (isPrivate || !intermediates.empty() || final == 't' || final == 'h' || final == 'l')
       return j + 1;
@@ -137,11 +141,14 @@ class TerminalModel {
       case 'G':
         cursorX = Clamp(param(0, 1) - 1, width);
         break;
+      // Up and down stop at the scrolling region's edge where the cursor
+      // starts inside it.
       case 'A':
-        cursorY = std::max(cursorY - param(0, 1), 0);
+        cursorY = std::max(cursorY - param(0, 1), cursorY >= regionTop ? regionTop : 0);
         break;
       case 'B':
-        cursorY = std::min(cursorY + param(0, 1), height - 1);
+        cursorY =
+            std::min(cursorY + param(0, 1), cursorY <= regionBottom ? regionBottom : height - 1);
         break;
       case 'C':
         cursorX = std::min(cursorX + param(0, 1), width - 1);
@@ -250,7 +257,8 @@ class TerminalModel {
   }
 
   // xterm's way with the last column: the cursor waits there and the next
-  // character wraps first.
+  // character wraps first; or it wraps at once. With the margins off it
+  // stays there.
   void Print(char32_t ch) {
     if (wrapPending) {
       cursorX = 0;
@@ -261,7 +269,10 @@ class TerminalModel {
     cell.look = look;
     if (cursorX + 1 < width) {
       ++cursorX;
-    } else {
+    } else if (autoWrap && wrapsAtOnce) {
+      cursorX = 0;
+      LineFeed();
+    } else if (autoWrap) {
       wrapPending = true;
     }
   }
@@ -325,6 +336,8 @@ class TerminalModel {
   std::vector<Cell> cells;
   int cursorX = 0;
   int cursorY = 0;
+  bool wrapsAtOnce;
+  bool autoWrap = true;
   bool wrapPending = false;
   int regionTop = 0;
   int regionBottom = 0;

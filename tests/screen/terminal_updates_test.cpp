@@ -114,26 +114,6 @@ TEST(TerminalUpdates, AnUpdateIsOneWriteAndEndsWithNoReset) {
   EXPECT_EQ(sent.find("\x1b(B"), std::string::npos) << sent;
 }
 
-TEST(TerminalUpdates, AScrolledBandOfRowsIsScrolledNotRedrawn) {
-  DisplayUnderTest t("xterm-256color");
-  t.Run([&] { t.display.Start(); });
-  TScreenBuffer screen(80, 25);
-  auto line = [](int n) {
-    std::string text = "line " + std::to_string(n) + ": ";
-    while (text.size() < 70) text += static_cast<char>('a' + (text.size() * 7 + n * 3) % 26);
-    return text;
-  };
-  for (int y = 2; y < 23; ++y) Write(screen, 1, y, line(y), 0x1E);
-  t.Flush(screen);
-  for (int y = 2; y < 23; ++y) Write(screen, 1, y, line(y + 1), 0x1E);
-  std::string sent = t.Flush(screen);
-  EXPECT_NE(sent.find("\x1b[3;23r"), std::string::npos) << "the band's scrolling region";
-  EXPECT_NE(sent.find("\x1b[S\x1b[r"), std::string::npos)
-      << "a line scrolled in the region, and the whole screen again after it, in the short forms";
-  EXPECT_LT(sent.size(), 120u) << sent;
-  EXPECT_NE(sent.find(line(23)), std::string::npos);
-}
-
 TEST(TerminalUpdates, ACharacterTypedOrDeletedInALineMovesTheRestOfIt) {
   DisplayUnderTest t("xterm-256color");
   t.Run([&] { t.display.Start(); });
@@ -217,14 +197,19 @@ TEST(TerminalUpdates, EveryUpdateLeavesTheTerminalShowingTheScreen) {
   struct Case {
     const char* term;
     int colors;
+    bool wrapsAtOnce;
   };
-  const Case cases[] = {{"xterm-256color", 16}, {"tmux-256color", 16}, {"xterm", 8}, {"vt100", 0}};
+  const Case cases[] = {{"xterm-256color", 16, false},
+                        {"tmux-256color", 16, false},
+                        {"xterm", 8, false},
+                        {"vt100", 0, false},
+                        {"teraterm4.59", 8, true}};
   const uint8_t attrs[] = {0x07, 0x17, 0x1E, 0x1F, 0x70, 0x4E, 0xC0, 0x30, 0x71, 0x0F, 0x01, 0x2A};
   const uint8_t chars[] = {' ', ' ', ' ', 'a', 'q', 'Z', '7', 0x00, 0x01, 0x1B, 0xB0, 0xCD, 0xFF};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
     DisplayUnderTest t(c.term);
-    TerminalModel model(80, 25);
+    TerminalModel model(80, 25, c.wrapsAtOnce);
     model.Feed(t.Run([&] { t.display.Start(); }));
     std::mt19937 random(1234);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -359,6 +344,55 @@ TEST(TerminalUpdates, AScrollGoesOutOnlyWhereItSendsFewerBytes) {
     EXPECT_EQ(model.NotUnderstood(), "");
     ExpectShown(model, screen, 16);
   }
+}
+
+// A band of rows whose text moved up by a line is scrolled in a scrolling
+// region of its rows, and the region is kept: the next scroll of the band
+// with the cursor on its bottom row is a line feed. Moves out of the band
+// go around its edges, and the region is the whole screen again at the end.
+TEST(TerminalUpdates, AScrolledBandOfRowsIsScrolledNotRedrawn) {
+  DisplayUnderTest t("xterm-256color");
+  TerminalModel model(80, 25);
+  model.Feed(t.Run([&] { t.display.Start(); }));
+  TScreenBuffer screen(80, 25);
+  screen.Fill({' ', 0x1E});
+  auto line = [](int n) {
+    std::string text = "line " + std::to_string(n) + ": ";
+    while (text.size() < 70) text += static_cast<char>('a' + (text.size() * 7 + n * 3) % 26);
+    return text;
+  };
+  auto showLinesFrom = [&](int first) {
+    for (int y = 2; y < 23; ++y) Write(screen, 1, y, line(first + y), 0x1E);
+    Write(screen, 0, 23, "line " + std::to_string(first + 22), 0x1F);
+  };
+  showLinesFrom(0);
+  screen.cursor = {{1, 22}, true, false};
+  model.Feed(t.Flush(screen));
+  showLinesFrom(1);
+  const std::string first = t.Flush(screen);
+  model.Feed(first);
+  EXPECT_EQ(first.substr(0, 10), "[3;23r[S") << "the band's region, a line scrolled in it";
+  EXPECT_EQ(first.find("[r"), std::string::npos) << "the region is kept";
+  EXPECT_NE(first.find(line(23)), std::string::npos);
+  ExpectShown(model, screen, 16);
+  showLinesFrom(2);
+  const std::string next = t.Flush(screen);
+  model.Feed(next);
+  EXPECT_EQ(next.find("\x1b[3;23r"), std::string::npos) << "no region set again: " << next;
+  EXPECT_EQ(next.substr(0, 1), "\n") << "a line feed scrolls the band: " << next;
+  EXPECT_NE(next.find(line(24)), std::string::npos);
+  EXPECT_LT(next.size(), 100u) << next;
+  ExpectShown(model, screen, 16);
+  // The cursor above, below and back into the band.
+  for (const TPoint to :
+       {TPoint{1, 23}, TPoint{1, 21}, TPoint{5, 1}, TPoint{5, 2}, TPoint{5, 24}, TPoint{1, 22}}) {
+    screen.cursor.where = to;
+    model.Feed(t.Flush(screen));
+    ExpectShown(model, screen, 16);
+  }
+  EXPECT_EQ(model.NotUnderstood(), "");
+  const std::string stop = t.Run([&] { t.display.Stop(); });
+  EXPECT_EQ(stop.substr(0, 3), "\x1b[r") << stop;
 }
 
 // Changed cells in two colours on alternate rows go out a colour at a time,
