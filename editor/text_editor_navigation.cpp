@@ -242,20 +242,36 @@ uint16_t TTextEditor::OffsetAtColumn(uint16_t p, int32_t column) const {
   const bool utf8 = IsUtf8Text();
   uint16_t previous = p;
   int32_t c = 0;
+  // Whether the combining mark at `q` joins the character at `previous`:
+  // a printable ASCII one (one past ASCII takes its marks itself), with no
+  // cursor between them.
+  auto joinsPrevious = [&](uint16_t q, const TTextUnit& unit) {
+    const uint8_t base = CharAt(previous);
+    return previous < q && q != cursorOffset && base >= 0x20 && base < 0x7F &&
+           IsCombiningMark(unit.cellChar & ~kUnicodeCell);
+  };
   while (c < column && p < textLength) {
     uint8_t ch = CharAt(p);
     if (ch == kCR) break;
-    previous = p;
-    if (utf8 && ch != kTab &&
-        (ch >= 0x80 || (p + 1 < textLength && CharAt(static_cast<uint16_t>(p + 1)) >= 0x80))) {
+    if (ch >= 0x80 && utf8) {
       const TTextUnit unit = UnitAt(p);
-      c += unit.cells;
+      if (!joinsPrevious(p, unit)) {
+        previous = p;
+        c += unit.cells;
+      }
       p = static_cast<uint16_t>(std::min<uint32_t>(p + unit.length, textLength));
       continue;
     }
+    previous = p;
     if (ch == kTab) c |= 7;
     ++c;
     ++p;
+  }
+  // The marks that join the last character belong to it.
+  while (utf8 && p < textLength && CharAt(p) >= 0x80) {
+    const TTextUnit unit = UnitAt(p);
+    if (!joinsPrevious(p, unit)) break;
+    p = static_cast<uint16_t>(std::min<uint32_t>(p + unit.length, textLength));
   }
   if (c > column && p > lineStart) p = previous;
   return p;

@@ -68,9 +68,15 @@ void TTextEditor::BuildLineImage(TScreenCell* image, uint16_t p, uint16_t limit,
   uint8_t fillAttr = normal;
   bool lineEnded = false;
   const bool utf8 = IsUtf8Text();
+  // A combining mark joins a printable ASCII character in the cell before
+  // it (a character past ASCII takes its marks itself), but not the blanks
+  // of a TAB that end at `tabEnd`, nor across the cursor at `cursorColumn`.
+  int tabEnd = -1;
+  int cursorColumn = -1;
   for (const auto& stretch : stretches) {
     if (lineEnded) break;
     if (stretch.end <= p) continue;
+    if (p == cursorOffset) cursorColumn = column;
     const uint8_t* bytes = bufferPtr + BufferIndex(p);
     const uint16_t count = static_cast<uint16_t>(stretch.end - p);
     for (uint16_t i = 0; i < count; ++i) {
@@ -84,9 +90,13 @@ void TTextEditor::BuildLineImage(TScreenCell* image, uint16_t p, uint16_t limit,
         do {
           image[column++] = {' ', stretch.attr};
         } while (column % 8 != 0);
-      } else if (utf8 && (c >= 0x80 || (i + 1 < count && bytes[i + 1] >= 0x80))) {
+        tabEnd = column;
+      } else if (c >= 0x80 && utf8) {
         const TTextUnit unit = TextUnitAt([bytes](size_t k) { return bytes[k]; }, i, count);
         i = static_cast<uint16_t>(i + unit.length - 1);
+        const bool afterAscii = column > 0 && column != tabEnd && column != cursorColumn &&
+                                image[column - 1].ch >= 0x20 && image[column - 1].ch < 0x7F;
+        if (afterAscii && IsCombiningMark(unit.cellChar & ~kUnicodeCell)) continue;
         if (unit.cells == 2) {
           // A wide character that the row's end would cut is left blank.
           if (column + 1 >= limit) {

@@ -7,6 +7,7 @@
 
 #include "platform/input/key_codes.h"
 #include "platform/screen/cp437.h"
+#include "platform/screen/unicode_text.h"
 
 namespace {
 
@@ -348,37 +349,22 @@ TInputDecoder::TParse TInputDecoder::DecodeSs3(std::string_view rest, size_t& us
 }
 
 TInputDecoder::TParse TInputDecoder::DecodeUtf8(std::string_view rest, size_t& used) {
-  const auto lead = static_cast<uint8_t>(rest[0]);
-  size_t length = 0;
-  char32_t code = 0;
-  char32_t least = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1F;
-    least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0F;
-    least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07;
-    least = 0x10000;
-  } else {
+  const size_t length = Utf8SequenceLength(static_cast<uint8_t>(rest[0]));
+  if (length == 0) {
     used = 1;  // a stray continuation byte or a lead no encoder writes
     return TParse::done;
   }
   for (size_t i = 1; i < length; ++i) {
     if (i >= rest.size()) return TParse::needMore;
-    const auto b = static_cast<uint8_t>(rest[i]);
-    if ((b & 0xC0) != 0x80) {
+    if (!IsUtf8Continuation(static_cast<uint8_t>(rest[i]))) {
       used = i;
       return TParse::done;
     }
-    code = (code << 6) | (b & 0x3F);
   }
   used = length;
-  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return TParse::done;
+  const TUtf8Char c = ::DecodeUtf8(rest.substr(0, length));
+  if (!c.valid) return TParse::done;  // overlong, a surrogate or past Unicode
+  const char32_t code = c.code;
   // The code-page byte goes with the character for views that take bytes;
   // a glyph of the control range would act as Ctrl+letter, so such a
   // character has none, as one outside the code page.

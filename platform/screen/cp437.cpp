@@ -125,19 +125,6 @@ void AppendUtf8(std::string& out, char32_t ch) {
   }
 }
 
-namespace {
-
-// The length of the UTF-8 sequence whose lead byte is `lead`, or 0 when
-// `lead` cannot begin one.
-size_t Utf8SequenceLength(unsigned char lead) {
-  if (lead >= 0xC2 && lead < 0xE0) return 2;
-  if (lead >= 0xE0 && lead < 0xF0) return 3;
-  if (lead >= 0xF0 && lead < 0xF8) return 4;
-  return 0;
-}
-
-}  // namespace
-
 std::string ScreenSpelling(std::string_view name) {
   std::string shown;
   shown.reserve(name.size());

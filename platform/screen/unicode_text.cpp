@@ -18,24 +18,12 @@ TUtf8Char DecodeUtf8(const uint8_t* bytes, size_t available) {
   const uint8_t lead = bytes[0];
   if (lead < 0x80) return {lead, 1, true};
   const TUtf8Char invalid{lead, 1, false};
-  uint8_t length = 0;
-  char32_t code = 0;
-  char32_t least = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1F;
-    least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0F;
-    least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07;
-    least = 0x10000;
-  } else {
-    return invalid;
-  }
+  // The lead's payload bits, and the least code its length may carry.
+  static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+  const auto length = static_cast<uint8_t>(Utf8SequenceLength(lead));
+  if (length == 0) return invalid;
+  char32_t code = lead & (0x7F >> length);
+  const char32_t least = kLeast[length];
   if (available < length) return invalid;
   for (uint8_t i = 1; i < length; ++i) {
     if (!IsUtf8Continuation(bytes[i])) return invalid;

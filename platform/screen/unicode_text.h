@@ -25,6 +25,14 @@ inline TUtf8Char DecodeUtf8(std::string_view text) {
 // Whether every byte of `text` belongs to a valid UTF-8 sequence.
 bool IsValidUtf8(std::string_view text);
 
+// The length of the sequence that `lead` begins, or 0 when it begins none.
+constexpr size_t Utf8SequenceLength(uint8_t lead) {
+  return lead >= 0xC2 && lead <= 0xDF   ? 2
+         : lead >= 0xE0 && lead <= 0xEF ? 3
+         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                        : 0;
+}
+
 // Whether a byte is a continuation byte of a sequence (10xxxxxx).
 constexpr bool IsUtf8Continuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 

@@ -59,6 +59,17 @@ class TProgramFixture : public ::testing::Test {
     return options;
   }
 
+  // Options for a pane in a UTF-8 locale.
+  TmuxSession::Options Utf8Options() const {
+    TmuxSession::Options options = Options();
+    options.environment = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
+    return options;
+  }
+  // Puts a file of `bytes` into the program's directory.
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  }
+
   virtual std::string Term() const { return "tmux-256color"; }
 
   // The program's path quoted for the pane's shell.

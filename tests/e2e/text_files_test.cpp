@@ -32,17 +32,7 @@ std::string LFLines(int lines, int width) {
   return text;
 }
 
-class TextFilesEndToEnd : public TProgramFixture {
- protected:
-  TmuxSession::Options Utf8Options() const {
-    TmuxSession::Options options = Options();
-    options.environment = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
-    return options;
-  }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(dir / name, std::ios::binary) << bytes;
-  }
-};
+using TextFilesEndToEnd = TProgramFixture;
 
 TEST_F(TextFilesEndToEnd, AnLFFileShowsItsLinesAndKeepsItsLFsAfterAnEditAndASave) {
   const std::string original = "one\ntwo\nthree\n";

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,17 +17,7 @@ bool StartsWith(const std::string& row, const std::string& start) {
   return row.compare(0, start.size(), start) == 0;
 }
 
-class Utf8EndToEnd : public TProgramFixture {
- protected:
-  TmuxSession::Options Utf8Options() const {
-    TmuxSession::Options options = Options();
-    options.environment = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
-    return options;
-  }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(dir / name, std::ios::binary) << bytes;
-  }
-};
+using Utf8EndToEnd = TProgramFixture;
 
 TEST_F(Utf8EndToEnd, WideCharactersShowAsThemselvesAndTypedAndPastedOnesAreSavedAsUtf8) {
   Write("wide.txt", "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC\nnext\n");  // café 日本
