@@ -139,13 +139,22 @@ uint16_t ScanFolded(const uint8_t* block, uint16_t size, std::string_view patter
   return ScanBlock(block, size, pattern, /*folded=*/true);
 }
 
-bool TTextEditor::SearchForward(const std::string& searched, uint16_t searchOptions) {
-  // The search text is UTF-8, as input lines hold it; code-page text is
-  // searched for its code-page bytes, as they were typed into it.
-  const bool inCodePage = !IsUtf8Text() && IsValidUtf8(searched) &&
-                          std::any_of(searched.begin(), searched.end(),
+namespace {
+
+// Text from an input line, which holds UTF-8, in the bytes this text keeps
+// its characters in: code-page text takes their code-page bytes, as they are
+// typed into it (a character the code page lacks is left out).
+std::string TextAsHeld(const std::string& typed, bool utf8Text) {
+  const bool inCodePage = !utf8Text && IsValidUtf8(typed) &&
+                          std::any_of(typed.begin(), typed.end(),
                                       [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
-  const std::string text = inCodePage ? Utf8ToCp437(searched) : searched;
+  return inCodePage ? Utf8ToCp437(typed) : typed;
+}
+
+}  // namespace
+
+bool TTextEditor::SearchForward(const std::string& searched, uint16_t searchOptions) {
+  const std::string text = TextAsHeld(searched, IsUtf8Text());
   if (text.empty()) return false;
   const uint16_t len = static_cast<uint16_t>(text.size());
   uint16_t pos = cursorOffset;
@@ -198,6 +207,7 @@ void TTextEditor::StartReplace() {
 // replaces; before each question and each message it is drawn as the text
 // stands then, so that the user sees what is asked about.
 void TTextEditor::RunSearchReplace() {
+  const std::string replacement = TextAsHeld(ReplaceText, IsUtf8Text());
   LockUpdates();
   auto showTheText = [this] {
     UnlockUpdates();
@@ -226,8 +236,8 @@ void TTextEditor::RunSearchReplace() {
         // A replacement that does not fit has been reported and changed
         // nothing, so every further one would fail the same way: the run
         // ends rather than report each of them.
-        if (InsertChars(reinterpret_cast<const uint8_t*>(ReplaceText.data()),
-                        static_cast<uint16_t>(ReplaceText.size()), false)) {
+        if (InsertChars(reinterpret_cast<const uint8_t*>(replacement.data()),
+                        static_cast<uint16_t>(replacement.size()), false)) {
           BringCursorIntoView(false);
         } else {
           answer = cmCancel;

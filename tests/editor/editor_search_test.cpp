@@ -288,6 +288,33 @@ class TShowCountingEditor : public TTextEditor {
   int shown = 0;
 };
 
+// Find and Replace strings are UTF-8, as the dialogs hold them: code-page
+// text is searched for the code-page bytes of a character and takes the
+// code-page bytes of the replacement, as typing would put them there.
+TEST_F(EditorSearchTest, ReplaceTextGoesIntoEachTextAsItHoldsCharacters) {
+  struct Case {
+    const char* what;
+    std::string text, searched, replacement, result;
+  };
+  const Case cases[] = {
+      {"code page", "caf\x82 x\xFF", "x", "\xC3\xA9", "caf\x82 \x82\xFF"},
+      {"code page, searched by its character", "caf\x82\xFF", "\xC3\xA9", "e", "cafe\xFF"},
+      {"code page, a character it lacks left out", "a-b\xFF", "-", "\xE6\x97\xA5", "ab\xFF"},
+      {"UTF-8", "caf\xC3\xA9 x", "x", "\xC3\xA9", "caf\xC3\xA9 \xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedPrompt prompt;
+    editor = std::make_unique<TTextEditor>(TRect(0, 0, 30, 5), nullptr, nullptr, nullptr, 400);
+    LoadText(*editor, c.text);
+    SearchText = c.searched;
+    ReplaceText = c.replacement;
+    EditorOptions = srDoReplace | srReplaceAll | srCaseSensitive;
+    editor->RunSearchReplace();
+    EXPECT_EQ(TextOf(*editor), c.result);
+  }
+}
+
 // A replace-all whose replacement stops fitting reports it once and ends:
 // the occurrences after it would fail the same way, each with its message.
 TEST_F(EditorSearchTest, AReplacementThatDoesNotFitIsReportedOnceAndEndsTheRun) {
