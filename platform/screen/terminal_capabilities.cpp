@@ -30,34 +30,9 @@ void AppendNumber(std::string& out, int n) {
   while (length > 0) out += digits[--length];
 }
 
-}  // namespace
-
-// A terminfo string without its "$<...>" padding, which only ncurses' own
-// output routine understands; empty when the terminal lacks it.
-std::string Capability(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  std::string result;
-  for (const char* p = value; *p; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* end = std::strchr(p, '>');
-      if (end) {
-        p = end;
-        continue;
-      }
-    }
-    result += *p;
-  }
-  return result;
-}
-
-bool Flag(const char* name) { return tigetflag(name) > 0; }
-
-// A parameterised string with its parameters put in, without padding.
-std::string Formatted(const std::string& raw, int a, int b) {
-  if (raw.empty()) return {};
-  const char* bytes = tiparm(raw.c_str(), a, b);
-  if (bytes == nullptr) return {};
+// A terminfo string without its padding ("$<5>" and the like), which only
+// ncurses' own output routine understands.
+std::string WithoutPadding(const char* bytes) {
   std::string result;
   for (const char* p = bytes; *p; ++p) {
     if (p[0] == '$' && p[1] == '<') {
@@ -70,6 +45,25 @@ std::string Formatted(const std::string& raw, int a, int b) {
     result += *p;
   }
   return result;
+}
+
+}  // namespace
+
+// A terminfo string without its padding; empty when the terminal lacks it.
+std::string Capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return WithoutPadding(value);
+}
+
+bool Flag(const char* name) { return tigetflag(name) > 0; }
+
+// A parameterised string with its parameters put in, without padding.
+std::string Formatted(const std::string& raw, int a, int b) {
+  if (raw.empty()) return {};
+  const char* bytes = tiparm(raw.c_str(), a, b);
+  if (bytes == nullptr) return {};
+  return WithoutPadding(bytes);
 }
 
 int Number(const char* name) { return tigetnum(name); }

@@ -12,7 +12,9 @@
 #include "app/desk_app.h"
 #include "editor/editor_prompt.h"
 #include "editor/standard_editor_prompt.h"
+#include "editor/text_window.h"
 #include "platform/streams/stream.h"
+#include "platform/windows/desktop.h"
 #include "tests/editor/editor_globals_guard.h"
 #include "tests/support/headless.h"
 
@@ -79,6 +81,15 @@ class TAppFixture : public ::testing::Test {
       app.pending.reset();
       Deliver(app, next);
     }
+  }
+  // The edit windows on the desktop, front first, without the clipboard's.
+  static std::vector<TTextWindow*> EditWindows(TDeskApp& app) {
+    std::vector<TTextWindow*> windows;
+    Desktop->ForEach([&](TView* view) {
+      auto* window = dynamic_cast<TTextWindow*>(view);
+      if (window && window != app.ClipboardWindow) windows.push_back(window);
+    });
+    return windows;
   }
   // Delivers the characters of `text` as typed keys.
   static void TypeInto(TDeskApp& app, const std::string& text) {

@@ -33,16 +33,6 @@ class NamedFilesTest : public TAppFixture {
     TAppFixture::SetUp();
     NotedRequests.clear();
   }
-
-  // The edit windows on the desktop, front first, without the clipboard's.
-  static std::vector<TTextWindow*> EditWindows(TDeskApp& app) {
-    std::vector<TTextWindow*> windows;
-    Desktop->ForEach([&](TView* view) {
-      auto* window = dynamic_cast<TTextWindow*>(view);
-      if (window && window != app.ClipboardWindow) windows.push_back(window);
-    });
-    return windows;
-  }
 };
 
 TEST_F(NamedFilesTest, EachNameOpensAsFileOpenWouldANewNameEmptyAndAnUnreadableOneNot) {

@@ -73,14 +73,6 @@ class TextRecoveryTest : public TAppFixture {
     }
     return nullptr;
   }
-  static std::vector<TTextWindow*> EditWindows(TDeskApp& app) {
-    std::vector<TTextWindow*> windows;
-    Desktop->ForEach([&](TView* view) {
-      auto* window = dynamic_cast<TTextWindow*>(view);
-      if (window && window != app.ClipboardWindow) windows.push_back(window);
-    });
-    return windows;
-  }
   // Lets `ms` pass with the program idle.
   void Pass(TDeskApp& app, int64_t ms) {
     platform.clock.AdvanceMs(ms);
