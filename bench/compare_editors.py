@@ -6,7 +6,9 @@ keys are sent one at a time and the output read until the program has been
 quiet for a while. Reported, as medians over several keys:
 
   - the bytes of a Down that scrolls the text by one line, on a file of
-    varied words and on a file of numbered lines;
+    varied words and on a file of numbered lines; Quillmar's clock ticks
+    every second in the menu bar, so each of its Downs is sent just after a
+    tick and its bytes are the Down's own;
   - the bytes of a character typed into a line, and the write() calls of it;
   - the CPU time of replacing all 5,000 occurrences in a 65,000-byte file
     (Quillmar through its Search menu, vim's :%s, nano's replace with All).
@@ -105,6 +107,12 @@ class Program:
         self.send(keys)
         return self.settle(quiet)
 
+    def after_output(self, limit):
+        """Waits up to `limit` seconds for output and reads what comes with it."""
+        ready, _, _ = select.select([self.fd], [], [], limit)
+        if ready:
+            self.settle(0.05)
+
     def cpu_ns(self):
         total = 0
         for task in os.listdir("/proc/%d/task" % self.pid):
@@ -148,7 +156,11 @@ def scrolling_down(name, quillmar, cwd, path, keys=15):
     for _ in range(30):
         p.step(DOWN, 0.08)
     p.settle(0.5)
-    sizes = [len(p.step(DOWN)[0]) for _ in range(keys)]
+    sizes = []
+    for _ in range(keys):
+        if name == "quillmar":
+            p.after_output(1.2)  # the clock's tick
+        sizes.append(len(p.step(DOWN)[0]))
     p.close()
     return statistics.median(sizes)
 
