@@ -40,7 +40,8 @@ class TTerminalDisplay : public TDisplay {
   uint64_t BytesSent() const override { return bytesSent; }
   void SetTitle(std::string_view title) override;
   void OfferClipboardText(std::string_view text) override;
-  // The write() calls made to the terminal so far.
+  // Test and benchmark seam: the write() calls made to the terminal so far,
+  // by which the one write of each update is checked.
   uint64_t WriteCalls() const { return writeCalls; }
 
   bool Started() const { return started; }
