@@ -183,13 +183,7 @@ TTextWindow* TDeskApp::InsertEditWindow(std::string_view fileName, TMissingFile 
 
 void TDeskApp::StartRecovery(std::string directory) {
   recovery = std::make_unique<TTextRecovery>(std::move(directory));
-  if (Desktop) {
-    Desktop->ForEach([this](TView* view) {
-      auto* window = dynamic_cast<TTextWindow*>(view);
-      if (window && window != ClipboardWindow && window->editor)
-        recovery->OfferRecoveredText(*window->editor);
-    });
-  }
+  if (Desktop) recovery->OfferAll(*Desktop);
   OfferUntitledTexts();
 }
 

@@ -102,6 +102,10 @@ void TTextRecovery::ShowWriteFailure() {
              {TFormatArg::Str(shown)}, mfWarning | mfOKButton);
 }
 
+void TTextRecovery::OfferAll(TGroup& desktop) {
+  ForEachText(desktop, [this](TTextFileEditor& editor) { OfferRecoveredText(editor); });
+}
+
 void TTextRecovery::RemoveAll(TGroup& desktop) {
   ForEachText(desktop, [](TTextFileEditor& editor) {
     editor.recovery.Remove();

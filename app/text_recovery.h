@@ -43,7 +43,8 @@ class TTextRecovery {
   // Removes the recovery files of every text on `desktop`: the program
   // quits, every question answered.
   void RemoveAll(TGroup& desktop);
-  const std::string& Directory() const { return files.Directory(); }
+  // Offers each text on `desktop` its recovered text, as at its opening.
+  void OfferAll(TGroup& desktop);
 
  private:
   TSystemProcessTable processes;

@@ -141,8 +141,10 @@ bool TTextFileEditor::LoadFromFile() {
       const auto bytes = static_cast<uint16_t>(fileSize);
       if (files.Read(handle, bufferPtr + capacity - bytes, bytes) == fileSize) {
         failure = TakeFileBytes(bytes, textBytes);
-        if (failure < 0) length = static_cast<uint16_t>(textBytes);
-        if (failure < 0) NoteDiskFile(handle);
+        if (failure < 0) {
+          length = static_cast<uint16_t>(textBytes);
+          NoteDiskFile(handle);
+        }
       } else {
         failure = dlgReadError;
       }

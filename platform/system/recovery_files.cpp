@@ -244,6 +244,11 @@ bool TRecoveryFiles::Remove(const std::string& recoveryPath) {
   return files.Delete(recoveryPath) || !files.Exists(recoveryPath);
 }
 
+bool TRecoveryFiles::RemoveOwn(const std::string& recoveryPath) {
+  TFileService& files = FileSystem();
+  return files.Delete(recoveryPath) || !files.Exists(recoveryPath);
+}
+
 std::vector<TRecoveryFile> TRecoveryFiles::LeftBehind(const std::string& fileName) {
   std::vector<TRecoveryFile> found;
   std::vector<TDirEntry> entries;
@@ -263,7 +268,7 @@ std::vector<TRecoveryFile> TRecoveryFiles::LeftBehind(const std::string& fileNam
 
 void TTextRecoveryFiles::Remove() {
   if (service) {
-    if (!own.empty()) service->Remove(own);
+    if (!own.empty()) service->RemoveOwn(own);
     for (const std::string& path : earlier) service->Remove(path);
   }
   own.clear();

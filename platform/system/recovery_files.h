@@ -57,6 +57,8 @@ class TRecoveryFiles {
   // Removes the recovery file `recoveryPath` unless another program that
   // still runs wrote it; true when no such file is left.
   bool Remove(const std::string& recoveryPath);
+  // Removes a recovery file this program wrote itself; true when it is gone.
+  bool RemoveOwn(const std::string& recoveryPath);
 
   // The recovery files left by programs that have ended: those of the file
   // `fileName` (a full path), or of the untitled texts when it is empty.

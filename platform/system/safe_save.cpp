@@ -221,7 +221,11 @@ bool TSafeSave::Commit(const std::string& backupName) {
     // cannot stop them half-way, so that no name of the save's own is left
     // behind. The file is named through its handle, so it closes only once
     // it is in place; a failed close cannot undo what is forced and placed.
-    if (synced) {
+    // A new file with no backup is one link, which a kill cannot leave half
+    // done, so it needs no process of its own.
+    if (synced && !backup && targetKind != TTarget::replace) {
+      placed = PlaceUnnamed();
+    } else if (synced) {
       placed = files.RunUninterrupted([this, &backupName, backup] {
         if (backup) KeepBackup(backupName);
         return PlaceUnnamed();
