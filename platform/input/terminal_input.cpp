@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/input/key_codes.h"
+#include "platform/screen/terminal_capabilities.h"
 #include "platform/screen/terminal_restore.h"
 #include "platform/screen/terminal_sequences.h"
 #include "platform/system/services.h"
@@ -99,13 +100,6 @@ constexpr TModifiedKeyName kModifiedKeyNames[] = {
     {"kDC", TNamedKey::del},
 };
 
-// The string capability `name` of the current terminal, or empty.
-std::string TerminfoString(const char* name) {
-  char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-  return value;
-}
-
 void AddSequence(TKeyTable& table, const std::string& bytes, uint16_t keyCode, uint8_t shift) {
   if (bytes.size() < 2 || bytes[0] != '\x1b') return;
   for (const TKeySequence& entry : table) {
@@ -117,14 +111,14 @@ void AddSequence(TKeyTable& table, const std::string& bytes, uint16_t keyCode, u
 TKeyTable ReadCurrentTerminfoKeys() {
   TKeyTable table;
   for (const TTerminfoKey& k : kTerminfoKeys) {
-    AddSequence(table, TerminfoString(k.name), KeyCodeOf(k.key, k.shift), k.shift);
+    AddSequence(table, Capability(k.name), KeyCodeOf(k.key, k.shift), k.shift);
   }
-  AddSequence(table, TerminfoString("kcbt"), kbShiftTab, kbLeftShift);
+  AddSequence(table, Capability("kcbt"), kbShiftTab, kbLeftShift);
   for (const TModifiedKeyName& k : kModifiedKeyNames) {
     for (int modifier = 2; modifier <= 8; ++modifier) {
       const std::string name = std::string(k.stem) + static_cast<char>('0' + modifier);
       const uint8_t shift = ShiftOfModifier(modifier);
-      AddSequence(table, TerminfoString(name.c_str()), KeyCodeOf(k.key, shift), shift);
+      AddSequence(table, Capability(name.c_str()), KeyCodeOf(k.key, shift), shift);
     }
   }
   return table;
@@ -173,7 +167,7 @@ void TTerminalInput::Start() {
   // end when the program is killed or crashes, and come back when it
   // continues after a stop.
   const char* term = std::getenv("TERM");
-  mouseReporting = ReportsMouse(term ? term : "", cur_term ? TerminfoString("kmous") : "");
+  mouseReporting = ReportsMouse(term ? term : "", cur_term ? Capability("kmous") : "");
   if (mouseReporting) {
     AddTerminalRestoreBytes(kMouseOff);
     AddTerminalRetakeBytes(kMouseOn);

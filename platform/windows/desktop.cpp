@@ -105,10 +105,10 @@ void TDesktop::ChangeBounds(const TRect& bounds) {
     bool y = false;
   };
   TViewWatch self(this);
+  // A walk meets at most the views there were when it began.
   TWalk walk(*this);
   std::vector<TCentred> centred(Count());
   while (TView* view = walk.Next()) {
-    if (walk.Step() >= centred.size()) break;
     TCentred& c = centred[walk.Step()];
     c.x = (view->options & ofCenterX) && view->origin.x == CentredOrigin(size.x, view->size.x);
     c.y = (view->options & ofCenterY) && view->origin.y == CentredOrigin(size.y, view->size.y);
@@ -118,7 +118,6 @@ void TDesktop::ChangeBounds(const TRect& bounds) {
   bool moved = false;
   walk.Rewind();
   while (TView* view = walk.Next()) {
-    if (walk.Step() >= centred.size()) break;
     const TCentred& c = centred[walk.Step()];
     if (!c.x && !c.y) continue;
     TRect r = view->GetBounds();
